@@ -1,0 +1,43 @@
+#pragma once
+// The whole game behind one frame function, so the desktop loop and the browser's main loop drive
+// the same code. Entry points stay a few lines around this class.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace app {
+
+struct GameAppOptions {
+  bool headless = false;   // no window, no sound
+  bool demo = false;       // the engine showcase instead of the game
+  uint32_t seed = 0;       // 0 picks a seed from the clock
+  int windowWidth = 540;   // desktop window size in pixels; the game letterboxes to 9:16
+  int windowHeight = 960;
+};
+
+class GameApp {
+ public:
+  explicit GameApp(const GameAppOptions& options);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  // Runs one frame with the real time elapsed since the previous one. Returns false once the game
+  // has asked to quit.
+  bool frame(double realDeltaSeconds);
+
+  // The app went to the background (browser tab hidden, window minimised): game time pauses and
+  // pending writes are flushed. onShown resumes.
+  void onHidden();
+  void onShown();
+
+  // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
+  // enemies launched, player position, frames.
+  std::string debugState() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace app

@@ -1,0 +1,147 @@
+#pragma once
+// The engine: one call runs one frame, so a desktop loop and a browser's main loop can both drive
+// it. Its frame order is written down in docs/engine.md.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eng/behaviour.h"
+#include "eng/game_object.h"
+#include "eng/log.h"
+#include "eng/random.h"
+#include "eng/resources.h"
+#include "eng/scene.h"
+#include "eng/time.h"
+
+namespace eng {
+
+class Engine;
+
+// A subsystem the engine drives at fixed points of the frame (physics, animation, drawing, UI).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void onInput(Engine&) {}                 // after input is read, before starts
+  virtual void onFixedStep(Engine&, float) {}      // after the behaviours' fixedUpdate
+  virtual void onAnimate(Engine&, float) {}        // after lateUpdate, with the frame's game time
+  virtual void onRender(Engine&) {}                // after the end-of-frame sweep
+  virtual void onSceneUnloading(Scene&) {}         // before the objects of a scene are destroyed
+};
+
+// Progress of a background scene load. The scene takes over once progress reaches 0.9 at the
+// end of a frame; then done is true.
+struct SceneLoad {
+  float progress = 0;
+  bool done = false;
+};
+
+struct EngineConfig {
+  uint64_t seed = 1;
+  // Real seconds a background load takes before the new scene takes over.
+  float backgroundLoadSeconds = 0.5f;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine that is running now (the most recently constructed live one).
+  static Engine& current();
+  static bool exists();
+
+  using SceneBuilder = std::function<void(Scene&)>;
+  void registerScene(int index, std::string name, SceneBuilder build);
+  // Replaces the current scene at the end of this frame. Throws std::out_of_range for an unknown index.
+  void loadScene(int index);
+  // Loads in the background; the returned handle follows the progress.
+  std::shared_ptr<const SceneLoad> loadSceneAsync(int index);
+  // Builds and enters a scene at once (outside a frame), for start-up and tests.
+  void loadSceneNow(int index);
+
+  Scene& scene() { return *scene_; }
+  bool hasScene() const { return scene_ != nullptr; }
+
+  // Runs one frame with the real seconds elapsed since the last one.
+  void frame(double realDeltaSeconds);
+  // Runs n frames of dt seconds each; for tests and headless runs.
+  void run(int frames, double dt = 1.0 / 60.0);
+  // Runs frames of dt until at least `seconds` of game time have passed.
+  void runFor(double seconds, double dt = 1.0 / 60.0);
+
+  void addSystem(std::shared_ptr<System> system);
+  template <class T>
+  T* system() const {
+    for (auto& s : systems_)
+      if (auto* p = dynamic_cast<T*>(s.get())) return p;
+    return nullptr;
+  }
+
+  // Called by the physics system after a step: contact handlers of both objects' behaviours.
+  void dispatchContact(GameObject& a, GameObject& b, Vec2 point);
+
+  // The application asked to quit.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Called for each exception that escapes a handler; logged as an error line.
+  static void reportHandlerFailure(const Behaviour* b, const char* what);
+
+ private:
+  friend class Time;
+  friend double detail::nowGameTime();
+  friend double detail::nowRealTime();
+  friend uint64_t detail::nowFrame();
+
+  void fixedStep();
+  void switchScene(int index);
+
+  struct Clock {
+    double time = 0, fixedTime = 0, unscaledTime = 0, delta = 0, unscaledDelta = 0;
+    double accumulator = 0;
+    float scale = 1;
+    uint64_t frame = 0;
+    bool inFixed = false;
+  };
+
+  EngineConfig config_;
+  Clock clock_;
+  std::unique_ptr<Scene> scene_;
+  struct SceneEntry {
+    int index;
+    std::string name;
+    SceneBuilder build;
+  };
+  std::vector<SceneEntry> scenes_;
+  int pendingScene_ = -1;
+  std::shared_ptr<SceneLoad> asyncLoad_;
+  int asyncScene_ = -1;
+  double asyncElapsed_ = 0;
+  std::vector<std::shared_ptr<System>> systems_;
+  bool quitRequested_ = false;
+  Engine* previous_ = nullptr;
+};
+
+// Shorthands for behaviours: they act on the current engine's scene.
+Scene& activeScene();
+GameObject* find(std::string_view name);
+GameObject* findWithTag(std::string_view tag);
+std::vector<GameObject*> findAllWithTag(std::string_view tag);
+template <class T>
+T* findObjectOfType() {
+  return activeScene().template findObjectOfType<T>();
+}
+// Copies a template (or any object) into the current scene; the copy is named after the original
+// with "(Clone)" appended. Its behaviours start later, after the calling code has returned.
+GameObject* instantiate(const Prefab& prefab);
+GameObject* instantiate(const Prefab& prefab, Vec3 position);
+GameObject* instantiate(const GameObject& original);
+// Destroys the object (and its children) at the end of the frame, or after `delay` game seconds.
+void destroy(GameObject* object, float delay = 0);
+
+}  // namespace eng

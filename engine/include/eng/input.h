@@ -1,0 +1,42 @@
+#pragma once
+// Input state for the current frame, fed by the platform layer (or by tests).
+#include <cstdint>
+#include <vector>
+
+#include "eng/math.h"
+
+namespace eng {
+
+enum class Key : uint8_t { Left, Right, Up, Down, Space, Enter, Back, Pause, Count };
+
+// One finger (or the mouse) in screen pixels of the game view, y down from the top-left corner.
+struct Pointer {
+  int64_t id = 0;
+  Vec2 position{};
+  bool down = false;      // pressed this frame
+  bool up = false;        // released this frame
+  bool held = false;      // touching now
+};
+
+struct PointerEvent {
+  int64_t pointerId = 0;
+  Vec2 position{};  // screen pixels of the game view
+};
+
+class Input {
+ public:
+  static bool getKey(Key k);
+  static bool getKeyDown(Key k);  // pressed in this frame
+  static const std::vector<Pointer>& pointers();
+
+  // Feeding, for the platform layer and tests.
+  static void setKey(Key k, bool held);
+  static void pointerDown(int64_t id, Vec2 pos);
+  static void pointerMove(int64_t id, Vec2 pos);
+  static void pointerUp(int64_t id, Vec2 pos);
+  // Forgets this frame's edges (down/up); called by the engine at the start of each frame.
+  static void beginFrame();
+  static void reset();
+};
+
+}  // namespace eng

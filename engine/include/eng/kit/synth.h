@@ -1,0 +1,452 @@
+#pragma once
+// The sound kit: oscillators, envelopes, sweeps, filters and effects to build voices sample by
+// sample, buffer helpers to layer them, and a step sequencer that renders seamless music loops.
+// The game ships its sounds as functions built on this instead of files.
+//
+// Everything runs at kAudioSampleRate and is deterministic: noise comes from seeded generators, so
+// the same code always yields the same samples. The per-sample pieces are inline because voices
+// call them millions of times while the game's sounds are generated.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "eng/sound_data.h"
+
+namespace eng::synth {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTwoPi = 2 * kPi;
+constexpr float kRate = float(kAudioSampleRate);
+constexpr float kSampleTime = 1.0f / kRate;
+
+// Frequency of a MIDI note number (69 is A4, 440 Hz); fractions give detuned pitches.
+inline float noteHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.0f); }
+// Whole samples in a duration, rounded to nearest; never negative.
+inline size_t samplesFor(float seconds) {
+  return seconds > 0 ? size_t(std::lround(double(seconds) * kAudioSampleRate)) : 0;
+}
+// Decibels to a gain factor.
+inline float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
+
+// sin(2π·cycles) by polynomial: accurate to about 4e-6, several times faster than std::sin.
+inline float sinCycles(float cycles) {
+  float t = cycles - std::floor(cycles) - 0.5f;  // -0.5..0.5, sin(2πc) = -sin(2πt)
+  if (t > 0.25f) t = 0.5f - t;
+  if (t < -0.25f) t = -0.5f - t;
+  float x = kTwoPi * t;
+  float x2 = x * x;
+  float s = x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
+  return -s;
+}
+
+// Smooth saturation that stays strictly inside -1..1; about linear below 0.3.
+inline float softClip(float x) {
+  if (x > 3) return 1 - 1e-6f;
+  if (x < -3) return -1 + 1e-6f;
+  float x2 = x * x;
+  return x * (27 + x2) / (27 + 9 * x2);
+}
+// Overdrive: drive > 1 pushes the signal into softClip; the peak level stays near the input's.
+inline float distort(float x, float drive) { return softClip(x * drive) / softClip(drive); }
+
+// ---- noise ----
+
+// Xorshift generator: tiny, fast and the same on every platform.
+class Noise {
+ public:
+  explicit Noise(uint32_t seed = 1) : state_(seed ? seed : 0x9e3779b9u) {}
+  uint32_t nextU32() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  float uniform() { return float(nextU32() >> 8) * (1.0f / 16777216.0f); }  // 0..1
+  float white() { return uniform() * 2 - 1; }                                 // -1..1
+
+ private:
+  uint32_t state_;
+};
+
+// Pink (1/f) noise from white by a sum of one-pole filters; roughly -1..1.
+class PinkNoise {
+ public:
+  explicit PinkNoise(uint32_t seed = 1) : white_(seed) {}
+  float next() {
+    float w = white_.white();
+    b0_ = 0.99765f * b0_ + w * 0.0990460f;
+    b1_ = 0.96300f * b1_ + w * 0.2965164f;
+    b2_ = 0.57000f * b2_ + w * 1.0526913f;
+    return (b0_ + b1_ + b2_ + w * 0.1848f) * 0.25f;
+  }
+
+ private:
+  Noise white_;
+  float b0_ = 0, b1_ = 0, b2_ = 0;
+};
+
+// ---- oscillators ----
+
+enum class Wave { Sine, Square, Saw, Triangle, Noise, Pink };
+
+// Phase-accumulating oscillator. Square and saw are band-limited (PolyBLEP) so high notes stay
+// clean instead of whistling with aliases. Noise waves ignore the frequency.
+class Oscillator {
+ public:
+  explicit Oscillator(Wave wave = Wave::Sine, float startPhase = 0, uint32_t seed = 1)
+      : wave_(wave), phase_(startPhase - std::floor(startPhase)), white_(seed), pink_(seed) {}
+
+  // Portion of the cycle a square wave spends high, 0.05..0.95 (0.5 is a plain square).
+  void setDuty(float duty) { duty_ = std::clamp(duty, 0.05f, 0.95f); }
+  float phase() const { return phase_; }
+
+  // The next sample at freq Hz. phaseMod (in cycles) offsets this sample's phase, for FM voices.
+  float next(float freq, float phaseMod = 0) {
+    float dt = freq * kSampleTime;
+    float p = phaseMod == 0 ? phase_ : wrap(phase_ + phaseMod);
+    float out = 0;
+    switch (wave_) {
+      case Wave::Sine: out = sinCycles(p); break;
+      case Wave::Saw: out = 2 * p - 1 - blep(p, dt); break;
+      case Wave::Square:
+        out = (p < duty_ ? 1.0f : -1.0f) + blep(p, dt) - blep(wrap(p - duty_ + 1), dt);
+        out += 1 - 2 * duty_;  // keeps narrow pulses centred on zero
+        break;
+      case Wave::Triangle: out = p < 0.5f ? 4 * p - 1 : 3 - 4 * p; break;
+      case Wave::Noise: out = white_.white(); break;
+      case Wave::Pink: out = pink_.next(); break;
+    }
+    phase_ += dt;
+    if (phase_ >= 1) phase_ -= std::floor(phase_);
+    return out;
+  }
+
+ private:
+  static float wrap(float p) { return p - std::floor(p); }
+  // Correction around a unit step at phase 0, dt the phase increment per sample.
+  static float blep(float p, float dt) {
+    if (dt <= 0) return 0;
+    if (p < dt) {
+      float t = p / dt;
+      return t + t - t * t - 1;
+    }
+    if (p > 1 - dt) {
+      float t = (p - 1) / dt;
+      return t * t + t + t + 1;
+    }
+    return 0;
+  }
+
+  Wave wave_;
+  float duty_ = 0.5f;
+  float phase_;
+  Noise white_;
+  PinkNoise pink_;
+};
+
+// ---- envelopes and sweeps ----
+
+// Attack, decay, sustain, release. Times in seconds, sustain as a level 0..1. The attack rises
+// linearly, decay and release fall on a curve that sounds like a natural fade.
+struct Adsr {
+  float attack = 0.005f;
+  float decay = 0.1f;
+  float sustain = 0.7f;
+  float release = 0.1f;
+
+  // Level at t seconds after the key went down, the key held for `hold` seconds. A release that
+  // starts during attack or decay falls from the level reached by then.
+  float at(float t, float hold) const {
+    if (t < 0) return 0;
+    if (t < hold) return held(t);
+    float r = t - hold;
+    if (r >= release) return 0;
+    float u = 1 - r / release;
+    return held(hold) * u * u;
+  }
+  // Seconds until the level reaches 0 for a key held `hold` seconds.
+  float length(float hold) const { return std::max(hold, 0.0f) + release; }
+
+ private:
+  float held(float t) const {
+    if (t < attack) return t / attack;
+    float d = t - attack;
+    if (d >= decay) return sustain;
+    float u = 1 - d / decay;
+    return sustain + (1 - sustain) * u * u;
+  }
+};
+
+// Percussive envelope: a short linear attack then an exponential fall by 60 dB over `decay`.
+inline float percussive(float t, float attack, float decay) {
+  if (t < 0) return 0;
+  if (t < attack) return t / attack;
+  return std::exp(-6.9f * (t - attack) / decay);
+}
+
+enum class Curve { Linear, Exponential };
+
+// A value moving from `from` to `to` over `seconds`, then staying at `to`. Exponential sweeps
+// move by equal ratios (equal musical intervals) and need from and to of the same sign, non-zero.
+struct Sweep {
+  float from = 0;
+  float to = 0;
+  float seconds = 1;
+  Curve curve = Curve::Exponential;
+
+  float at(float t) const {
+    float u = seconds > 0 ? std::clamp(t / seconds, 0.0f, 1.0f) : 1.0f;
+    if (curve == Curve::Linear || from == 0 || to == 0 || (from < 0) != (to < 0))
+      return from + (to - from) * u;
+    return from * std::pow(to / from, u);
+  }
+};
+
+// ---- filters ----
+
+// One-pole low or high pass: gentle 6 dB per octave slopes, for taming or thinning a voice.
+class OnePole {
+ public:
+  enum class Mode { LowPass, HighPass };
+  OnePole(Mode mode, float cutoffHz) : mode_(mode) { setCutoff(cutoffHz); }
+  void setCutoff(float hz) {
+    hz = std::clamp(hz, 1.0f, kRate * 0.49f);
+    a_ = std::exp(-kTwoPi * hz * kSampleTime);
+  }
+  float process(float x) {
+    low_ = x + a_ * (low_ - x);
+    return mode_ == Mode::LowPass ? low_ : x - low_;
+  }
+
+ private:
+  Mode mode_;
+  float a_ = 0;
+  float low_ = 0;
+};
+
+// Resonant two-pole filter (12 dB per octave). q near 0.7 is flat; higher q rings at the cutoff.
+// Band pass keeps 0 dB at its centre.
+class Biquad {
+ public:
+  enum class Mode { LowPass, BandPass, HighPass };
+  Biquad(Mode mode, float cutoffHz, float q = 0.707f) : mode_(mode) { set(cutoffHz, q); }
+
+  // Changing the cutoff costs a sine and a cosine; voices that sweep it do so every few samples.
+  void set(float cutoffHz, float q) {
+    float f = std::clamp(cutoffHz, 10.0f, kRate * 0.45f);
+    float w = kTwoPi * f * kSampleTime;
+    float alpha = std::sin(w) / (2 * std::max(q, 0.05f));
+    float c = std::cos(w);
+    float a0 = 1 + alpha;
+    switch (mode_) {
+      case Mode::LowPass:
+        b0_ = (1 - c) / 2, b1_ = 1 - c, b2_ = (1 - c) / 2;
+        break;
+      case Mode::HighPass:
+        b0_ = (1 + c) / 2, b1_ = -(1 + c), b2_ = (1 + c) / 2;
+        break;
+      case Mode::BandPass:
+        b0_ = alpha, b1_ = 0, b2_ = -alpha;
+        break;
+    }
+    b0_ /= a0, b1_ /= a0, b2_ /= a0;
+    a1_ = -2 * c / a0;
+    a2_ = (1 - alpha) / a0;
+  }
+  float process(float x) {
+    float y = b0_ * x + s1_;
+    s1_ = b1_ * x - a1_ * y + s2_;
+    s2_ = b2_ * x - a2_ * y;
+    return y;
+  }
+
+ private:
+  Mode mode_;
+  float b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+  float s1_ = 0, s2_ = 0;
+};
+
+// ---- effects (each takes one sample and returns one, dry and wet mixed) ----
+
+// Echo: repeats every `seconds`, each repeat `feedback` times the last and a little darker.
+class Echo {
+ public:
+  Echo(float seconds, float feedback, float wet, float damping = 0.3f);
+  float process(float x) {
+    float d = line_[pos_];
+    tone_ = d + damping_ * (tone_ - d);
+    line_[pos_] = x + tone_ * feedback_;
+    if (++pos_ == line_.size()) pos_ = 0;
+    return x + d * wet_;
+  }
+
+ private:
+  std::vector<float> line_;
+  size_t pos_ = 0;
+  float feedback_, wet_, damping_;
+  float tone_ = 0;
+};
+
+struct ReverbSettings {
+  float room = 0.7f;     // 0..1: longer tail
+  float damping = 0.4f;  // 0..1: darker tail
+  float wet = 0.25f;
+  float dry = 1.0f;
+};
+
+// Small room reverb: parallel damped combs into series all-passes.
+class Reverb {
+ public:
+  explicit Reverb(ReverbSettings settings = {});
+  float process(float x) {
+    float in = x * 0.05f;
+    float sum = 0;
+    for (auto& c : combs_) sum += c.process(in, feedback_, damping_);
+    for (auto& a : allpasses_) sum = a.process(sum);
+    return x * dry_ + sum * wet_;
+  }
+
+ private:
+  struct Comb {
+    std::vector<float> line;
+    size_t pos = 0;
+    float store = 0;
+    float process(float x, float feedback, float damping) {
+      float y = line[pos];
+      store = y + damping * (store - y);
+      line[pos] = x + store * feedback;
+      if (++pos == line.size()) pos = 0;
+      return y;
+    }
+  };
+  struct Allpass {
+    std::vector<float> line;
+    size_t pos = 0;
+    float process(float x) {
+      float b = line[pos];
+      line[pos] = x + b * 0.5f;
+      if (++pos == line.size()) pos = 0;
+      return b - x;
+    }
+  };
+  std::vector<Comb> combs_;
+  std::vector<Allpass> allpasses_;
+  float feedback_, damping_, wet_, dry_;
+};
+
+// Runs an effect over a buffer in place.
+template <class Fx>
+void process(std::vector<float>& buffer, Fx& fx) {
+  for (float& s : buffer) s = fx.process(s);
+}
+// Runs an effect over a buffer that loops: the effect first hears the loop's last `warmup` samples
+// so the tail of the end rings into the start and the loop joins without a seam.
+template <class Fx>
+void processLoop(std::vector<float>& buffer, Fx& fx, size_t warmup) {
+  size_t n = buffer.size();
+  if (n == 0) return;
+  warmup = std::min(warmup, n);
+  for (size_t i = n - warmup; i < n; ++i) fx.process(buffer[i]);
+  process(buffer, fx);
+}
+
+// ---- buffers ----
+
+// A buffer of `seconds` filled with voice(i, t) for each sample i at time t.
+template <class Voice>
+std::vector<float> render(float seconds, Voice&& voice) {
+  std::vector<float> out(samplesFor(seconds));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = voice(i, float(i) * kSampleTime);
+  return out;
+}
+
+// Adds src·gain into dst from sample `offset` on; dst grows to fit.
+void mixInto(std::vector<float>& dst, std::span<const float> src, size_t offset = 0,
+             float gain = 1);
+// Adds src·gain into a loop buffer from `offset`; what runs past the end wraps to the start.
+void mixWrapped(std::vector<float>& loop, std::span<const float> src, size_t offset,
+                float gain = 1);
+void applyGain(std::span<float> buffer, float gain);
+float peak(std::span<const float> buffer);
+float rms(std::span<const float> buffer);
+// Scales so the largest magnitude becomes `target`; silence stays silence.
+void normalize(std::span<float> buffer, float target);
+// Linear fades over the first or last `seconds`.
+void fadeIn(std::span<float> buffer, float seconds);
+void fadeOut(std::span<float> buffer, float seconds);
+// Finishing stage for a whole sound: drives the peaks gently into saturation so rare spikes do not
+// set the level, then normalizes to `target` peak.
+void master(std::vector<float>& buffer, float target = 0.89f, float drive = 1.25f);
+SoundData toSound(std::vector<float> samples);
+
+// ---- step sequencer ----
+
+// One note of a pattern: starts at a step, lasts `length` steps; pitch is a MIDI number.
+struct Note {
+  int step = 0;
+  float pitch = 60;
+  int length = 1;
+  float velocity = 1;
+};
+
+struct Pattern {
+  int steps = 16;
+  std::vector<Note> notes;
+};
+
+// Reads a pattern written one token per step, tokens separated by spaces:
+//   "A3", "C#4", "Bb2"  a note (chords join notes with '+': "A3+C4+E4")
+//   "-"                 holds the notes of the previous step one step longer
+//   "."                 rest
+//   "X" / "x" / "o"     a hit at pitch 60 with velocity 1, 0.7 or 0.4 (drums)
+// An unreadable token is logged as an error and rests.
+Pattern parsePattern(std::string_view steps);
+
+// Renders one note: frequency in Hz, seconds the key is held, velocity 0..1. The result may run
+// past the hold (release, ring); the sequencer mixes all of it.
+using Voice = std::function<std::vector<float>(float hz, float hold, float velocity)>;
+
+struct Track {
+  Voice voice;
+  std::vector<Pattern> patterns;
+  // Patterns to play one after another by index; -1 is a silent bar of the song's bar length.
+  // Empty plays pattern 0 over and over.
+  std::vector<int> order;
+  float gain = 1;
+  float reverbSend = 0;
+  // Optional effect on the track's own loop (use processLoop inside so it stays seamless).
+  std::function<void(std::vector<float>&)> effect;
+  // 0..1: how far the kick track (see Song::duckSource) pushes this track down on each hit.
+  float duck = 0;
+};
+
+struct Song {
+  float bpm = 120;
+  int stepsPerBeat = 4;
+  int stepsPerBar = 16;
+  int bars = 4;
+  std::vector<Track> tracks;
+  ReverbSettings reverb{0.75f, 0.4f, 1.0f, 0.0f};
+  int duckSource = -1;  // index of the track whose notes duck the others, or -1
+  float duckSeconds = 0.18f;
+  float masterPeak = 0.89f;
+};
+
+// Steps in the whole loop.
+inline long songSteps(const Song& s) { return long(s.stepsPerBar) * s.bars; }
+// Samples in the whole loop: the exact loop duration rounded once, so tempo never drifts.
+size_t loopSamples(const Song& s);
+// Sample at which a step starts (steps past the end wrap).
+size_t stepSample(const Song& s, long step);
+
+// Renders the song as one seamless loop of exactly loopSamples(song) samples: notes and reverb that
+// ring past the end come back in at the start. Notes beyond the loop are dropped with a log line.
+// Each distinct note of a track is rendered once and reused, so repeated patterns cost little.
+std::vector<float> renderLoop(const Song& song);
+
+}  // namespace eng::synth

@@ -1,0 +1,466 @@
+// The canvas: scanline rasterising with anti-aliasing, compositing, strokes, blur and images.
+#include <algorithm>
+#include <cmath>
+
+#include "eng/kit/draw.h"
+
+namespace eng::kit {
+
+namespace {
+
+// Vertical samples per pixel row; across a row coverage is exact, so 16 rows of samples give
+// 16 grey levels on near-horizontal edges and smooth ones elsewhere.
+constexpr int kSubRows = 16;
+
+struct Edge {
+  float x0, y0, y1, dxdy;
+  int dir;
+};
+
+struct IntRect {
+  int x0, y0, x1, y1;  // max exclusive
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+std::vector<Edge> buildEdges(const std::vector<Path::Polyline>& lines) {
+  std::vector<Edge> edges;
+  for (const Path::Polyline& l : lines) {
+    size_t n = l.points.size();
+    if (n < 2) continue;
+    // Filling treats every contour as closed, open or not.
+    for (size_t i = 0; i < n; ++i) {
+      Vec2 a = l.points[i], b = l.points[(i + 1) % n];
+      if (a.y == b.y) continue;
+      int dir = 1;
+      if (a.y > b.y) {
+        std::swap(a, b);
+        dir = -1;
+      }
+      edges.push_back({a.x, a.y, b.y, (b.x - a.x) / (b.y - a.y), dir});
+    }
+  }
+  std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.y0 < q.y0; });
+  return edges;
+}
+
+IntRect boundsOf(const std::vector<Path::Polyline>& lines) {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Path::Polyline& l : lines)
+    for (Vec2 p : l.points) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  if (x0 > x1) return {0, 0, 0, 0};
+  auto lo = [](float v) { return int(std::floor(std::max(v, -1e8f))); };
+  auto hi = [](float v) { return int(std::ceil(std::min(v, 1e8f))); };
+  return {lo(x0), lo(y0), hi(x1), hi(y1)};
+}
+
+IntRect intersect(IntRect a, IntRect b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Calls span(y, x0, x1, coverage) for each row of the shape inside clip, with coverage[i] the
+// covered fraction of pixel x0 + i.
+template <class Span>
+void rasterize(const std::vector<Path::Polyline>& lines, FillRule rule, IntRect clip, Span&& span) {
+  IntRect box = intersect(boundsOf(lines), clip);
+  if (box.empty()) return;
+  std::vector<Edge> edges = buildEdges(lines);
+  if (edges.empty()) return;
+
+  const int width = box.x1 - box.x0;
+  std::vector<float> cover(width + 1, 0.0f), delta(width + 1, 0.0f), row(width, 0.0f);
+  std::vector<int> active;
+  struct Crossing {
+    float x;
+    int dir;
+  };
+  std::vector<Crossing> xs;
+  size_t next = 0;
+  const float weight = 1.0f / kSubRows;
+  const float left = float(box.x0), right = float(box.x1);
+
+  for (int y = box.y0; y < box.y1; ++y) {
+    int lo = width, hi = 0;
+    for (int s = 0; s < kSubRows; ++s) {
+      float sy = y + (s + 0.5f) / kSubRows;
+      while (next < edges.size() && edges[next].y0 <= sy) active.push_back(int(next++));
+      xs.clear();
+      size_t keep = 0;
+      for (int idx : active) {
+        const Edge& e = edges[idx];
+        if (e.y1 <= sy) continue;  // finished: drop it
+        active[keep++] = idx;
+        xs.push_back({e.x0 + (sy - e.y0) * e.dxdy, e.dir});
+      }
+      active.resize(keep);
+      if (xs.size() < 2) continue;
+      // Few crossings per row: insertion sort beats anything clever.
+      for (size_t i = 1; i < xs.size(); ++i) {
+        Crossing c = xs[i];
+        size_t j = i;
+        for (; j > 0 && xs[j - 1].x > c.x; --j) xs[j] = xs[j - 1];
+        xs[j] = c;
+      }
+      int winding = 0;
+      float start = 0;
+      for (const Crossing& c : xs) {
+        bool wasIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+        winding += rule == FillRule::NonZero ? c.dir : 1;
+        bool isIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+        if (!wasIn && isIn) {
+          start = c.x;
+        } else if (wasIn && !isIn) {
+          float xa = std::clamp(start, left, right) - left;
+          float xb = std::clamp(c.x, left, right) - left;
+          if (xb <= xa) continue;
+          int ia = int(xa), ib = int(xb);
+          if (ia == ib) {
+            cover[ia] += (xb - xa) * weight;
+          } else {
+            cover[ia] += (ia + 1 - xa) * weight;
+            delta[ia + 1] += weight;
+            delta[ib] -= weight;
+            cover[ib] += (xb - ib) * weight;
+          }
+          lo = std::min(lo, ia);
+          hi = std::max(hi, std::min(ib + 1, width));
+        }
+      }
+    }
+    if (lo >= hi) continue;
+    float run = 0;
+    for (int i = lo; i < hi; ++i) {
+      run += delta[i];
+      row[i] = std::clamp(run + cover[i], 0.0f, 1.0f);
+    }
+    std::fill(cover.begin() + lo, cover.begin() + hi + 1, 0.0f);
+    std::fill(delta.begin() + lo, delta.begin() + hi + 1, 0.0f);
+    span(y, box.x0 + lo, box.x0 + hi, row.data() + lo);
+  }
+}
+
+Color premultiply(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+
+void orientPositive(std::vector<Vec2>& poly) {
+  float area = 0;
+  for (size_t i = 0, n = poly.size(); i < n; ++i) {
+    Vec2 a = poly[i], b = poly[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (area < 0) std::reverse(poly.begin(), poly.end());
+}
+
+void addCircle(std::vector<Path::Polyline>& out, Vec2 c, float r, float tol) {
+  int n = 8;
+  if (r > tol) n = int(std::ceil(kPi / std::acos(std::max(-1.0f, 1 - tol / r))));
+  n = std::clamp(n, 8, 96);
+  Path::Polyline pl{{}, true};
+  for (int i = 0; i < n; ++i) {
+    float a = 2 * kPi * i / n;
+    pl.points.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  orientPositive(pl.points);
+  out.push_back(std::move(pl));
+}
+
+void addPiece(std::vector<Path::Polyline>& out, std::vector<Vec2> pts) {
+  orientPositive(pts);
+  out.push_back({std::move(pts), true});
+}
+
+// The outline of a stroke as many small polygons wound the same way: their union under the
+// non-zero rule is the stroke, and overlaps at joins are not painted twice.
+std::vector<Path::Polyline> strokeOutline(const std::vector<Path::Polyline>& lines, float hw,
+                                          const Stroke& st, float tol) {
+  std::vector<Path::Polyline> out;
+  auto perp = [](Vec2 d) { return Vec2{-d.y, d.x}; };
+  auto unit = [](Vec2 d) { return d / std::max(d.length(), 1e-12f); };
+  for (const Path::Polyline& l : lines) {
+    const std::vector<Vec2>& p = l.points;
+    size_t n = p.size();
+    if (n == 0) continue;
+    if (n == 1) {
+      if (st.cap == LineCap::Round) addCircle(out, p[0], hw, tol);
+      continue;
+    }
+    size_t segs = l.closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+      Vec2 a = p[i], b = p[(i + 1) % n];
+      Vec2 d = unit(b - a);
+      if (!l.closed && st.cap == LineCap::Square) {
+        if (i == 0) a = a - d * hw;
+        if (i == segs - 1) b = b + d * hw;
+      }
+      Vec2 nrm = perp(d) * hw;
+      addPiece(out, {a + nrm, b + nrm, b - nrm, a - nrm});
+    }
+    // Joins where two segments meet.
+    size_t first = l.closed ? 0 : 1, last = l.closed ? n : n - 1;
+    for (size_t i = first; i < last; ++i) {
+      Vec2 v = p[i], prev = p[(i + n - 1) % n], nxt = p[(i + 1) % n];
+      Vec2 d0 = unit(v - prev), d1 = unit(nxt - v);
+      float cross = d0.x * d1.y - d0.y * d1.x, dot = d0.x * d1.x + d0.y * d1.y;
+      if (std::fabs(cross) < 1e-6f && dot > 0) continue;  // straight on
+      Vec2 n0 = perp(d0) * hw, n1 = perp(d1) * hw;
+      if (cross > 0) {
+        n0 = n0 * -1;
+        n1 = n1 * -1;
+      }
+      float cosHalf = std::sqrt(std::max(0.0f, (1 + dot) / 2));
+      // A bevel is within tolerance of a round join at shallow turns, and much cheaper.
+      bool roundNeeded = hw * (1 - cosHalf) > tol;
+      if (st.join == LineJoin::Round && roundNeeded) {
+        addCircle(out, v, hw, tol);
+      } else if (st.join == LineJoin::Miter && cosHalf > 1e-3f && 1 / cosHalf <= st.miterLimit) {
+        Vec2 m = v + unit(n0 + n1) * (hw / cosHalf);
+        addPiece(out, {v, v + n0, m, v + n1});
+      } else {
+        addPiece(out, {v, v + n0, v + n1});
+      }
+    }
+    if (!l.closed && st.cap == LineCap::Round) {
+      addCircle(out, p[0], hw, tol);
+      addCircle(out, p[n - 1], hw, tol);
+    }
+  }
+  return out;
+}
+
+// Three box blurs in a row come close to a Gaussian of the given sigma.
+void boxBlur3(std::vector<float>& img, int w, int h, float sigma) {
+  if (sigma < 0.4f) return;
+  int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+  std::vector<float> tmp(std::max(w, h));
+  float inv = 1.0f / (2 * r + 1);
+  auto pass = [&](float* base, int len, int stride) {
+    float sum = 0;
+    for (int i = 0; i <= r && i < len; ++i) sum += base[i * stride];
+    for (int i = 0; i < len; ++i) {
+      tmp[i] = sum * inv;
+      int add = i + r + 1, sub = i - r;
+      if (add < len) sum += base[add * stride];
+      if (sub >= 0) sum -= base[sub * stride];
+    }
+    for (int i = 0; i < len; ++i) base[i * stride] = tmp[i];
+  };
+  for (int k = 0; k < 3; ++k) {
+    for (int y = 0; y < h; ++y) pass(img.data() + size_t(y) * w, w, 1);
+    for (int x = 0; x < w; ++x) pass(img.data() + x, h, w);
+  }
+}
+
+}  // namespace
+
+Canvas::Canvas(int width, int height)
+    : w_(std::max(0, width)), h_(std::max(0, height)), px_(size_t(w_) * h_ * 4, 0.0f) {}
+
+Canvas::Canvas(const PixelBuffer& pixels) : Canvas(pixels.width(), pixels.height()) {
+  const Rgba8* src = pixels.data();
+  for (size_t i = 0, n = size_t(w_) * h_; i < n; ++i) {
+    float a = src[i].a / 255.0f;
+    px_[i * 4 + 0] = src[i].r / 255.0f * a;
+    px_[i * 4 + 1] = src[i].g / 255.0f * a;
+    px_[i * 4 + 2] = src[i].b / 255.0f * a;
+    px_[i * 4 + 3] = a;
+  }
+}
+
+void Canvas::save() { stack_.push_back({transform_, clip_}); }
+
+void Canvas::restore() {
+  if (stack_.empty()) return;
+  transform_ = stack_.back().transform;
+  clip_ = stack_.back().clip;
+  stack_.pop_back();
+}
+
+void Canvas::clip(const Path& path, FillRule rule) {
+  auto mask = std::make_shared<std::vector<float>>(size_t(w_) * h_, 0.0f);
+  const std::vector<float>* old = clip_.get();
+  rasterize(path.flatten(transform_, tolerance()), rule, {0, 0, w_, h_},
+            [&](int y, int x0, int x1, const float* cov) {
+              size_t base = size_t(y) * w_;
+              for (int x = x0; x < x1; ++x)
+                (*mask)[base + x] = cov[x - x0] * (old ? (*old)[base + x] : 1.0f);
+            });
+  clip_ = std::move(mask);
+}
+
+void Canvas::clear(Color c) {
+  Color p = premultiply(c);
+  for (size_t i = 0, n = size_t(w_) * h_; i < n; ++i) {
+    px_[i * 4 + 0] = p.r;
+    px_[i * 4 + 1] = p.g;
+    px_[i * 4 + 2] = p.b;
+    px_[i * 4 + 3] = p.a;
+  }
+}
+
+void Canvas::compositeRow(int y, int x0, int x1, const float* coverage, const Paint& paint,
+                          const Transform& inverse) {
+  const float opacity = paint.opacity_;
+  const float* clipRow = clip_ ? clip_->data() + size_t(y) * w_ : nullptr;
+  float* d = px_.data() + (size_t(y) * w_ + x0) * 4;
+  Color solid = premultiply(paint.solid_);
+  const std::vector<Color>* lut = paint.lut_.get();
+  // The local point of the first pixel centre and its step per pixel.
+  Vec2 local = inverse.apply({x0 + 0.5f, y + 0.5f});
+  Vec2 step{inverse.a, inverse.b};
+  for (int x = x0; x < x1; ++x, d += 4, local = local + step) {
+    float c = coverage[x - x0] * opacity;
+    if (clipRow) c *= clipRow[x];
+    if (c <= 0) continue;
+    Color s;
+    switch (paint.kind_) {
+      case Paint::Kind::Solid: s = solid; break;
+      case Paint::Kind::Shader: s = premultiply((*paint.shader_)(local)); break;
+      default: s = (*lut)[int(clampf(paint.gradientT(local), 0, 1) * 255 + 0.5f)]; break;
+    }
+    float sr = s.r * c, sg = s.g * c, sb = s.b * c, sa = s.a * c;
+    switch (paint.blend_) {
+      case Blend::Over: {
+        float k = 1 - sa;
+        d[0] = sr + d[0] * k;
+        d[1] = sg + d[1] * k;
+        d[2] = sb + d[2] * k;
+        d[3] = sa + d[3] * k;
+        break;
+      }
+      case Blend::Add:
+        d[0] = std::min(1.0f, d[0] + sr);
+        d[1] = std::min(1.0f, d[1] + sg);
+        d[2] = std::min(1.0f, d[2] + sb);
+        d[3] = std::min(1.0f, d[3] + sa);
+        break;
+      case Blend::Screen:
+        d[0] += sr - d[0] * sr;
+        d[1] += sg - d[1] * sg;
+        d[2] += sb - d[2] * sb;
+        d[3] += sa - d[3] * sa;
+        break;
+      case Blend::Multiply: {
+        float da = d[3];
+        d[0] = sr * d[0] + sr * (1 - da) + d[0] * (1 - sa);
+        d[1] = sg * d[1] + sg * (1 - da) + d[1] * (1 - sa);
+        d[2] = sb * d[2] + sb * (1 - da) + d[2] * (1 - sa);
+        d[3] = sa + da * (1 - sa);
+        break;
+      }
+      case Blend::Erase: {
+        float k = 1 - sa;
+        d[0] *= k;
+        d[1] *= k;
+        d[2] *= k;
+        d[3] *= k;
+        break;
+      }
+    }
+  }
+}
+
+void Canvas::fill(const Path& path, const Paint& paint, FillRule rule) {
+  Transform inv = transform_.inverse();
+  rasterize(path.flatten(transform_, tolerance()), rule, {0, 0, w_, h_},
+            [&](int y, int x0, int x1, const float* cov) { compositeRow(y, x0, x1, cov, paint, inv); });
+}
+
+void Canvas::stroke(const Path& path, const Stroke& st, const Paint& paint) {
+  float hw = st.width * transform_.scaleFactor() / 2;
+  if (hw <= 0) return;
+  auto outline = strokeOutline(path.flatten(transform_, tolerance()), hw, st, tolerance());
+  Transform inv = transform_.inverse();
+  rasterize(outline, FillRule::NonZero, {0, 0, w_, h_},
+            [&](int y, int x0, int x1, const float* cov) { compositeRow(y, x0, x1, cov, paint, inv); });
+}
+
+void Canvas::blurFill(const Path& path, const Paint& paint, float radius, float strength) {
+  auto lines = path.flatten(transform_, tolerance());
+  float sigma = std::max(0.0f, radius * transform_.scaleFactor() / 2);
+  int pad = int(std::ceil(3 * sigma)) + 1;
+  // Shapes just off the canvas still spill light onto it, so the mask reaches past the edges.
+  IntRect box = intersect(boundsOf(lines), {-pad, -pad, w_ + pad, h_ + pad});
+  box = {box.x0 - pad, box.y0 - pad, box.x1 + pad, box.y1 + pad};
+  box = intersect(box, {-pad, -pad, w_ + pad, h_ + pad});
+  if (box.empty()) return;
+  int mw = box.x1 - box.x0, mh = box.y1 - box.y0;
+  std::vector<float> mask(size_t(mw) * mh, 0.0f);
+  rasterize(lines, FillRule::NonZero, box, [&](int y, int x0, int x1, const float* cov) {
+    std::copy(cov, cov + (x1 - x0), mask.begin() + size_t(y - box.y0) * mw + (x0 - box.x0));
+  });
+  boxBlur3(mask, mw, mh, sigma);
+  Transform inv = transform_.inverse();
+  IntRect vis = intersect(box, {0, 0, w_, h_});
+  std::vector<float> row(std::max(0, vis.x1 - vis.x0));
+  for (int y = vis.y0; y < vis.y1; ++y) {
+    const float* src = mask.data() + size_t(y - box.y0) * mw + (vis.x0 - box.x0);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = std::min(1.0f, src[i] * strength);
+    compositeRow(y, vis.x0, vis.x1, row.data(), paint, inv);
+  }
+}
+
+void Canvas::drawImage(const PixelBuffer& image, const Transform& placement, float opacity) {
+  if (image.empty()) return;
+  Transform toDevice = transform_ * placement;
+  Transform inv = toDevice.inverse();
+  int iw = image.width(), ih = image.height();
+  Path frame;
+  frame.rect({0, 0, float(iw), float(ih)});
+  auto lines = frame.flatten(toDevice, tolerance());
+  const Rgba8* src = image.data();
+  // Texel (x, y) premultiplied, transparent outside the image.
+  auto texel = [&](int x, int y) -> Color {
+    if (x < 0 || y < 0 || x >= iw || y >= ih) return Color::clear();
+    const Rgba8& p = src[size_t(y) * iw + x];
+    float a = p.a / 255.0f;
+    return {p.r / 255.0f * a, p.g / 255.0f * a, p.b / 255.0f * a, a};
+  };
+  rasterize(lines, FillRule::NonZero, {0, 0, w_, h_}, [&](int y, int x0, int x1, const float* cov) {
+    const float* clipRow = clip_ ? clip_->data() + size_t(y) * w_ : nullptr;
+    for (int x = x0; x < x1; ++x) {
+      float c = cov[x - x0] * opacity * (clipRow ? clipRow[x] : 1.0f);
+      if (c <= 0) continue;
+      Vec2 u = inv.apply({x + 0.5f, y + 0.5f}) - Vec2{0.5f, 0.5f};
+      int tx = int(std::floor(u.x)), ty = int(std::floor(u.y));
+      float fx = u.x - tx, fy = u.y - ty;
+      Color a = texel(tx, ty), b = texel(tx + 1, ty), cc = texel(tx, ty + 1), dd = texel(tx + 1, ty + 1);
+      Color s = mix(mix(a, b, fx), mix(cc, dd, fx), fy);
+      float* d = px_.data() + (size_t(y) * w_ + x) * 4;
+      float k = 1 - s.a * c;
+      d[0] = s.r * c + d[0] * k;
+      d[1] = s.g * c + d[1] * k;
+      d[2] = s.b * c + d[2] * k;
+      d[3] = s.a * c + d[3] * k;
+    }
+  });
+}
+
+Color Canvas::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return Color::clear();
+  const float* p = px_.data() + (size_t(y) * w_ + x) * 4;
+  float a = std::min(p[3], 1.0f);
+  if (a <= 0) return Color::clear();
+  return {std::min(p[0] / a, 1.0f), std::min(p[1] / a, 1.0f), std::min(p[2] / a, 1.0f), a};
+}
+
+PixelBuffer Canvas::toPixels() const {
+  PixelBuffer out(w_, h_);
+  Rgba8* dst = out.data();
+  auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+  for (size_t i = 0, n = size_t(w_) * h_; i < n; ++i) {
+    const float* p = px_.data() + i * 4;
+    float a = std::min(p[3], 1.0f);
+    if (a <= 0) {
+      dst[i] = {};
+      continue;
+    }
+    float inv = 1 / a;
+    dst[i] = {byte(p[0] * inv), byte(p[1] * inv), byte(p[2] * inv), byte(a)};
+  }
+  return out;
+}
+
+}  // namespace eng::kit

@@ -1,0 +1,226 @@
+// The step sequencer: patterns of notes per track, rendered into one loop that repeats seamlessly.
+#include <cctype>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "eng/kit/synth.h"
+#include "eng/log.h"
+
+namespace eng::synth {
+
+namespace {
+
+// "C4" -> 60, "F#3" -> 54, "Bb2" -> 46; false when the token is not a note name.
+bool parseNoteName(std::string_view t, float& pitch) {
+  static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (t.size() < 2 || t[0] < 'A' || t[0] > 'G') return false;
+  int semi = kSemitone[t[0] - 'A'];
+  size_t i = 1;
+  if (t[i] == '#') semi += 1, ++i;
+  else if (t[i] == 'b') semi -= 1, ++i;
+  if (i + 1 != t.size() || !std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+  int octave = t[i] - '0';
+  pitch = float((octave + 1) * 12 + semi);
+  return true;
+}
+
+}  // namespace
+
+Pattern parsePattern(std::string_view text) {
+  Pattern p;
+  p.steps = 0;
+  std::vector<size_t> sounding;  // notes that a '-' would lengthen
+  size_t i = 0;
+  while (i < text.size()) {
+    if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    std::string_view token = text.substr(i, end - i);
+    i = end;
+    int step = p.steps++;
+
+    if (token == "-") {
+      for (size_t n : sounding) p.notes[n].length++;
+      continue;
+    }
+    sounding.clear();
+    if (token == ".") continue;
+    if (token == "X" || token == "x" || token == "o") {
+      float v = token == "X" ? 1.0f : token == "x" ? 0.7f : 0.4f;
+      sounding.push_back(p.notes.size());
+      p.notes.push_back({step, 60, 1, v});
+      continue;
+    }
+    std::vector<Note> chord;
+    bool ok = true;
+    size_t start = 0;
+    while (ok && start <= token.size()) {
+      size_t plus = token.find('+', start);
+      if (plus == std::string_view::npos) plus = token.size();
+      float pitch = 0;
+      ok = parseNoteName(token.substr(start, plus - start), pitch);
+      if (ok) chord.push_back({step, pitch, 1, 1});
+      start = plus + 1;
+    }
+    if (!ok) {
+      logError("Pattern step " + std::to_string(step) + " is not a note: '" + std::string(token) +
+               "'");
+      continue;
+    }
+    for (const Note& n : chord) {
+      sounding.push_back(p.notes.size());
+      p.notes.push_back(n);
+    }
+  }
+  return p;
+}
+
+size_t loopSamples(const Song& s) {
+  if (s.bpm <= 0 || s.stepsPerBeat <= 0) return 0;
+  double seconds = double(songSteps(s)) * 60.0 / (double(s.bpm) * s.stepsPerBeat);
+  return size_t(std::llround(seconds * kAudioSampleRate));
+}
+
+size_t stepSample(const Song& s, long step) {
+  long total = songSteps(s);
+  if (total <= 0) return 0;
+  step %= total;
+  if (step < 0) step += total;
+  // Integer arithmetic: each step lands on the same sample however long the song.
+  return size_t((unsigned long long)step * loopSamples(s) / (unsigned long long)total);
+}
+
+namespace {
+
+struct PlacedNote {
+  long step;
+  const Note* note;
+};
+
+// Lays the track's patterns out along the loop in order.
+std::vector<PlacedNote> placeNotes(const Song& song, const Track& track, int index) {
+  std::vector<PlacedNote> out;
+  long total = songSteps(song);
+  long dropped = 0;
+  auto place = [&](const Pattern& p, long at) {
+    for (const Note& n : p.notes) {
+      long step = at + n.step;
+      if (n.step < 0 || step >= total) {
+        ++dropped;
+        continue;
+      }
+      out.push_back({step, &n});
+    }
+  };
+  if (track.order.empty()) {
+    if (!track.patterns.empty() && track.patterns[0].steps > 0)
+      for (long at = 0; at < total; at += track.patterns[0].steps) place(track.patterns[0], at);
+  } else {
+    long at = 0;
+    for (int i : track.order) {
+      if (i < 0 || size_t(i) >= track.patterns.size()) {
+        if (i >= 0) logError("Track " + std::to_string(index) + " has no pattern " +
+                             std::to_string(i) + "; the bar stays silent");
+        at += song.stepsPerBar;
+        continue;
+      }
+      place(track.patterns[size_t(i)], at);
+      at += track.patterns[size_t(i)].steps;
+    }
+  }
+  if (dropped > 0)
+    logError("Track " + std::to_string(index) + ": " + std::to_string(dropped) +
+             " notes fall outside the loop and were dropped");
+  return out;
+}
+
+// 1 at each hit of the source track, easing back to 0 over duckSeconds; wraps around the loop.
+std::vector<float> duckCurve(const Song& song, const std::vector<PlacedNote>& hits, size_t n) {
+  std::vector<float> curve(n, 0.0f);
+  size_t len = samplesFor(song.duckSeconds);
+  size_t attack = std::min<size_t>(len, samplesFor(0.003f));
+  for (const PlacedNote& h : hits) {
+    size_t at = stepSample(song, h.step);
+    float depth = h.note->velocity;
+    for (size_t k = 0; k < len; ++k) {
+      float shape;
+      if (k < attack) {
+        shape = float(k) / float(attack);
+      } else {
+        float u = 1 - float(k - attack) / float(len - attack);
+        shape = u * u;
+      }
+      float& c = curve[(at + k) % n];
+      c = std::max(c, shape * depth);
+    }
+  }
+  return curve;
+}
+
+}  // namespace
+
+std::vector<float> renderLoop(const Song& song) {
+  size_t n = loopSamples(song);
+  std::vector<float> mix(n, 0.0f), send(n, 0.0f);
+  if (n == 0) return mix;
+  float stepSeconds = 60.0f / (song.bpm * float(song.stepsPerBeat));
+
+  std::vector<std::vector<PlacedNote>> placed;
+  for (size_t t = 0; t < song.tracks.size(); ++t)
+    placed.push_back(placeNotes(song, song.tracks[t], int(t)));
+
+  std::vector<float> duck;
+  if (song.duckSource >= 0 && size_t(song.duckSource) < song.tracks.size())
+    duck = duckCurve(song, placed[size_t(song.duckSource)], n);
+
+  std::vector<float> own;
+  for (size_t t = 0; t < song.tracks.size(); ++t) {
+    const Track& track = song.tracks[t];
+    if (!track.voice) continue;
+    bool ducked = !duck.empty() && track.duck > 0 && int(t) != song.duckSource;
+    bool separate = ducked || bool(track.effect);
+    if (separate) own.assign(n, 0.0f);
+
+    std::map<std::tuple<float, int, float>, std::vector<float>> rendered;
+    for (const PlacedNote& p : placed[t]) {
+      const Note& note = *p.note;
+      auto key = std::make_tuple(note.pitch, note.length, note.velocity);
+      auto it = rendered.find(key);
+      if (it == rendered.end())
+        it = rendered
+                 .emplace(key, track.voice(noteHz(note.pitch), float(note.length) * stepSeconds,
+                                           note.velocity))
+                 .first;
+      size_t at = stepSample(song, p.step);
+      if (separate) {
+        mixWrapped(own, it->second, at);
+      } else {
+        mixWrapped(mix, it->second, at, track.gain);
+        if (track.reverbSend > 0) mixWrapped(send, it->second, at, track.gain * track.reverbSend);
+      }
+    }
+    if (!separate) continue;
+    if (track.effect) track.effect(own);
+    if (ducked)
+      for (size_t i = 0; i < n; ++i) own[i] *= 1 - track.duck * duck[i];
+    for (size_t i = 0; i < n; ++i) mix[i] += own[i] * track.gain;
+    if (track.reverbSend > 0)
+      for (size_t i = 0; i < n; ++i) send[i] += own[i] * track.gain * track.reverbSend;
+  }
+
+  bool anySend = false;
+  for (const Track& t : song.tracks) anySend = anySend || t.reverbSend > 0;
+  if (anySend) {
+    Reverb reverb(song.reverb);
+    processLoop(send, reverb, samplesFor(4.0f));
+    for (size_t i = 0; i < n; ++i) mix[i] += send[i];
+  }
+  master(mix, song.masterPeak);
+  return mix;
+}
+
+}  // namespace eng::synth

@@ -1,0 +1,118 @@
+#include "eng/storage/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace eng::storage {
+namespace {
+
+std::function<void()>& afterWriteHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+std::string systemMessage(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool writeAll(int fd, std::string_view bytes, int& error) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    bytes.remove_prefix(size_t(written));
+  }
+  return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too. Some file systems refuse
+// to sync a folder; the file itself is already safe then, so that is not a failure.
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes) {
+  // The process id keeps two running copies of the game from writing into the same new file.
+  std::string fresh = path + ".new" + std::to_string(::getpid());
+  int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return {WriteOutcome::Failure::Create, systemMessage("Cannot create " + fresh, errno)};
+
+  int error = 0;
+  std::string failed;
+  if (!writeAll(fd, bytes, error)) {
+    failed = "Cannot write " + fresh;
+  } else if (::fsync(fd) != 0) {
+    error = errno;
+    failed = "Cannot flush " + fresh;
+  }
+  if (::close(fd) != 0 && failed.empty()) {
+    error = errno;
+    failed = "Cannot close " + fresh;
+  }
+  if (failed.empty() && ::rename(fresh.c_str(), path.c_str()) != 0) {
+    error = errno;
+    failed = "Cannot replace " + path;
+  }
+  if (!failed.empty()) {
+    ::unlink(fresh.c_str());
+    return {WriteOutcome::Failure::Write, systemMessage(failed, error)};
+  }
+
+  syncFolder(folderOf(path));
+  if (afterWriteHook()) afterWriteHook()();
+  return {};
+}
+
+void setAfterWriteHook(std::function<void()> hook) { afterWriteHook() = std::move(hook); }
+
+ReadOutcome readFile(const std::string& path) {
+  ReadOutcome outcome;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    outcome.failure =
+        error == ENOENT ? ReadOutcome::Failure::Missing : ReadOutcome::Failure::Unreadable;
+    outcome.message = systemMessage("Cannot open " + path, error);
+    return outcome;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) outcome.bytes.reserve(size_t(info.st_size));
+
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      outcome.failure = ReadOutcome::Failure::Unreadable;
+      outcome.message = systemMessage("Cannot read " + path, errno);
+      outcome.bytes.clear();
+      break;
+    }
+    outcome.bytes.append(buffer, size_t(got));
+  }
+  ::close(fd);
+  return outcome;
+}
+
+}  // namespace eng::storage

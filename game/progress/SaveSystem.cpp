@@ -1,0 +1,106 @@
+#include "game/progress/SaveSystem.h"
+
+#include <array>
+#include <utility>
+
+#include "eng/log.h"
+#include "eng/storage/files.h"
+#include "eng/storage/folders.h"
+#include "eng/storage/nrbf.h"
+
+namespace {
+
+constexpr int32_t kRootId = 1;
+constexpr int32_t kLibraryId = 2;
+constexpr int32_t kScoresId = 3;
+constexpr std::string_view kLibraryName =
+    "Vantorel, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+constexpr std::string_view kClassName = "PlayerData";
+
+using eng::nrbf::BinaryType;
+const std::array<eng::nrbf::MemberInfo, 3> kMembers = {{
+    {"stars", BinaryType::Primitive},
+    {"scores", BinaryType::PrimitiveArray},
+    {"level", BinaryType::Primitive},
+}};
+
+// The root as a PlayerData; the graph is well formed but may hold some other record.
+PlayerData toPlayerData(const eng::nrbf::Graph& graph) {
+  using Kind = eng::nrbf::Value::Kind;
+  const eng::nrbf::ClassObject* root = graph.rootClass();
+  if (!root || root->name != kClassName) throw SaveReadError("The save holds no PlayerData");
+  const eng::nrbf::Value* stars = root->member("stars");
+  const eng::nrbf::Value* scores = root->member("scores");
+  const eng::nrbf::Value* level = root->member("level");
+  if (!stars || stars->kind != Kind::Int32 || !level || level->kind != Kind::Int32 || !scores ||
+      scores->kind == Kind::Int32)
+    throw SaveReadError("The save's PlayerData lacks stars, scores or level");
+
+  std::optional<std::vector<int32_t>> entries;
+  if (const std::vector<int32_t>* array = graph.array(*scores)) entries = *array;
+  return PlayerData(stars->number, std::move(entries), level->number);
+}
+
+eng::nrbf::Graph readGraph(std::string_view bytes) {
+  try {
+    return eng::nrbf::read(bytes);
+  } catch (const eng::nrbf::ReadError& error) {
+    throw SaveReadError(std::string("The save cannot be read: ") + error.what());
+  }
+}
+
+}  // namespace
+
+bool SaveSystem::StarQuantityUpdated = false;
+bool SaveSystem::StarQuantityUpdated2 = false;
+
+const std::string& SaveSystem::path() {
+  static const std::string file = eng::storage::dataDirectory() + "/thescores.fun";
+  return file;
+}
+
+std::string SaveSystem::Serialize(int32_t stars, const std::optional<std::vector<int32_t>>& scores,
+                                  int32_t level) {
+  eng::nrbf::Writer out(kRootId);
+  out.binaryLibrary(kLibraryId, kLibraryName);
+  out.classWithMembersAndTypes(kRootId, kClassName, kMembers, kLibraryId);
+  out.int32(stars);
+  if (scores)
+    out.memberReference(kScoresId);
+  else
+    out.objectNull();
+  out.int32(level);
+  if (scores) out.arraySingleInt32(kScoresId, *scores);
+  return out.finish();
+}
+
+PlayerData SaveSystem::Deserialize(std::string_view bytes) { return toPlayerData(readGraph(bytes)); }
+
+void SaveSystem::SavePlayer(int32_t stars, const std::optional<std::vector<int32_t>>& scores,
+                            int32_t level) {
+  eng::storage::WriteOutcome outcome =
+      eng::storage::writeFileAtomic(path(), Serialize(stars, scores, level));
+  using Failure = eng::storage::WriteOutcome::Failure;
+  if (outcome.failure == Failure::Create) throw SaveWriteError(outcome.message);
+  if (outcome.failure == Failure::Write) {
+    eng::logError(outcome.message);
+    throw SaveWriteError(outcome.message);
+  }
+  eng::log("File saved successfully");
+  StarQuantityUpdated = true;
+  StarQuantityUpdated2 = true;
+}
+
+std::optional<PlayerData> SaveSystem::LoadPlayer() { return LoadPlayerFrom(path()); }
+
+std::optional<PlayerData> SaveSystem::LoadPlayerFrom(const std::string& file) {
+  eng::storage::ReadOutcome read = eng::storage::readFile(file);
+  if (read.failure == eng::storage::ReadOutcome::Failure::Missing) {
+    eng::logError("Save file not found in " + file);
+    return std::nullopt;
+  }
+  if (!read.ok()) throw SaveReadError(read.message);
+  eng::nrbf::Graph graph = readGraph(read.bytes);
+  eng::log("Datos recuperados");
+  return toPlayerData(graph);
+}

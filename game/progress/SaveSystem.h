@@ -1,0 +1,52 @@
+#pragma once
+// The save file, "thescores.fun" in the data folder: one [MS-NRBF] stream whose root is a
+// PlayerData record. Written whole and read whole; every change of progress is a load, a change
+// in memory and a SavePlayer by the caller.
+//
+// How failures reach the caller:
+// - LoadPlayer returns std::nullopt when there is no file (after the error log line
+//   "Save file not found in " + path), and throws SaveReadError when there is one that cannot be
+//   read or whose root is not a PlayerData. The file is left as it is.
+// - SavePlayer throws SaveWriteError when the new file could not be created or completed. The
+//   previous save is then still whole: the new file is written beside it and only replaces it
+//   once complete. Neither flag changes.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/progress/PlayerData.h"
+
+struct SaveReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct SaveWriteError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SaveSystem {
+ public:
+  // Raised after every successful write, for the two kinds of star label in the menus; each
+  // kind lowers its own flag once it has reloaded the total.
+  static bool StarQuantityUpdated;
+  static bool StarQuantityUpdated2;
+
+  // Rewrites the file. Throws SaveWriteError.
+  static void SavePlayer(int32_t stars, const std::optional<std::vector<int32_t>>& scores,
+                         int32_t level);
+  // Throws SaveReadError; see above.
+  static std::optional<PlayerData> LoadPlayer();
+
+  // LoadPlayer on another file, for the save inspector.
+  static std::optional<PlayerData> LoadPlayerFrom(const std::string& file);
+  // The bytes SavePlayer writes, and their reading back (which throws SaveReadError).
+  static std::string Serialize(int32_t stars, const std::optional<std::vector<int32_t>>& scores,
+                               int32_t level);
+  static PlayerData Deserialize(std::string_view bytes);
+
+ private:
+  static const std::string& path();
+};
