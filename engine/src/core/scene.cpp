@@ -6,7 +6,8 @@
 
 namespace eng {
 namespace {
-constexpr double kTimeEpsilon = 1e-9;
+// Waits are given in float seconds; compare with a tolerance well below one frame.
+constexpr double kTimeEpsilon = 1e-5;
 
 template <class Fn>
 void guarded(const Behaviour* b, Fn&& fn) {
