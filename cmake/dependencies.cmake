@@ -1,8 +1,24 @@
 # Third-party libraries, all from Debian's packages on desktop. The web build brings its own
 # SDL2 and Box2D compiled with emscripten (see scripts/web-deps), found through CMAKE_PREFIX_PATH.
-find_package(SDL2 REQUIRED)
-find_package(box2d REQUIRED)
-find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+if(EMSCRIPTEN)
+  if(NOT CMAKE_PREFIX_PATH)
+    message(FATAL_ERROR "The web build needs SDL2 and Box2D built for emscripten: run scripts/web-build, "
+                        "or pass -DCMAKE_PREFIX_PATH=$(scripts/web-deps)")
+  endif()
+  # The toolchain only searches emscripten's sysroot; the prefix of scripts/web-deps lies outside.
+  list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
+  find_package(SDL2 REQUIRED CONFIG)
+  find_package(box2d REQUIRED CONFIG)
+  # stb is header-only, so the host's copy serves the web build as well.
+  find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include PATH_SUFFIXES stb REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  # The game throws and catches; emscripten leaves exceptions off unless asked at compile and link.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexceptions>)
+  add_link_options(-fexceptions)
+else()
+  find_package(SDL2 REQUIRED)
+  find_package(box2d REQUIRED)
+  find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+endif()
 
 if(NOT TARGET SDL2::SDL2)
   if(TARGET SDL2::SDL2-static)

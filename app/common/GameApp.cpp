@@ -1,11 +1,103 @@
 #include "common/GameApp.h"
 
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+#include "eng/audio.h"
+#include "eng/engine.h"
+#include "eng/physics.h"
+#include "eng/platform.h"
+#include "eng/storage/preferences.h"
+#include "eng/ui.h"
+#include "game/battle/CreateEnemies.h"
+#include "game/battle/PlayerScript.h"
+#include "game/content/GameResources.h"
+#include "game/content/Scenes.h"
+#include "game/progress/KeepScore.h"
+
 namespace app {
-struct GameApp::Impl {};
-GameApp::GameApp(const GameAppOptions&) : impl_(std::make_unique<Impl>()) {}
+
+struct GameApp::Impl {
+  eng::Engine engine;
+  std::shared_ptr<eng::Platform> platform;
+  std::unique_ptr<eng::Audio> audio;
+  float timeScaleBeforeHidden = 1;
+  bool hidden = false;
+
+  static uint64_t pickSeed(uint32_t s) {
+    if (s) return s;
+    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+
+  explicit Impl(const GameAppOptions& o) : engine(eng::EngineConfig{pickSeed(o.seed), 0.5f}) {
+    eng::PlatformConfig pc;
+    pc.mode = o.headless    ? eng::PlatformMode::Headless
+              : o.offscreen ? eng::PlatformMode::Offscreen
+                            : eng::PlatformMode::Window;
+    pc.width = o.windowWidth;
+    pc.height = o.windowHeight;
+    platform = eng::Platform::create(pc);
+    eng::installPhysics(engine);
+    platform->install(engine);
+    engine.addSystem(std::make_shared<eng::ui::UISystem>());
+    engine.addSystem(std::make_shared<eng::AudioSystem>());
+    audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();
+    eng::Audio::setCurrent(audio.get());
+    content::loadResources();
+  }
+  ~Impl() { eng::Audio::setCurrent(nullptr); }
+};
+
+GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
+  content::registerScenes(impl_->engine, options.afterBattleBuilt);
+  impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : content::kBattleScene);
+}
+
 GameApp::~GameApp() = default;
-bool GameApp::frame(double) { return true; }
-void GameApp::onHidden() {}
-void GameApp::onShown() {}
-std::string GameApp::debugState() const { return "{}"; }
+
+bool GameApp::frame(double realDeltaSeconds) {
+  impl_->engine.frame(realDeltaSeconds);
+  impl_->platform->present();
+  return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
+}
+
+void GameApp::onHidden() {
+  if (impl_->hidden) return;
+  impl_->hidden = true;
+  impl_->timeScaleBeforeHidden = eng::Time::timeScale();
+  eng::Time::setTimeScale(0);
+  if (impl_->audio) impl_->audio->setPaused(true);
+  auto& prefs = eng::storage::Preferences::shared();
+  if (prefs.hasUnsavedChanges()) prefs.save();
+}
+
+void GameApp::onShown() {
+  if (!impl_->hidden) return;
+  impl_->hidden = false;
+  eng::Time::setTimeScale(impl_->timeScaleBeforeHidden);
+  if (impl_->audio) impl_->audio->setPaused(false);
+}
+
+eng::Engine& GameApp::engine() { return impl_->engine; }
+eng::Platform& GameApp::platform() { return *impl_->platform; }
+
+std::string GameApp::debugState() const {
+  std::ostringstream out;
+  auto& e = impl_->engine;
+  out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1) << ",\"score\":" << KeepScore::totalScore
+      << ",\"stars\":" << KeepScore::starScore << ",\"level\":" << CreateEnemies::level
+      << ",\"frames\":" << eng::Time::frameCount();
+  if (e.hasScene()) {
+    if (auto* spawner = e.scene().findObjectOfType<CreateEnemies>()) out << ",\"launched\":" << spawner->launchedCount();
+    if (eng::GameObject* p = e.scene().findWithTag("Player")) {
+      auto pos = p->transform().position();
+      out << ",\"playerX\":" << pos.x << ",\"playerY\":" << pos.y;
+      if (auto* ps = p->getComponent<PlayerScript>()) out << ",\"health\":" << ps->playerHealth;
+    }
+  }
+  out << "}";
+  return out.str();
+}
+
 }  // namespace app

@@ -2,17 +2,27 @@
 // The whole game behind one frame function, so the desktop loop and the browser's main loop drive
 // the same code. Entry points stay a few lines around this class.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace eng {
+class Engine;
+class Platform;
+class Scene;
+}  // namespace eng
 
 namespace app {
 
 struct GameAppOptions {
   bool headless = false;   // no window, no sound
+  bool offscreen = false;  // drawn but not shown (SDL's dummy video driver), for screenshots
   bool demo = false;       // the engine showcase instead of the game
   uint32_t seed = 0;       // 0 picks a seed from the clock
   int windowWidth = 540;   // desktop window size in pixels; the game letterboxes to 9:16
   int windowHeight = 960;
+  // Runs after each battle scene is built (the headless autopilot joins here).
+  std::function<void(eng::Scene&)> afterBattleBuilt;
 };
 
 class GameApp {
@@ -34,6 +44,9 @@ class GameApp {
   // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
   // enemies launched, player position, frames.
   std::string debugState() const;
+
+  eng::Engine& engine();
+  eng::Platform& platform();
 
  private:
   struct Impl;

@@ -13,7 +13,8 @@ int printSave(const char* fileOrNull, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (!data) {
-    err << "No save file" << (fileOrNull ? std::string(" at ") + fileOrNull : std::string()) << "\n";
+    err << "No save file" << (fileOrNull ? std::string(" at ") + fileOrNull : std::string())
+        << "\n";
     return 1;
   }
   out << "stars: " << data->stars << "\n";

@@ -74,7 +74,9 @@ std::string SaveSystem::Serialize(int32_t stars, const std::optional<std::vector
   return out.finish();
 }
 
-PlayerData SaveSystem::Deserialize(std::string_view bytes) { return toPlayerData(readGraph(bytes)); }
+PlayerData SaveSystem::Deserialize(std::string_view bytes) {
+  return toPlayerData(readGraph(bytes));
+}
 
 void SaveSystem::SavePlayer(int32_t stars, const std::optional<std::vector<int32_t>>& scores,
                             int32_t level) {
@@ -91,7 +93,9 @@ void SaveSystem::SavePlayer(int32_t stars, const std::optional<std::vector<int32
   StarQuantityUpdated2 = true;
 }
 
-std::optional<PlayerData> SaveSystem::LoadPlayer() { return LoadPlayerFrom(path()); }
+std::optional<PlayerData> SaveSystem::LoadPlayer() {
+  return LoadPlayerFrom(path());
+}
 
 std::optional<PlayerData> SaveSystem::LoadPlayerFrom(const std::string& file) {
   eng::storage::ReadOutcome read = eng::storage::readFile(file);

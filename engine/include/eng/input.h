@@ -34,7 +34,10 @@ class Input {
   static void pointerDown(int64_t id, Vec2 pos);
   static void pointerMove(int64_t id, Vec2 pos);
   static void pointerUp(int64_t id, Vec2 pos);
-  // Forgets this frame's edges (down/up); called by the engine at the start of each frame.
+  // Marks the edges fed so far as seen by this frame; the engine calls it after its input phase.
+  static void latch();
+  // Forgets the edges this frame has seen (down/up), keeping those fed after its input phase;
+  // the engine calls it at the end of each frame.
   static void beginFrame();
   static void reset();
 };

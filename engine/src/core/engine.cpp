@@ -145,6 +145,7 @@ void Engine::frame(double realDeltaSeconds) {
   clock_.frame++;
 
   for (auto& sys : systems_) sys->onInput(*this);
+  Input::latch();
   if (!scene_) {
     Input::beginFrame();
     return;

@@ -8,7 +8,9 @@ namespace {
 struct InputState {
   std::array<bool, size_t(Key::Count)> held{};
   std::array<bool, size_t(Key::Count)> down{};
+  std::array<bool, size_t(Key::Count)> downSeen{};
   std::vector<Pointer> pointers;
+  std::vector<bool> pointerSeen;  // parallel to pointers
 };
 InputState& st() {
   static InputState s;
@@ -27,7 +29,10 @@ const std::vector<Pointer>& Input::pointers() { return st().pointers; }
 
 void Input::setKey(Key k, bool held) {
   auto& s = st();
-  if (held && !s.held[size_t(k)]) s.down[size_t(k)] = true;
+  if (held && !s.held[size_t(k)]) {
+    s.down[size_t(k)] = true;
+    s.downSeen[size_t(k)] = false;
+  }
   s.held[size_t(k)] = held;
 }
 
@@ -35,9 +40,11 @@ void Input::pointerDown(int64_t id, Vec2 pos) {
   Pointer* p = findPointer(id);
   if (!p) {
     st().pointers.push_back({});
+    st().pointerSeen.push_back(false);
     p = &st().pointers.back();
   }
   *p = Pointer{id, pos, true, false, true};
+  st().pointerSeen[size_t(p - st().pointers.data())] = false;
 }
 
 void Input::pointerMove(int64_t id, Vec2 pos) {
@@ -49,15 +56,33 @@ void Input::pointerUp(int64_t id, Vec2 pos) {
     p->position = pos;
     p->up = true;
     p->held = false;
+    st().pointerSeen[size_t(p - st().pointers.data())] = false;
   }
+}
+
+void Input::latch() {
+  auto& s = st();
+  s.downSeen = s.down;
+  s.pointerSeen.assign(s.pointers.size(), true);
 }
 
 void Input::beginFrame() {
   auto& s = st();
-  s.down.fill(false);
-  auto& ps = s.pointers;
-  ps.erase(std::remove_if(ps.begin(), ps.end(), [](const Pointer& p) { return !p.held; }), ps.end());
-  for (auto& p : ps) p.down = false;
+  // Edges fed after this frame's input phase (by a behaviour, say) wait for the next one.
+  for (size_t k = 0; k < s.down.size(); ++k)
+    if (s.downSeen[k]) s.down[k] = s.downSeen[k] = false;
+  std::vector<Pointer> kept;
+  std::vector<bool> keptSeen;
+  for (size_t i = 0; i < s.pointers.size(); ++i) {
+    Pointer p = s.pointers[i];
+    bool seen = s.pointerSeen[i];
+    if (seen && !p.held) continue;
+    if (seen) p.down = p.up = false;
+    kept.push_back(p);
+    keptSeen.push_back(false);
+  }
+  s.pointers.swap(kept);
+  s.pointerSeen.swap(keptSeen);
 }
 
 void Input::reset() { st() = InputState{}; }

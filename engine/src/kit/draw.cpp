@@ -378,7 +378,18 @@ void Canvas::stroke(const Path& path, const Stroke& st, const Paint& paint) {
 }
 
 void Canvas::blurFill(const Path& path, const Paint& paint, float radius, float strength) {
-  auto lines = path.flatten(transform_, tolerance());
+  blurCoverage(path.flatten(transform_, tolerance()), paint, radius, strength);
+}
+
+void Canvas::glowStroke(const Path& path, const Stroke& st, Color color, float radius, float strength) {
+  float hw = st.width * transform_.scaleFactor() / 2;
+  if (hw <= 0) return;
+  blurCoverage(strokeOutline(path.flatten(transform_, tolerance()), hw, st, tolerance()),
+               Paint(color).blend(Blend::Add), radius, strength);
+}
+
+void Canvas::blurCoverage(const std::vector<Path::Polyline>& lines, const Paint& paint, float radius,
+                          float strength) {
   float sigma = std::max(0.0f, radius * transform_.scaleFactor() / 2);
   int pad = int(std::ceil(3 * sigma)) + 1;
   // Shapes just off the canvas still spill light onto it, so the mask reaches past the edges.
@@ -411,10 +422,10 @@ void Canvas::drawImage(const PixelBuffer& image, const Transform& placement, flo
   frame.rect({0, 0, float(iw), float(ih)});
   auto lines = frame.flatten(toDevice, tolerance());
   const Rgba8* src = image.data();
-  // Texel (x, y) premultiplied, transparent outside the image.
+  // Texel (x, y) premultiplied; samples past the border repeat it, the frame's own coverage
+  // anti-aliases the edge.
   auto texel = [&](int x, int y) -> Color {
-    if (x < 0 || y < 0 || x >= iw || y >= ih) return Color::clear();
-    const Rgba8& p = src[size_t(y) * iw + x];
+    const Rgba8& p = src[size_t(std::clamp(y, 0, ih - 1)) * iw + std::clamp(x, 0, iw - 1)];
     float a = p.a / 255.0f;
     return {p.r / 255.0f * a, p.g / 255.0f * a, p.b / 255.0f * a, a};
   };

@@ -9,16 +9,20 @@ Echo::Echo(float seconds, float feedback, float wet, float damping)
     : line_(std::max<size_t>(1, samplesFor(seconds))),
       feedback_(std::clamp(feedback, 0.0f, 0.95f)),
       wet_(wet),
-      damping_(std::clamp(damping, 0.0f, 0.99f)) {}
+      damping_(std::clamp(damping, 0.0f, 0.5f)) {}
 
-Reverb::Reverb(ReverbSettings s)
+Reverb::Reverb(ReverbSettings s, float sampleRate)
     : feedback_(0.7f + 0.28f * std::clamp(s.room, 0.0f, 1.0f)),
       damping_(std::clamp(s.damping, 0.0f, 0.99f)),
       wet_(s.wet),
       dry_(s.dry) {
   // Mutually prime lengths (in samples at 44.1 kHz) so the echoes never line up into a buzz.
-  for (size_t len : {1116u, 1277u, 1422u, 1557u}) combs_.push_back(Comb{std::vector<float>(len)});
-  for (size_t len : {556u, 341u}) allpasses_.push_back(Allpass{std::vector<float>(len)});
+  const size_t combLengths[4] = {1116, 1277, 1422, 1557};
+  const size_t allpassLengths[2] = {556, 341};
+  const float scale = std::clamp(sampleRate, 8000.0f, 192000.0f) / kRate;
+  auto scaled = [&](size_t len) { return std::max<size_t>(1, size_t(float(len) * scale)); };
+  for (int i = 0; i < 4; ++i) combs_[i].line.assign(scaled(combLengths[i]), 0.0f);
+  for (int i = 0; i < 2; ++i) allpasses_[i].line.assign(scaled(allpassLengths[i]), 0.0f);
 }
 
 }  // namespace eng::synth

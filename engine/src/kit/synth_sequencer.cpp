@@ -161,6 +161,38 @@ std::vector<float> duckCurve(const Song& song, const std::vector<PlacedNote>& hi
   return curve;
 }
 
+// mixWrapped with a gain that dips by depth·curve wherever the curve rises.
+void mixWrappedDucked(std::vector<float>& loop, std::span<const float> src, size_t offset,
+                      float gain, const std::vector<float>& curve, float depth) {
+  size_t n = loop.size();
+  offset %= n;
+  for (size_t done = 0; done < src.size();) {
+    size_t run = std::min(src.size() - done, n - offset);
+    float* d = loop.data() + offset;
+    const float* c = curve.data() + offset;
+    const float* s = src.data() + done;
+    for (size_t i = 0; i < run; ++i) d[i] += s[i] * gain * (1 - depth * c[i]);
+    done += run;
+    offset = 0;
+  }
+}
+
+// Runs the send bus through the reverb at half the sample rate (half the cost; the tail loses
+// nothing it would keep) round the loop, and adds the result to the mix.
+void addReverb(std::vector<float>& mix, const std::vector<float>& send, ReverbSettings settings) {
+  size_t n = mix.size(), half = (n + 1) / 2;
+  std::vector<float> low(half);
+  for (size_t k = 0; k < half; ++k)
+    low[k] = 0.5f * (send[2 * k] + (2 * k + 1 < n ? send[2 * k + 1] : send[0]));
+  settings.dry = 0;
+  Reverb reverb(settings, kRate / 2);
+  processLoop(low, reverb, samplesFor(2.0f));
+  for (size_t k = 0; k < half; ++k) {
+    mix[2 * k] += low[k];
+    if (2 * k + 1 < n) mix[2 * k + 1] += 0.5f * (low[k] + low[(k + 1) % half]);
+  }
+}
+
 }  // namespace
 
 std::vector<float> renderLoop(const Song& song) {
@@ -182,29 +214,36 @@ std::vector<float> renderLoop(const Song& song) {
     const Track& track = song.tracks[t];
     if (!track.voice) continue;
     bool ducked = !duck.empty() && track.duck > 0 && int(t) != song.duckSource;
-    bool separate = ducked || bool(track.effect);
+    // Only an effect needs the track on its own; everything else goes straight into the mix.
+    bool separate = bool(track.effect);
     if (separate) own.assign(n, 0.0f);
+    auto add = [&](std::vector<float>& dst, std::span<const float> src, size_t at, float gain) {
+      if (ducked) mixWrappedDucked(dst, src, at, gain, duck, track.duck);
+      else mixWrapped(dst, src, at, gain);
+    };
 
     std::map<std::tuple<float, int, float>, std::vector<float>> rendered;
     for (const PlacedNote& p : placed[t]) {
       const Note& note = *p.note;
-      auto key = std::make_tuple(note.pitch, note.length, note.velocity);
+      float velocity = track.velocityAsGain ? 1.0f : note.velocity;
+      float level = track.velocityAsGain ? note.velocity : 1.0f;
+      auto key = std::make_tuple(note.pitch, note.length, velocity);
       auto it = rendered.find(key);
       if (it == rendered.end())
         it = rendered
                  .emplace(key, track.voice(noteHz(note.pitch), float(note.length) * stepSeconds,
-                                           note.velocity))
+                                           velocity))
                  .first;
       size_t at = stepSample(song, p.step);
       if (separate) {
-        mixWrapped(own, it->second, at);
+        mixWrapped(own, it->second, at, level);
       } else {
-        mixWrapped(mix, it->second, at, track.gain);
-        if (track.reverbSend > 0) mixWrapped(send, it->second, at, track.gain * track.reverbSend);
+        add(mix, it->second, at, track.gain * level);
+        if (track.reverbSend > 0) add(send, it->second, at, track.gain * level * track.reverbSend);
       }
     }
     if (!separate) continue;
-    if (track.effect) track.effect(own);
+    track.effect(own);
     if (ducked)
       for (size_t i = 0; i < n; ++i) own[i] *= 1 - track.duck * duck[i];
     for (size_t i = 0; i < n; ++i) mix[i] += own[i] * track.gain;
@@ -214,11 +253,7 @@ std::vector<float> renderLoop(const Song& song) {
 
   bool anySend = false;
   for (const Track& t : song.tracks) anySend = anySend || t.reverbSend > 0;
-  if (anySend) {
-    Reverb reverb(song.reverb);
-    processLoop(send, reverb, samplesFor(4.0f));
-    for (size_t i = 0; i < n; ++i) mix[i] += send[i];
-  }
+  if (anySend) addReverb(mix, send, song.reverb);
   master(mix, song.masterPeak);
   return mix;
 }

@@ -55,7 +55,8 @@ WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes) {
   // The process id keeps two running copies of the game from writing into the same new file.
   std::string fresh = path + ".new" + std::to_string(::getpid());
   int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return {WriteOutcome::Failure::Create, systemMessage("Cannot create " + fresh, errno)};
+  if (fd < 0)
+    return {WriteOutcome::Failure::Create, systemMessage("Cannot create " + fresh, errno)};
 
   int error = 0;
   std::string failed;
@@ -83,7 +84,9 @@ WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes) {
   return {};
 }
 
-void setAfterWriteHook(std::function<void()> hook) { afterWriteHook() = std::move(hook); }
+void setAfterWriteHook(std::function<void()> hook) {
+  afterWriteHook() = std::move(hook);
+}
 
 ReadOutcome readFile(const std::string& path) {
   ReadOutcome outcome;

@@ -214,7 +214,9 @@ const std::vector<int32_t>* Graph::array(const Value& value) const {
   return found == arrays.end() ? nullptr : &found->second;
 }
 
-Graph read(std::string_view bytes) { return Reader(bytes).run(); }
+Graph read(std::string_view bytes) {
+  return Reader(bytes).run();
+}
 
 Writer::Writer(int32_t rootId) {
   bytes_.push_back(char(RecordType::SerializedStreamHeader));
@@ -242,14 +244,18 @@ void Writer::classWithMembersAndTypes(int32_t objectId, std::string_view name,
   appendInt32(bytes_, libraryId);
 }
 
-void Writer::int32(int32_t value) { appendInt32(bytes_, value); }
+void Writer::int32(int32_t value) {
+  appendInt32(bytes_, value);
+}
 
 void Writer::memberReference(int32_t idRef) {
   bytes_.push_back(char(RecordType::MemberReference));
   appendInt32(bytes_, idRef);
 }
 
-void Writer::objectNull() { bytes_.push_back(char(RecordType::ObjectNull)); }
+void Writer::objectNull() {
+  bytes_.push_back(char(RecordType::ObjectNull));
+}
 
 void Writer::arraySingleInt32(int32_t objectId, std::span<const int32_t> values) {
   bytes_.push_back(char(RecordType::ArraySinglePrimitive));

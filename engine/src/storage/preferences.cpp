@@ -1,6 +1,8 @@
 #include "eng/storage/preferences.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "eng/log.h"
@@ -17,23 +19,24 @@ namespace {
 
 constexpr std::string_view kHeading = "# vantorel preferences\n";
 constexpr char kHex[] = "0123456789abcdef";
+// Bytes escaped as a backslash and a letter; other control bytes become \xHH.
+constexpr std::pair<char, char> kLetterEscapes[] = {
+    {'\\', '\\'}, {'\t', 't'}, {'\n', 'n'}, {'\r', 'r'}};
 
 void appendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     auto byte = uint8_t(c);
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7f) {
-          out += "\\x";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0xf];
-        } else {
-          out += c;
-        }
+    auto letter = std::find_if(std::begin(kLetterEscapes), std::end(kLetterEscapes),
+                               [c](const auto& escape) { return escape.first == c; });
+    if (letter != std::end(kLetterEscapes)) {
+      out += '\\';
+      out += letter->second;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
     }
   }
 }
@@ -45,6 +48,7 @@ int hexDigit(char c) {
   return -1;
 }
 
+// False for a backslash that starts no known escape.
 bool unescape(std::string_view text, std::string& out) {
   out.clear();
   for (size_t i = 0; i < text.size(); ++i) {
@@ -53,30 +57,29 @@ bool unescape(std::string_view text, std::string& out) {
       continue;
     }
     if (++i == text.size()) return false;
-    switch (text[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 'x': {
-        if (i + 2 >= text.size()) return false;
-        int high = hexDigit(text[i + 1]);
-        int low = hexDigit(text[i + 2]);
-        if (high < 0 || low < 0) return false;
-        out += char(high * 16 + low);
-        i += 2;
-        break;
-      }
-      default:
-        return false;
+    char code = text[i];
+    if (code == 'x') {
+      if (i + 2 >= text.size()) return false;
+      int high = hexDigit(text[i + 1]);
+      int low = hexDigit(text[i + 2]);
+      if (high < 0 || low < 0) return false;
+      out += char(high * 16 + low);
+      i += 2;
+      continue;
     }
+    auto letter = std::find_if(std::begin(kLetterEscapes), std::end(kLetterEscapes),
+                               [code](const auto& escape) { return escape.second == code; });
+    if (letter == std::end(kLetterEscapes)) return false;
+    out += letter->first;
   }
   return true;
 }
 
 }  // namespace
 
-Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) { load(); }
+Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) {
+  load();
+}
 
 Preferences& Preferences::shared() {
   static Preferences store(dataDirectory() + "/prefs.txt");
@@ -107,7 +110,9 @@ void Preferences::setString(std::string_view key, std::string_view value) {
   dirty_ = true;
 }
 
-bool Preferences::hasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool Preferences::hasKey(std::string_view key) const {
+  return entries_.find(key) != entries_.end();
+}
 
 void Preferences::deleteKey(std::string_view key) {
   auto found = entries_.find(key);
@@ -157,7 +162,8 @@ void Preferences::load() {
     if (line.empty() || line.front() == '#') continue;
 
     size_t firstTab = line.find('\t');
-    size_t secondTab = firstTab == std::string_view::npos ? firstTab : line.find('\t', firstTab + 1);
+    size_t secondTab =
+        firstTab == std::string_view::npos ? firstTab : line.find('\t', firstTab + 1);
     bool readable = firstTab == 1 && secondTab != std::string_view::npos &&
                     line.find('\t', secondTab + 1) == std::string_view::npos &&
                     unescape(line.substr(2, secondTab - 2), key) &&

@@ -283,6 +283,8 @@ class Canvas {
   void glow(const Path& path, Color color, float radius, float strength = 1) {
     blurFill(path, Paint(color).blend(Blend::Add), radius, strength);
   }
+  // A halo around a stroked line (a glowing filament, a neon edge).
+  void glowStroke(const Path& path, const Stroke& stroke, Color color, float radius, float strength = 1);
   // Draws an image; `placement` maps image pixels to local coordinates. Bilinear sampling.
   void drawImage(const PixelBuffer& image, const Transform& placement = {}, float opacity = 1);
 
@@ -296,9 +298,12 @@ class Canvas {
     Transform transform;
     std::shared_ptr<const std::vector<float>> clip;
   };
+  void blurCoverage(const std::vector<Path::Polyline>& deviceLines, const Paint& paint, float radius,
+                    float strength);
   void compositeRow(int y, int x0, int x1, const float* coverage, const Paint& paint,
                     const Transform& inverse);
-  float tolerance() const { return 0.2f; }
+  // How far a flattened curve may stray from the true one, in pixels.
+  float tolerance() const { return 0.05f; }
 
   int w_, h_;
   std::vector<float> px_;  // premultiplied RGBA, row-major

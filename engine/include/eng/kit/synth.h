@@ -7,6 +7,7 @@
 // the same code always yields the same samples. The per-sample pieces are inline because voices
 // call them millions of times while the game's sounds are generated.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,14 @@
 #include <vector>
 
 #include "eng/sound_data.h"
+
+// The per-sample functions must inline into the voices' loops; a call per sample costs more than
+// the work inside.
+#if defined(__GNUC__) || defined(__clang__)
+#define ENG_SYNTH_INLINE inline __attribute__((always_inline))
+#else
+#define ENG_SYNTH_INLINE inline
+#endif
 
 namespace eng::synth {
 
@@ -30,28 +39,48 @@ inline float noteHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.
 inline size_t samplesFor(float seconds) {
   return seconds > 0 ? size_t(std::lround(double(seconds) * kAudioSampleRate)) : 0;
 }
+// floor for |x| < 2^31. std::floor is a library call on baseline x86-64, slower than the
+// arithmetic it is used around.
+ENG_SYNTH_INLINE float floorFast(float x) {
+  int32_t i = int32_t(x);
+  return float(i - (x < float(i) ? 1 : 0));
+}
+
+// 2^y to about 2e-5 relative error; 0 far below (y < -126). For envelopes and sweeps, which call
+// it every sample.
+ENG_SYNTH_INLINE float fastExp2(float y) {
+  if (y < -126.0f) return 0.0f;
+  if (y > 127.0f) y = 127.0f;
+  float whole = floorFast(y);
+  float f = y - whole;
+  float p = 1.0f + f * (0.69314718f + f * (0.24022651f + f * (0.05550411f + f * (0.00961813f +
+            f * (0.00133336f + f * 0.00015404f)))));
+  return p * std::bit_cast<float>(uint32_t(int32_t(whole) + 127) << 23);
+}
+ENG_SYNTH_INLINE float fastExp(float x) { return fastExp2(x * 1.44269504f); }
+
 // Decibels to a gain factor.
 inline float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 
-// sin(2π·cycles) by polynomial: accurate to about 4e-6, several times faster than std::sin.
-inline float sinCycles(float cycles) {
-  float t = cycles - std::floor(cycles) - 0.5f;  // -0.5..0.5, sin(2πc) = -sin(2πt)
+// sin(2π·cycles) by polynomial: accurate to about 1e-6, several times faster than std::sin.
+ENG_SYNTH_INLINE float sinCycles(float cycles) {
+  float t = cycles - floorFast(cycles) - 0.5f;  // -0.5..0.5, sin(2πc) = -sin(2πt)
   if (t > 0.25f) t = 0.5f - t;
   if (t < -0.25f) t = -0.5f - t;
   float x = kTwoPi * t;
   float x2 = x * x;
-  float s = x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
-  return -s;
+  // Least-maximum-error fit on -π/2..π/2.
+  return -x * (1 + x2 * (-0.16665682f + x2 * (0.0083123795f + x2 * -0.00018492598f)));
 }
 
-// Smooth saturation that stays strictly inside -1..1; about linear below 0.3.
+// Smooth saturation (a tanh look-alike) that stays strictly inside -1..1; about linear below 0.3.
 inline float softClip(float x) {
-  if (x > 3) return 1 - 1e-6f;
-  if (x < -3) return -1 + 1e-6f;
+  x = std::clamp(x, -3.0f, 3.0f);
   float x2 = x * x;
-  return x * (27 + x2) / (27 + 9 * x2);
+  return 0.9999f * x * (27 + x2) / (27 + 9 * x2);
 }
-// Overdrive: drive > 1 pushes the signal into softClip; the peak level stays near the input's.
+// Overdrive: drive > 1 pushes the signal into softClip and rounds its waveform; an input peak of
+// 1 comes out as 1.
 inline float distort(float x, float drive) { return softClip(x * drive) / softClip(drive); }
 
 // ---- noise ----
@@ -106,7 +135,7 @@ class Oscillator {
   float phase() const { return phase_; }
 
   // The next sample at freq Hz. phaseMod (in cycles) offsets this sample's phase, for FM voices.
-  float next(float freq, float phaseMod = 0) {
+  ENG_SYNTH_INLINE float next(float freq, float phaseMod = 0) {
     float dt = freq * kSampleTime;
     float p = phaseMod == 0 ? phase_ : wrap(phase_ + phaseMod);
     float out = 0;
@@ -122,12 +151,12 @@ class Oscillator {
       case Wave::Pink: out = pink_.next(); break;
     }
     phase_ += dt;
-    if (phase_ >= 1) phase_ -= std::floor(phase_);
+    if (phase_ >= 1) phase_ -= floorFast(phase_);
     return out;
   }
 
  private:
-  static float wrap(float p) { return p - std::floor(p); }
+  static float wrap(float p) { return p - floorFast(p); }
   // Correction around a unit step at phase 0, dt the phase increment per sample.
   static float blep(float p, float dt) {
     if (dt <= 0) return 0;
@@ -183,28 +212,72 @@ struct Adsr {
 };
 
 // Percussive envelope: a short linear attack then an exponential fall by 60 dB over `decay`.
-inline float percussive(float t, float attack, float decay) {
+ENG_SYNTH_INLINE float percussive(float t, float attack, float decay) {
   if (t < 0) return 0;
   if (t < attack) return t / attack;
-  return std::exp(-6.9f * (t - attack) / decay);
+  return fastExp(-6.9f * (t - attack) / decay);
 }
+
+// The same shapes as running generators, one multiply a sample, for voices that are rendered
+// often. Decay falls as e^(-t/tau): to 37 % after tau seconds.
+class Decay {
+ public:
+  explicit Decay(float tau, float start = 1)
+      : level_(start), factor_(tau > 0 ? std::exp(-kSampleTime / tau) : 0.0f) {}
+  ENG_SYNTH_INLINE float next() {
+    float v = level_;
+    level_ *= factor_;
+    return v;
+  }
+
+ private:
+  float level_, factor_;
+};
+
+// Running form of percussive(): linear attack, then down 60 dB over `decay`.
+class Hit {
+ public:
+  Hit(float attack, float decay)
+      : rise_(attack > 0 ? kSampleTime / attack : 1.0f), fall_(decay * (1 / 6.9f)) {}
+  ENG_SYNTH_INLINE float next() {
+    if (level_ < 1 && !falling_) {
+      float v = level_;
+      level_ += rise_;
+      if (level_ >= 1) level_ = 1, falling_ = true;
+      return v;
+    }
+    return fall_.next();
+  }
+
+ private:
+  float rise_;
+  Decay fall_;
+  float level_ = 0;
+  bool falling_ = false;
+};
 
 enum class Curve { Linear, Exponential };
 
 // A value moving from `from` to `to` over `seconds`, then staying at `to`. Exponential sweeps
-// move by equal ratios (equal musical intervals) and need from and to of the same sign, non-zero.
-struct Sweep {
-  float from = 0;
-  float to = 0;
-  float seconds = 1;
-  Curve curve = Curve::Exponential;
-
-  float at(float t) const {
-    float u = seconds > 0 ? std::clamp(t / seconds, 0.0f, 1.0f) : 1.0f;
-    if (curve == Curve::Linear || from == 0 || to == 0 || (from < 0) != (to < 0))
-      return from + (to - from) * u;
-    return from * std::pow(to / from, u);
+// move by equal ratios (equal musical intervals); with from and to of different signs or either
+// zero they fall back to linear.
+class Sweep {
+ public:
+  Sweep(float from, float to, float seconds, Curve curve = Curve::Exponential)
+      : from_(from), to_(to), seconds_(seconds) {
+    exponential_ = curve == Curve::Exponential && from != 0 && to != 0 && (from < 0) == (to < 0);
+    octaves_ = exponential_ ? std::log2(to / from) : 0.0f;
   }
+  ENG_SYNTH_INLINE float at(float t) const {
+    float u = seconds_ > 0 ? std::clamp(t / seconds_, 0.0f, 1.0f) : 1.0f;
+    if (u >= 1) return to_;
+    return exponential_ ? from_ * fastExp2(octaves_ * u) : from_ + (to_ - from_) * u;
+  }
+
+ private:
+  float from_, to_, seconds_;
+  bool exponential_;
+  float octaves_;
 };
 
 // ---- filters ----
@@ -218,7 +291,7 @@ class OnePole {
     hz = std::clamp(hz, 1.0f, kRate * 0.49f);
     a_ = std::exp(-kTwoPi * hz * kSampleTime);
   }
-  float process(float x) {
+  ENG_SYNTH_INLINE float process(float x) {
     low_ = x + a_ * (low_ - x);
     return mode_ == Mode::LowPass ? low_ : x - low_;
   }
@@ -258,7 +331,7 @@ class Biquad {
     a1_ = -2 * c / a0;
     a2_ = (1 - alpha) / a0;
   }
-  float process(float x) {
+  ENG_SYNTH_INLINE float process(float x) {
     float y = b0_ * x + s1_;
     s1_ = b1_ * x - a1_ * y + s2_;
     s2_ = b2_ * x - a2_ * y;
@@ -273,14 +346,18 @@ class Biquad {
 
 // ---- effects (each takes one sample and returns one, dry and wet mixed) ----
 
-// Echo: repeats every `seconds`, each repeat `feedback` times the last and a little darker.
+// Echo: repeats every `seconds`, each repeat `feedback` times the last and a little darker
+// (damping 0..0.5).
 class Echo {
  public:
   Echo(float seconds, float feedback, float wet, float damping = 0.3f);
-  float process(float x) {
+  ENG_SYNTH_INLINE float process(float x) {
     float d = line_[pos_];
-    tone_ = d + damping_ * (tone_ - d);
-    line_[pos_] = x + tone_ * feedback_;
+    // Two-tap average rather than a recursive filter: no chain from one sample to the next, so
+    // long loops run at memory speed.
+    float tone = d + damping_ * (last_ - d);
+    last_ = d;
+    line_[pos_] = x + tone * feedback_;
     if (++pos_ == line_.size()) pos_ = 0;
     return x + d * wet_;
   }
@@ -289,7 +366,7 @@ class Echo {
   std::vector<float> line_;
   size_t pos_ = 0;
   float feedback_, wet_, damping_;
-  float tone_ = 0;
+  float last_ = 0;
 };
 
 struct ReverbSettings {
@@ -299,15 +376,18 @@ struct ReverbSettings {
   float dry = 1.0f;
 };
 
-// Small room reverb: parallel damped combs into series all-passes.
+// Small room reverb: parallel damped combs into series all-passes. A reverb for a send bus may
+// run at half the sample rate (see renderLoop): its tail is dark anyway.
 class Reverb {
  public:
-  explicit Reverb(ReverbSettings settings = {});
-  float process(float x) {
+  explicit Reverb(ReverbSettings settings = {}, float sampleRate = kRate);
+  ENG_SYNTH_INLINE float process(float x) {
     float in = x * 0.05f;
-    float sum = 0;
-    for (auto& c : combs_) sum += c.process(in, feedback_, damping_);
-    for (auto& a : allpasses_) sum = a.process(sum);
+    float sum = combs_[0].process(in, feedback_, damping_) +
+                combs_[1].process(in, feedback_, damping_) +
+                combs_[2].process(in, feedback_, damping_) +
+                combs_[3].process(in, feedback_, damping_);
+    sum = allpasses_[1].process(allpasses_[0].process(sum));
     return x * dry_ + sum * wet_;
   }
 
@@ -316,7 +396,7 @@ class Reverb {
     std::vector<float> line;
     size_t pos = 0;
     float store = 0;
-    float process(float x, float feedback, float damping) {
+    ENG_SYNTH_INLINE float process(float x, float feedback, float damping) {
       float y = line[pos];
       store = y + damping * (store - y);
       line[pos] = x + store * feedback;
@@ -327,15 +407,15 @@ class Reverb {
   struct Allpass {
     std::vector<float> line;
     size_t pos = 0;
-    float process(float x) {
+    ENG_SYNTH_INLINE float process(float x) {
       float b = line[pos];
       line[pos] = x + b * 0.5f;
       if (++pos == line.size()) pos = 0;
       return b - x;
     }
   };
-  std::vector<Comb> combs_;
-  std::vector<Allpass> allpasses_;
+  Comb combs_[4];
+  Allpass allpasses_[2];
   float feedback_, damping_, wet_, dry_;
 };
 
@@ -423,6 +503,9 @@ struct Track {
   std::function<void(std::vector<float>&)> effect;
   // 0..1: how far the kick track (see Song::duckSource) pushes this track down on each hit.
   float duck = 0;
+  // Renders each pitch and length once at velocity 1 and scales it by each note's velocity: far
+  // fewer renders, for voices whose velocity only sets the level.
+  bool velocityAsGain = false;
 };
 
 struct Song {

@@ -91,7 +91,7 @@ struct Graph {
 
   // The root when it is a class record, otherwise nullptr.
   const ClassObject* rootClass() const;
-  // The array a member refers to; nullptr for a null member.
+  // The array a member refers to; nullptr unless the member is a reference.
   const std::vector<int32_t>* array(const Value& value) const;
 };
 

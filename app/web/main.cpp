@@ -1,0 +1,104 @@
+// The browser entry point. The browser owns the loop: it calls frame() once per animation frame,
+// and the page (page.js) calls the exported functions below for the tab's visibility, the back
+// button and the browser tests.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "common/GameApp.h"
+#include "eng/log.h"
+#include "eng/storage/files.h"
+
+namespace {
+
+std::unique_ptr<app::GameApp> game;
+double lastFrameMs = 0;  // 0: the next frame has no previous one to measure from
+bool firstFrameDrawn = false;
+bool backHeld = false;
+std::string debugText;
+
+// The page's back button arrives as the back key of the platform layer, so the game sees one
+// back key on every device.
+void sendBackKey(bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  e.key.keysym.sym = SDLK_AC_BACK;
+  SDL_PushEvent(&e);
+}
+
+void stop(const std::string& reason) {
+  emscripten_cancel_main_loop();
+  game.reset();
+  EM_ASM({ if (Module['vantorelStopped']) Module['vantorelStopped'](UTF8ToString($0)); }, reason.c_str());
+}
+
+void frame() {
+  const double now = emscripten_get_now();
+  const double dt = lastFrameMs > 0 ? (now - lastFrameMs) / 1000.0 : 1.0 / 60.0;
+  lastFrameMs = now;
+  const bool releaseBack = backHeld;
+  backHeld = false;
+  try {
+    if (!game->frame(dt)) {
+      stop("");
+      return;
+    }
+  } catch (const std::exception& e) {
+    eng::logError(std::string("The game stopped: ") + e.what());
+    stop(e.what());
+    return;
+  }
+  // The press was read in this frame; the release goes to the next one.
+  if (releaseBack) sendBackKey(false);
+  if (!firstFrameDrawn) {
+    firstFrameDrawn = true;
+    EM_ASM({ if (Module['vantorelFirstFrame']) Module['vantorelFirstFrame'](); });
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The game's one-line JSON snapshot; the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_state() {
+  debugText = game ? game->debugState() : std::string("{}");
+  return debugText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void vantorel_back() {
+  if (!game || backHeld) return;
+  sendBackKey(true);
+  backHeld = true;
+}
+
+EMSCRIPTEN_KEEPALIVE void vantorel_hidden() {
+  if (game) game->onHidden();
+}
+
+EMSCRIPTEN_KEEPALIVE void vantorel_shown() {
+  // No animation frames ran while hidden; measuring from the last one would be one huge step.
+  lastFrameMs = 0;
+  if (game) game->onShown();
+}
+
+}  // extern "C"
+
+int main() {
+  eng::storage::setAfterWriteHook([] { EM_ASM({ Module['vantorelPersist'](); }); });
+  try {
+    game = std::make_unique<app::GameApp>(app::GameAppOptions{});
+  } catch (const std::exception& e) {
+    eng::logError(std::string("The game could not start: ") + e.what());
+    EM_ASM({ if (Module['vantorelStopped']) Module['vantorelStopped'](UTF8ToString($0)); }, e.what());
+    return 1;
+  }
+  // Returns at once; the browser calls frame() from now on.
+  emscripten_set_main_loop(frame, 0, false);
+  return 0;
+}

@@ -1,0 +1,15 @@
+# Writes SITE/sw.js from TEMPLATE: the cache name carries a hash of the files it lists (FILES,
+# names relative to SITE); files that this build did not produce are left out.
+set(listed)
+set(digests)
+foreach(f ${FILES})
+  if(EXISTS ${SITE}/${f})
+    file(SHA256 ${SITE}/${f} digest)
+    string(APPEND digests "${f} ${digest}\n")
+    list(APPEND listed "'${f}'")
+  endif()
+endforeach()
+string(SHA256 all "${digests}")
+string(SUBSTRING ${all} 0 16 BUILD_HASH)
+list(JOIN listed ", " FILE_LIST)
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

@@ -1,0 +1,77 @@
+# The browser build of `vantorel`: links to vantorel.js + .wasm + .data and lays out, next to them,
+# the page, its script and style, the web app manifest, the icons and the service worker. The
+# result, ${CMAKE_BINARY_DIR}/site, is a plain folder of static files that any web server can host.
+set(VANTOREL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(web_dir ${CMAKE_CURRENT_LIST_DIR})
+
+# What the page calls into; everything else may be dropped by the optimiser.
+set(web_exports _main _vantorel_debug_state _vantorel_back _vantorel_hidden _vantorel_shown)
+list(JOIN web_exports "," web_exports)
+
+# The font the engine looks for under /fonts (fonts-dejavu-core), packed into vantorel.data.
+set(web_fonts)
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  find_file(font_${font} ${font} PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(font_${font})
+    list(APPEND web_fonts ${font_${font}})
+    target_link_options(vantorel PRIVATE "SHELL:--preload-file ${font_${font}}@/fonts/${font}")
+  else()
+    message(WARNING "${font} not found (install fonts-dejavu-core); the web build will have no text")
+  endif()
+endforeach()
+
+# Our own SDL2 build is linked; emscripten's built-in SDL must stay out of the way.
+target_link_libraries(vantorel PRIVATE SDL2::SDL2)
+target_link_options(vantorel PRIVATE
+  -sUSE_SDL=0
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -lidbfs.js
+  -sEXPORTED_FUNCTIONS=${web_exports}
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  "SHELL:--pre-js ${web_dir}/pre.js")
+set_target_properties(vantorel PROPERTIES
+  SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${VANTOREL_SITE_DIR}
+  LINK_DEPENDS "${web_dir}/pre.js;${web_fonts}")
+
+# The icon is drawn by the game's art, so it is painted by a small program built for this machine
+# (not for the browser) from the engine's drawing kit and the art sources.
+include(ExternalProject)
+set(icon_tool_dir ${CMAKE_BINARY_DIR}/host-icon)
+set(icon_tool ${icon_tool_dir}/make_icon)
+ExternalProject_Add(web_icon_tool
+  SOURCE_DIR ${web_dir}/icon
+  BINARY_DIR ${icon_tool_dir}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DVANTOREL_ROOT=${CMAKE_SOURCE_DIR}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${icon_tool_dir} --target make_icon
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${icon_tool}
+  USES_TERMINAL_BUILD ON)
+set(icons ${VANTOREL_SITE_DIR}/icon-192.png ${VANTOREL_SITE_DIR}/icon-512.png)
+add_custom_command(OUTPUT ${icons}
+  COMMAND ${icon_tool} ${VANTOREL_SITE_DIR} 192 512
+  DEPENDS web_icon_tool ${icon_tool}
+  COMMENT "Painting the app icon")
+
+# Hand-written page files are copied as they are.
+set(page_files index.html page.js page.css manifest.webmanifest)
+set(page_copies)
+foreach(f ${page_files})
+  add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f}
+    DEPENDS ${web_dir}/${f})
+  list(APPEND page_copies ${VANTOREL_SITE_DIR}/${f})
+endforeach()
+
+# The service worker's cache is named after a hash of every file it serves, so each build that
+# changes any of them installs afresh and the old cache is dropped.
+set(site_files ${page_files} icon-192.png icon-512.png vantorel.js vantorel.wasm vantorel.data)
+add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${VANTOREL_SITE_DIR} "-DFILES=${site_files}"
+          -DTEMPLATE=${web_dir}/sw.js.in -P ${web_dir}/stamp.cmake
+  DEPENDS vantorel ${page_copies} ${icons} ${web_dir}/sw.js.in ${web_dir}/stamp.cmake
+  COMMENT "Stamping the service worker")
+add_custom_target(web_site ALL DEPENDS ${VANTOREL_SITE_DIR}/sw.js)

@@ -1,0 +1,194 @@
+// The audio service and its two backends: SDL's sound card and the silent device.
+#include <SDL.h>
+
+#include <cmath>
+#include <string>
+
+#include "eng/audio.h"
+#include "eng/log.h"
+#include "eng/time.h"
+
+namespace eng {
+
+class Audio::Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool silent() const = 0;
+  // Called once the mixer exists; the sound card starts pulling from then on.
+  virtual void start(Mixer&) {}
+  virtual void lock() {}
+  virtual void unlock() {}
+  virtual void setPaused(bool) {}
+};
+
+namespace {
+
+class SilentBackend final : public Audio::Backend {
+ public:
+  bool silent() const override { return true; }
+};
+
+class SdlBackend final : public Audio::Backend {
+ public:
+  ~SdlBackend() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  // False with the reason in `error` when there is no usable device.
+  bool open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kAudioSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    // About 23 ms: low enough that a shot and its sound feel like one event.
+    want.samples = 1024;
+    want.callback = &SdlBackend::pull;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts our mono float stream to whatever the card wants.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    return true;
+  }
+
+  bool silent() const override { return false; }
+  void start(Mixer& mixer) override {
+    mixer_ = &mixer;
+    SDL_PauseAudioDevice(device_, 0);
+  }
+  void lock() override { SDL_LockAudioDevice(device_); }
+  void unlock() override { SDL_UnlockAudioDevice(device_); }
+  void setPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+
+ private:
+  static void SDLCALL pull(void* self, Uint8* stream, int bytes) {
+    auto* b = static_cast<SdlBackend*>(self);
+    std::span<float> out(reinterpret_cast<float*>(stream), size_t(bytes) / sizeof(float));
+    if (b->mixer_) b->mixer_->mix(out);
+    else std::fill(out.begin(), out.end(), 0.0f);
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystem_ = false;
+  Mixer* mixer_ = nullptr;
+};
+
+// Holds the device lock for one call.
+class Locked {
+ public:
+  explicit Locked(Audio::Backend& b) : b_(b) { b_.lock(); }
+  ~Locked() { b_.unlock(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  Audio::Backend& b_;
+};
+
+Audio* gCurrent = nullptr;
+
+}  // namespace
+
+Audio::Audio(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
+  backend_->start(mixer_);
+}
+
+Audio::~Audio() {
+  if (gCurrent == this) gCurrent = nullptr;
+  // The sound card's thread reads the mixer: close it before the mixer goes.
+  backend_.reset();
+}
+
+std::unique_ptr<Audio> Audio::open() {
+  auto sdl = std::make_unique<SdlBackend>();
+  std::string error;
+  if (!sdl->open(error)) {
+    log("No audio device, the game runs without sound: " + error);
+    return openSilent();
+  }
+  return std::unique_ptr<Audio>(new Audio(std::move(sdl)));
+}
+
+std::unique_ptr<Audio> Audio::openSilent() {
+  return std::unique_ptr<Audio>(new Audio(std::make_unique<SilentBackend>()));
+}
+
+Audio& Audio::current() {
+  if (gCurrent) return *gCurrent;
+  // Never destroyed: sources may outlive any static order of destruction.
+  static Audio* fallback = openSilent().release();
+  return *fallback;
+}
+
+void Audio::setCurrent(Audio* audio) { gCurrent = audio; }
+
+bool Audio::silent() const { return backend_->silent(); }
+
+VoiceId Audio::play(AudioClipPtr clip, float volume, bool loop) {
+  Locked l(*backend_);
+  return mixer_.play(std::move(clip), volume, loop);
+}
+
+void Audio::stop(VoiceId id) {
+  Locked l(*backend_);
+  mixer_.stop(id);
+}
+
+void Audio::stopAll() {
+  Locked l(*backend_);
+  mixer_.stopAll();
+}
+
+bool Audio::isPlaying(VoiceId id) const {
+  Locked l(*backend_);
+  return mixer_.isPlaying(id);
+}
+
+void Audio::setVolume(VoiceId id, float volume) {
+  Locked l(*backend_);
+  mixer_.setVolume(id, volume);
+}
+
+double Audio::position(VoiceId id) const {
+  Locked l(*backend_);
+  return mixer_.position(id);
+}
+
+int Audio::playingCount() const {
+  Locked l(*backend_);
+  return mixer_.playingCount();
+}
+
+void Audio::setMasterVolume(float volume) {
+  Locked l(*backend_);
+  mixer_.setMasterVolume(volume);
+}
+
+void Audio::setPaused(bool paused) {
+  paused_ = paused;
+  backend_->setPaused(paused);
+}
+
+void Audio::update(float realSeconds) {
+  Locked l(*backend_);
+  if (backend_->silent() && !paused_ && realSeconds > 0) {
+    pendingFrames_ += double(realSeconds) * kAudioSampleRate;
+    double whole = std::floor(pendingFrames_);
+    pendingFrames_ -= whole;
+    mixer_.advance(size_t(whole));
+  }
+  mixer_.collect();
+}
+
+void AudioSystem::onRender(Engine&) { Audio::current().update(Time::unscaledDeltaTime()); }
+
+}  // namespace eng

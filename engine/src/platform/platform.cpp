@@ -1,0 +1,196 @@
+#include "eng/platform.h"
+
+#include <SDL.h>
+
+#include "eng/animation.h"
+#include "eng/input.h"
+#include "eng/log.h"
+
+namespace eng {
+
+struct Platform::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool videoStarted = false;
+  bool mouseHeld = false;
+};
+
+namespace {
+
+bool mapKey(SDL_Keycode code, Key& out) {
+  switch (code) {
+    case SDLK_LEFT: out = Key::Left; return true;
+    case SDLK_RIGHT: out = Key::Right; return true;
+    case SDLK_UP: out = Key::Up; return true;
+    case SDLK_DOWN: out = Key::Down; return true;
+    case SDLK_SPACE: out = Key::Space; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: out = Key::Enter; return true;
+    // Escape stands for the phone's back key on desktop.
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: out = Key::Back; return true;
+    case SDLK_PAUSE:
+    case SDLK_p: out = Key::Pause; return true;
+    default: return false;
+  }
+}
+
+void releaseAllKeys() {
+  for (int k = 0; k < int(Key::Count); ++k) Input::setKey(Key(k), false);
+}
+
+}  // namespace
+
+Platform::Platform() : impl_(std::make_unique<Impl>()) {}
+
+std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
+  std::shared_ptr<Platform> p(new Platform());
+  Impl& im = *p->impl_;
+  p->mode_ = config.mode;
+  if (config.mode != PlatformMode::Headless) {
+    // One touch must be one pointer: touches are read from the finger events alone, and the mouse
+    // must not pretend to be a finger either.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (config.mode == PlatformMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      logError(std::string("Cannot start SDL video: ") + SDL_GetError());
+    } else {
+      im.videoStarted = true;
+      Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+      if (config.mode == PlatformMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+      im.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, config.width), std::max(1, config.height), flags);
+      if (!im.window) logError(std::string("Cannot open the window: ") + SDL_GetError());
+    }
+    if (im.window) {
+      Uint32 rflags = config.mode == PlatformMode::Offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+      if (config.vsync && config.mode == PlatformMode::Window) rflags |= SDL_RENDERER_PRESENTVSYNC;
+      im.renderer = SDL_CreateRenderer(im.window, -1, rflags);
+      if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
+      if (!im.renderer) logError(std::string("Cannot create the renderer: ") + SDL_GetError());
+    }
+    if (!im.renderer) {
+      logError("Running without a window");
+      if (im.window) SDL_DestroyWindow(im.window);
+      im.window = nullptr;
+      p->mode_ = PlatformMode::Headless;
+    }
+  }
+  if (im.renderer) {
+    p->render_ = std::make_shared<RenderSystem>(im.renderer);
+    p->updateViewport();
+  } else {
+    p->render_ = std::make_shared<NullRenderSystem>();
+    p->viewport_ = letterbox(config.width, config.height);
+    Screen::setSize(p->viewport_.w, p->viewport_.h);
+  }
+  return p;
+}
+
+Platform::~Platform() {
+  if (render_) render_->releaseRenderer();
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (impl_->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Platform::install(Engine& engine) {
+  engine.addSystem(shared_from_this());
+  engine.addSystem(std::make_shared<AnimationSystem>());
+  engine.addSystem(render_);
+}
+
+void Platform::updateViewport() {
+  if (!impl_->renderer) return;
+  int dw = 0, dh = 0;
+  SDL_GetRendererOutputSize(impl_->renderer, &dw, &dh);
+  viewport_ = letterbox(dw, dh);
+  Screen::setSize(viewport_.w, viewport_.h);
+}
+
+void Platform::setWindowSize(int width, int height) {
+  if (impl_->window) SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
+}
+
+void Platform::onInput(Engine& engine) { pumpEvents(&engine); }
+
+void Platform::pumpEvents(Engine* engine) {
+  if (!impl_->videoStarted) return;
+  Impl& im = *impl_;
+  // Mouse positions come in window coordinates, fingers as fractions of the window; both are turned
+  // into pixels of the game view.
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  auto refreshSizes = [&] {
+    SDL_GetWindowSize(im.window, &ww, &wh);
+    if (im.renderer) SDL_GetRendererOutputSize(im.renderer, &dw, &dh);
+    ww = std::max(1, ww), wh = std::max(1, wh);
+  };
+  refreshSizes();
+  auto fromWindow = [&](float x, float y) {
+    return Vec2{x * float(dw) / float(ww) - float(viewport_.x), y * float(dh) / float(wh) - float(viewport_.y)};
+  };
+  auto fromFraction = [&](float fx, float fy) {
+    return Vec2{fx * float(dw) - float(viewport_.x), fy * float(dh) - float(viewport_.y)};
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quitRequested_ = true;
+        if (engine) engine->requestQuit();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Key k;
+        if (e.key.repeat == 0 && mapKey(e.key.keysym.sym, k)) Input::setKey(k, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        im.mouseHeld = true;
+        Input::pointerDown(kMousePointerId, fromWindow(float(e.button.x), float(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !im.mouseHeld) break;
+        Input::pointerMove(kMousePointerId, fromWindow(float(e.motion.x), float(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !im.mouseHeld) break;
+        im.mouseHeld = false;
+        Input::pointerUp(kMousePointerId, fromWindow(float(e.button.x), float(e.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+        Input::pointerDown(int64_t(e.tfinger.fingerId), fromFraction(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        Input::pointerMove(int64_t(e.tfinger.fingerId), fromFraction(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        Input::pointerUp(int64_t(e.tfinger.fingerId), fromFraction(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          updateViewport();
+          refreshSizes();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Keys released while another window has the focus never reach us.
+          releaseAllKeys();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Platform::present() {
+  if (impl_->renderer) SDL_RenderPresent(impl_->renderer);
+}
+
+bool Platform::savePng(const std::string& path, bool gameViewOnly) {
+  PixelBuffer px = readPixels(gameViewOnly);
+  return !px.empty() && eng::savePng(px, path);
+}
+
+}  // namespace eng

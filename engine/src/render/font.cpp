@@ -1,0 +1,244 @@
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "eng/graphics.h"
+#include "eng/log.h"
+
+namespace eng {
+
+struct Font::Impl {
+  std::vector<uint8_t> data;
+  stbtt_fontinfo info{};
+  int ascent = 0, descent = 0, lineGap = 0;
+};
+
+namespace {
+
+// Decodes UTF-8; a damaged sequence reads as U+FFFD and decoding goes on after it.
+std::vector<uint32_t> decodeUtf8(std::string_view s) {
+  std::vector<uint32_t> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    auto b = uint8_t(s[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xe ? 2 : (b >> 3) == 0x1e ? 3 : -1;
+    if (extra < 0 || i + size_t(std::max(extra, 0)) >= s.size() + (extra == 0)) {
+      out.push_back(0xfffd);
+      ++i;
+      continue;
+    }
+    uint32_t cp = extra == 0 ? b : b & (0x3f >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto c = uint8_t(s[i + k]);
+      if ((c >> 6) != 0x2) ok = false;
+      cp = (cp << 6) | (c & 0x3f);
+    }
+    if (!ok) {
+      out.push_back(0xfffd);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += size_t(extra) + 1;
+  }
+  return out;
+}
+
+std::vector<std::vector<uint32_t>> splitLines(std::string_view text) {
+  std::vector<std::vector<uint32_t>> lines(1);
+  for (uint32_t cp : decodeUtf8(text)) {
+    if (cp == '\n') {
+      lines.emplace_back();
+    } else if (cp != '\r') {
+      lines.back().push_back(cp);
+    }
+  }
+  return lines;
+}
+
+float lineWidth(const stbtt_fontinfo& info, const std::vector<uint32_t>& line, float scale) {
+  float x = 0;
+  int prev = 0;
+  for (uint32_t cp : line) {
+    int g = stbtt_FindGlyphIndex(&info, int(cp));
+    if (prev) x += scale * float(stbtt_GetGlyphKernAdvance(&info, prev, g));
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&info, g, &adv, &lsb);
+    x += scale * float(adv);
+    prev = g;
+  }
+  return x;
+}
+
+// Grows the coverage mask by r pixels in every direction (a round brush).
+std::vector<uint8_t> dilate(const std::vector<uint8_t>& src, int w, int h, float r) {
+  std::vector<uint8_t> out(src.size(), 0);
+  int ri = int(std::ceil(r));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int best = 0;
+      for (int dy = -ri; dy <= ri && best < 255; ++dy) {
+        int yy = y + dy;
+        if (yy < 0 || yy >= h) continue;
+        for (int dx = -ri; dx <= ri; ++dx) {
+          int xx = x + dx;
+          if (xx < 0 || xx >= w) continue;
+          float d = std::sqrt(float(dx * dx + dy * dy));
+          // Pixels at the rim of the brush count partly, which keeps the outline smooth.
+          float weight = clampf(r + 0.5f - d, 0, 1);
+          best = std::max(best, int(float(src[size_t(yy) * w + xx]) * weight));
+        }
+      }
+      out[size_t(y) * w + x] = uint8_t(best);
+    }
+  }
+  return out;
+}
+
+PixelBuffer maskToPixels(const std::vector<uint8_t>& mask, int w, int h) {
+  PixelBuffer p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.at(x, y) = {255, 255, 255, mask[size_t(y) * w + x]};
+  return p;
+}
+
+std::shared_ptr<Font> loadFirst(const std::vector<std::string>& paths) {
+  for (const auto& p : paths) {
+    std::ifstream f(p, std::ios::binary);
+    if (!f) continue;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (auto font = Font::fromMemory(std::move(bytes), p)) return font;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::fromMemory(std::vector<uint8_t> bytes, std::string name) {
+  std::shared_ptr<Font> font(new Font());
+  Impl& im = *font->impl_;
+  im.data = std::move(bytes);
+  int offset = im.data.size() >= 12 ? stbtt_GetFontOffsetForIndex(im.data.data(), 0) : -1;
+  if (offset < 0 || !stbtt_InitFont(&im.info, im.data.data(), offset)) {
+    logError("Not a font: " + name);
+    return nullptr;
+  }
+  stbtt_GetFontVMetrics(&im.info, &im.ascent, &im.descent, &im.lineGap);
+  font->setAssetName(std::move(name));
+  return font;
+}
+
+std::shared_ptr<Font> Font::fromFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    logError("Cannot open font " + path);
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return fromMemory(std::move(bytes), path);
+}
+
+std::shared_ptr<Font> Font::loadDefault(bool bold) {
+  struct Slot {
+    bool tried = false;
+    std::shared_ptr<Font> font;
+  };
+  static Slot slots[2];
+  Slot& slot = slots[bold ? 1 : 0];
+  if (slot.tried) return slot.font;
+  slot.tried = true;
+  const std::string file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+  std::vector<std::string> paths;
+  if (const char* env = std::getenv(bold ? "VANTOREL_FONT_BOLD" : "VANTOREL_FONT"); env && *env)
+    paths.push_back(env);
+  paths.push_back("fonts/" + file);
+  paths.push_back("/fonts/" + file);
+  paths.push_back("/usr/share/fonts/truetype/dejavu/" + file);
+  slot.font = loadFirst(paths);
+  if (!slot.font) logError("No font found: " + file + " (set VANTOREL_FONT to a .ttf file)");
+  return slot.font;
+}
+
+Font::Metrics Font::metrics(float pixelSize) const {
+  float s = stbtt_ScaleForMappingEmToPixels(&impl_->info, pixelSize);
+  return {s * float(impl_->ascent), s * float(impl_->descent),
+          s * float(impl_->ascent - impl_->descent + impl_->lineGap)};
+}
+
+Vec2 Font::measure(std::string_view text, float pixelSize) const {
+  if (text.empty() || !(pixelSize > 0)) return {0, 0};
+  float s = stbtt_ScaleForMappingEmToPixels(&impl_->info, pixelSize);
+  auto lines = splitLines(text);
+  float w = 0;
+  for (const auto& l : lines) w = std::max(w, lineWidth(impl_->info, l, s));
+  return {w, metrics(pixelSize).lineHeight * float(lines.size())};
+}
+
+Font::Rendered Font::render(std::string_view text, float pixelSize, float outlinePx,
+                            float lineAlign) const {
+  Rendered out;
+  if (text.empty() || !(pixelSize > 0)) return out;
+  const stbtt_fontinfo& info = impl_->info;
+  float s = stbtt_ScaleForMappingEmToPixels(&info, pixelSize);
+  Metrics m = metrics(pixelSize);
+  auto lines = splitLines(text);
+  std::vector<float> widths;
+  float boxW = 0;
+  for (const auto& l : lines) {
+    widths.push_back(lineWidth(info, l, s));
+    boxW = std::max(boxW, widths.back());
+  }
+  float outline = std::max(0.0f, outlinePx);
+  // Glyphs may reach a little beyond their advance box; the outline needs its width on each side.
+  int margin = int(std::ceil(outline)) + int(std::ceil(pixelSize * 0.25f)) + 1;
+  int w = int(std::ceil(boxW)) + 2 * margin;
+  int h = int(std::ceil(m.lineHeight * float(lines.size()))) + 2 * margin;
+  std::vector<uint8_t> mask(size_t(w) * h, 0), glyph;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    float x = float(margin) + (boxW - widths[li]) * clampf(lineAlign, 0, 1);
+    float baseline = float(margin) + m.ascent + m.lineHeight * float(li);
+    int prev = 0;
+    for (uint32_t cp : lines[li]) {
+      int g = stbtt_FindGlyphIndex(&info, int(cp));
+      if (prev) x += s * float(stbtt_GetGlyphKernAdvance(&info, prev, g));
+      float fx = std::floor(x), shift = x - fx;
+      int x0, y0, x1, y1;
+      stbtt_GetGlyphBitmapBoxSubpixel(&info, g, s, s, shift, 0, &x0, &y0, &x1, &y1);
+      int gw = x1 - x0, gh = y1 - y0;
+      if (gw > 0 && gh > 0) {
+        glyph.assign(size_t(gw) * gh, 0);
+        stbtt_MakeGlyphBitmapSubpixel(&info, glyph.data(), gw, gh, gw, s, s, shift, 0, g);
+        int ox = int(fx) + x0, oy = int(std::lround(baseline)) + y0;
+        for (int yy = 0; yy < gh; ++yy) {
+          int ty = oy + yy;
+          if (ty < 0 || ty >= h) continue;
+          for (int xx = 0; xx < gw; ++xx) {
+            int tx = ox + xx;
+            if (tx < 0 || tx >= w) continue;
+            uint8_t& d = mask[size_t(ty) * w + tx];
+            d = uint8_t(std::min(255, int(d) + int(glyph[size_t(yy) * gw + xx])));
+          }
+        }
+      }
+      int adv = 0, lsb = 0;
+      stbtt_GetGlyphHMetrics(&info, g, &adv, &lsb);
+      x += s * float(adv);
+      prev = g;
+    }
+  }
+  out.fill = maskToPixels(mask, w, h);
+  if (outline > 0) out.outline = maskToPixels(dilate(mask, w, h, outline), w, h);
+  out.origin = {float(margin), float(margin)};
+  return out;
+}
+
+}  // namespace eng

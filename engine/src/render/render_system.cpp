@@ -1,0 +1,291 @@
+#include <algorithm>
+#include <cmath>
+
+#include "eng/graphics.h"
+#include "eng/log.h"
+#include "sdl_canvas.h"
+
+namespace eng {
+
+Viewport letterbox(int dw, int dh) {
+  dw = std::max(1, dw);
+  dh = std::max(1, dh);
+  // Wider than 9:16: full height, bars left and right; otherwise full width, bars above and below.
+  if (int64_t(dw) * 16 > int64_t(dh) * 9) {
+    int w = std::max(1, int(std::lround(dh * 9.0 / 16.0)));
+    return {(dw - w) / 2, 0, w, dh};
+  }
+  int h = std::max(1, int(std::lround(dw * 16.0 / 9.0)));
+  return {0, (dh - h) / 2, dw, h};
+}
+
+struct RenderSystem::Backend {
+  SDL_Surface* surface = nullptr;  // offscreen target, owned with its renderer
+  SDL_Renderer* ownedRenderer = nullptr;
+  std::unique_ptr<detail::SdlCanvas> canvas;
+
+  ~Backend() {
+    canvas.reset();
+    if (ownedRenderer) SDL_DestroyRenderer(ownedRenderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+namespace {
+
+struct DrawItem {
+  int order;
+  float z;
+  int kind;  // trails (0) under sprites (1) at equal order and depth
+  size_t seq;
+  Component* component;
+};
+
+// World to game-view pixels for one camera, y down.
+struct CameraMapping {
+  float cx, cy, ppu, halfW, halfH;
+  SDL_FPoint operator()(Vec2 w) const { return {(w.x - cx) * ppu + halfW, halfH - (w.y - cy) * ppu}; }
+};
+
+void drawTrail(detail::SdlCanvas& canvas, const TrailRenderer& t, const CameraMapping& map,
+               std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
+  // The ribbon runs from the oldest point to the object's current position.
+  std::vector<TrailRenderer::Point> pts = t.points();
+  Vec2 head = t.transform().position().xy();
+  if (pts.empty() || (pts.back().position - head).length() > 1e-6f) pts.push_back({head, 0});
+  if (pts.size() < 2 || !(t.time() > 0)) return;
+  const Material& m = *t.material();
+  Color base = t.color();
+  if (m.kind() == MaterialKind::Flash) {
+    base = {1, 1, 1, base.a};
+  } else {
+    Color mc = m.color();
+    base = {base.r * mc.r, base.g * mc.g, base.b * mc.b, base.a * mc.a};
+  }
+  verts.clear();
+  idx.clear();
+  size_t n = pts.size();
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 a = pts[i > 0 ? i - 1 : 0].position, b = pts[i + 1 < n ? i + 1 : n - 1].position;
+    Vec2 d = b - a;
+    float len = d.length();
+    Vec2 normal = len > 1e-6f ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
+    float f = clampf(pts[i].age / t.time(), 0, 1);
+    float halfWidth = 0.5f * (t.startWidth() + (t.endWidth() - t.startWidth()) * f);
+    Color c = base;
+    c.a *= 1 - f;
+    SDL_Color sc = detail::toSdl(c);
+    Vec2 p = pts[i].position;
+    verts.push_back({map(p + normal * halfWidth), sc, {0, 0}});
+    verts.push_back({map(p - normal * halfWidth), sc, {0, 0}});
+    if (i + 1 < n) {
+      int k = int(i * 2);
+      idx.insert(idx.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+    }
+  }
+  canvas.drawTriangles(verts, idx,
+                       m.kind() == MaterialKind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
+// A sprite is a turned rectangle: its size on screen, its flips (a negative scale is one), and the
+// pivot it turns about.
+void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const CameraMapping& map) {
+  const Sprite& sprite = *s.sprite();
+  const Transform& t = s.transform();
+  Vec3 scale = t.lossyScale();
+  bool fx = s.flipX() != (scale.x < 0), fy = s.flipY() != (scale.y < 0);
+  float w = sprite.width() * std::abs(scale.x) * map.ppu;
+  float h = sprite.height() * std::abs(scale.y) * map.ppu;
+  Vec2 pv = sprite.pivot();
+  SDL_FPoint centre = {(fx ? 1 - pv.x : pv.x) * w, (fy ? pv.y : 1 - pv.y) * h};
+  SDL_FPoint at = map(t.position().xy());
+  SDL_FRect dst = {at.x - centre.x, at.y - centre.y, w, h};
+  int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+  // World angles turn counter-clockwise with y up; on screen y is down, so SDL's clockwise angle is
+  // the same number negated.
+  canvas.blit(sprite, s.material().get(), nullptr, dst, -double(t.rotation()), centre,
+              SDL_RendererFlip(flip), s.color());
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(SDL_Renderer* renderer) : backend_(std::make_unique<Backend>()) {
+  if (renderer) backend_->canvas = std::make_unique<detail::SdlCanvas>(renderer);
+}
+
+std::shared_ptr<RenderSystem> RenderSystem::offscreen(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!r) {
+    logError(std::string("Cannot make an offscreen renderer: ") + SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return std::shared_ptr<RenderSystem>(new RenderSystem(nullptr));
+  }
+  auto rs = std::shared_ptr<RenderSystem>(new RenderSystem(r));
+  rs->backend_->surface = surface;
+  rs->backend_->ownedRenderer = r;
+  return rs;
+}
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::releaseRenderer() {
+  if (backend_) backend_.reset(new Backend());
+}
+
+int RenderSystem::addOverlay(OverlayDrawer draw) {
+  overlays_.emplace_back(nextOverlayId_, std::move(draw));
+  return nextOverlayId_++;
+}
+
+void RenderSystem::removeOverlay(int id) {
+  std::erase_if(overlays_, [id](const auto& o) { return o.first == id; });
+}
+
+void RenderSystem::runOverlays(Graphics& g) {
+  // A drawer may add or remove drawers; those take effect next frame.
+  auto drawers = overlays_;
+  for (auto& [id, draw] : drawers) {
+    draw(g);
+    ++stats_.overlays;
+  }
+}
+
+void RenderSystem::onRender(Engine& engine) {
+  if (engine.hasScene()) draw(engine.scene());
+}
+
+void RenderSystem::draw(Scene& scene) {
+  stats_ = {};
+  if (!backend_ || !backend_->canvas) return;
+  detail::SdlCanvas& canvas = *backend_->canvas;
+  SDL_Renderer* r = canvas.renderer();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  viewport_ = letterbox(ow, oh);
+  Screen::setSize(viewport_.w, viewport_.h);
+  canvas.beginFrame({float(viewport_.w), float(viewport_.h)});
+
+  SDL_RenderSetViewport(r, nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_Rect vp = {viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+  SDL_RenderSetViewport(r, &vp);
+
+  std::vector<Camera*> cameras;
+  for (Component* c : scene.registered<Camera>()) {
+    auto* cam = static_cast<Camera*>(c);
+    if (cam && cam->enabled() && cam->gameObject().activeInHierarchy()) cameras.push_back(cam);
+  }
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+
+  std::vector<DrawItem> items;
+  const auto& sprites = scene.registered<SpriteRenderer>();
+  const auto& trails = scene.registered<TrailRenderer>();
+  if (!cameras.empty()) {
+    items.reserve(sprites.size() + trails.size());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      auto* s = static_cast<SpriteRenderer*>(sprites[i]);
+      if (s && s->visible()) items.push_back({s->sortingOrder(), s->transform().position().z, 1, i, s});
+    }
+    for (size_t i = 0; i < trails.size(); ++i) {
+      auto* t = static_cast<TrailRenderer*>(trails[i]);
+      if (t && t->enabled() && t->material() && t->gameObject().activeInHierarchy())
+        items.push_back({t->sortingOrder(), t->transform().position().z, 0, i, t});
+    }
+    // Farther (greater z) first, so nearer things cover them.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.order != b.order) return a.order < b.order;
+      if (a.z != b.z) return a.z > b.z;
+      if (a.kind != b.kind) return a.kind < b.kind;
+      return a.seq < b.seq;
+    });
+  }
+
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> idx;
+  for (Camera* cam : cameras) {
+    if (cam->clearsBackground()) canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
+    Vec3 cp = cam->transform().position();
+    float halfH = float(vp.h) * 0.5f, halfW = float(vp.w) * 0.5f;
+    float ppu = float(vp.h) / (2 * std::max(1e-6f, cam->orthographicSize()));
+    CameraMapping map{cp.x, cp.y, ppu, halfW, halfH};
+    float viewHalfW = halfW / ppu, viewHalfH = halfH / ppu;
+    for (const DrawItem& it : items) {
+      if (it.kind == 0) {
+        drawTrail(canvas, *static_cast<TrailRenderer*>(it.component), map, verts, idx);
+        ++stats_.trails;
+        continue;
+      }
+      auto* s = static_cast<SpriteRenderer*>(it.component);
+      Vec2 q[4];
+      s->worldCorners(q);
+      float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, q[k].x), x1 = std::max(x1, q[k].x);
+        y0 = std::min(y0, q[k].y), y1 = std::max(y1, q[k].y);
+      }
+      if (x1 < cp.x - viewHalfW || x0 > cp.x + viewHalfW || y1 < cp.y - viewHalfH || y0 > cp.y + viewHalfH)
+        continue;
+      drawSprite(canvas, *s, map);
+      ++stats_.sprites;
+    }
+  }
+  runOverlays(canvas);
+  SDL_RenderSetClipRect(r, nullptr);
+}
+
+PixelBuffer RenderSystem::readPixels(bool gameViewOnly) {
+  if (!backend_ || !backend_->canvas) {
+    logError("Cannot read the frame: nothing is drawn");
+    return {};
+  }
+  SDL_Renderer* r = backend_->canvas->renderer();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  SDL_Rect area = gameViewOnly ? SDL_Rect{viewport_.x, viewport_.y, viewport_.w, viewport_.h}
+                               : SDL_Rect{0, 0, ow, oh};
+  SDL_Rect keep;
+  SDL_RenderGetViewport(r, &keep);
+  SDL_RenderSetViewport(r, nullptr);
+  PixelBuffer out(area.w, area.h);
+  int rc = SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, out.data(), area.w * 4);
+  SDL_RenderSetViewport(r, &keep);
+  if (rc != 0) {
+    logError(std::string("Cannot read the frame: ") + SDL_GetError());
+    return {};
+  }
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) out.at(x, y).a = 255;
+  return out;
+}
+
+namespace {
+class NullGraphics final : public Graphics {
+ public:
+  Vec2 size() const override { return {float(Screen::width()), float(Screen::height())}; }
+  void fillRect(Rect, Color) override {}
+  void strokeRect(Rect, Color, float) override {}
+  void drawSprite(const Sprite&, Rect, Color, const Material*, float) override {}
+  void drawSpriteRegion(const Sprite&, Rect, Rect, Color) override {}
+  void drawText(const Font&, std::string_view, Vec2, const TextStyle&) override {}
+  void setClip(Rect) override {}
+  void clearClip() override {}
+};
+}  // namespace
+
+void NullRenderSystem::draw(Scene&) {
+  stats_ = {};
+  viewport_ = {0, 0, Screen::width(), Screen::height()};
+  NullGraphics g;
+  runOverlays(g);
+}
+
+PixelBuffer NullRenderSystem::readPixels(bool) { return {}; }
+
+}  // namespace eng

@@ -1,0 +1,197 @@
+#include "sdl_canvas.h"
+
+#include <cmath>
+
+#include "eng/log.h"
+
+namespace eng::detail {
+namespace {
+// Textures not drawn for this many frames are freed (sprites of a finished scene, old labels).
+constexpr uint64_t kUnusedFrames = 600;
+constexpr uint64_t kEvictEvery = 120;
+
+Uint8 channel(float v) { return Uint8(std::lround(clampf(v, 0, 1) * 255.0f)); }
+
+SDL_FRect toSdl(Rect r) { return {r.x, r.y, r.w, r.h}; }
+}  // namespace
+
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+SdlCanvas::~SdlCanvas() { releaseTextures(); }
+
+void SdlCanvas::releaseTextures() {
+  for (auto& [id, t] : sprites_) {
+    if (t.normal) SDL_DestroyTexture(t.normal);
+    if (t.white) SDL_DestroyTexture(t.white);
+  }
+  for (auto& [key, t] : texts_) {
+    if (t.fill) SDL_DestroyTexture(t.fill);
+    if (t.outline) SDL_DestroyTexture(t.outline);
+  }
+  sprites_.clear();
+  texts_.clear();
+}
+
+void SdlCanvas::beginFrame(Vec2 viewSize) {
+  viewSize_ = viewSize;
+  if (++frame_ % kEvictEvery == 0) evictUnused();
+}
+
+void SdlCanvas::evictUnused() {
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (frame_ - it->second.lastUsed > kUnusedFrames) {
+      if (it->second.normal) SDL_DestroyTexture(it->second.normal);
+      if (it->second.white) SDL_DestroyTexture(it->second.white);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUsed > kUnusedFrames) {
+      if (it->second.fill) SDL_DestroyTexture(it->second.fill);
+      if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* SdlCanvas::upload(const PixelBuffer& pixels) {
+  if (pixels.empty()) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     pixels.width(), pixels.height());
+  if (!t) {
+    logError(std::string("Cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(t, nullptr, pixels.data(), pixels.width() * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+SDL_Texture* SdlCanvas::textureFor(const Sprite& sprite, bool white) {
+  SpriteTextures& e = sprites_[sprite.id()];
+  e.lastUsed = frame_;
+  if (!white) {
+    if (!e.normal) e.normal = upload(sprite.pixels());
+    return e.normal;
+  }
+  if (!e.white) {
+    PixelBuffer shape = sprite.pixels();
+    for (int y = 0; y < shape.height(); ++y)
+      for (int x = 0; x < shape.width(); ++x) {
+        Rgba8& p = shape.at(x, y);
+        p = {255, 255, 255, p.a};
+      }
+    e.white = upload(shape);
+  }
+  return e.white;
+}
+
+void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_Rect* src,
+                     const SDL_FRect& dst, double clockwise, SDL_FPoint centre, SDL_RendererFlip flip,
+                     Color color) {
+  MaterialKind kind = material ? material->kind() : MaterialKind::Normal;
+  SDL_Texture* tex = textureFor(sprite, kind == MaterialKind::Flash);
+  if (!tex) return;
+  if (kind == MaterialKind::Flash) {
+    color = {1, 1, 1, color.a};
+  } else if (kind == MaterialKind::Tint) {
+    Color m = material->color();
+    color = {color.r * m.r, color.g * m.g, color.b * m.b, color.a * m.a};
+  }
+  SDL_Color c = toSdl(color);
+  SDL_SetTextureBlendMode(tex, kind == MaterialKind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  if (clockwise == 0 && flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer_, tex, src, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer_, tex, src, &dst, clockwise, &centre, flip);
+  }
+}
+
+void SdlCanvas::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                              SDL_BlendMode blend) {
+  if (vertices.empty() || indices.empty()) return;
+  SDL_SetRenderDrawBlendMode(renderer_, blend);
+  SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()), indices.data(),
+                     int(indices.size()));
+}
+
+void SdlCanvas::fillRect(Rect r, Color c) {
+  if (r.w <= 0 || r.h <= 0) return;
+  SDL_Color s = toSdl(c);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_FRect f = toSdl(r);
+  SDL_RenderFillRectF(renderer_, &f);
+}
+
+void SdlCanvas::strokeRect(Rect r, Color c, float t) {
+  t = std::min({t, r.w / 2, r.h / 2});
+  if (t <= 0) return;
+  fillRect({r.x, r.y, r.w, t}, c);
+  fillRect({r.x, r.y + r.h - t, r.w, t}, c);
+  fillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+  fillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void SdlCanvas::drawSprite(const Sprite& sprite, Rect dst, Color tint, const Material* material,
+                           float degrees) {
+  SDL_FRect d = toSdl(dst);
+  blit(sprite, material, nullptr, d, degrees, {dst.w / 2, dst.h / 2}, SDL_FLIP_NONE, tint);
+}
+
+void SdlCanvas::drawSpriteRegion(const Sprite& sprite, Rect src, Rect dst, Color tint) {
+  if (src.w <= 0 || src.h <= 0) return;
+  SDL_Rect s = {int(std::lround(src.x)), int(std::lround(src.y)), int(std::lround(src.w)),
+                int(std::lround(src.h))};
+  SDL_FRect d = toSdl(dst);
+  blit(sprite, nullptr, &s, d, 0, {0, 0}, SDL_FLIP_NONE, tint);
+}
+
+void SdlCanvas::drawText(const Font& font, std::string_view text, Vec2 topLeft, const TextStyle& style) {
+  if (text.empty() || !(style.size > 0)) return;
+  float align = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Center ? 0.5f : 1;
+  float outline = std::max(0.0f, style.outlineWidth);
+  std::string key;
+  key.reserve(text.size() + 48);
+  key += std::to_string(reinterpret_cast<uintptr_t>(&font));
+  key += '|' + std::to_string(style.size) + '|' + std::to_string(outline) + '|' + std::to_string(align) + '|';
+  key += text;
+  TextTextures& e = texts_[key];
+  if (!e.fill) {
+    Font::Rendered r = font.render(text, style.size, outline, align);
+    e.fill = upload(r.fill);
+    e.outline = outline > 0 ? upload(r.outline) : nullptr;
+    e.origin = r.origin;
+    e.w = r.fill.width();
+    e.h = r.fill.height();
+    if (!e.fill) return;
+  }
+  e.lastUsed = frame_;
+  // Whole pixels keep the glyphs as sharp as they were rasterised.
+  SDL_FRect dst = {std::round(topLeft.x - e.origin.x), std::round(topLeft.y - e.origin.y), float(e.w),
+                   float(e.h)};
+  auto blit = [&](SDL_Texture* t, Color c) {
+    SDL_Color s = toSdl(c);
+    SDL_SetTextureColorMod(t, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(t, s.a);
+    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+  };
+  if (e.outline) blit(e.outline, style.outlineColor);
+  blit(e.fill, style.color);
+}
+
+void SdlCanvas::setClip(Rect r) {
+  SDL_Rect c = {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.w)), int(std::ceil(r.h))};
+  SDL_RenderSetClipRect(renderer_, &c);
+}
+
+void SdlCanvas::clearClip() { SDL_RenderSetClipRect(renderer_, nullptr); }
+
+}  // namespace eng::detail

@@ -1,0 +1,74 @@
+#pragma once
+// The SDL side of drawing: textures made from sprites and text, kept while they are used, and the
+// primitive calls both the scene pass and the overlays draw with. Coordinates are pixels of the
+// game view (the renderer's viewport), y down.
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "eng/graphics.h"
+
+namespace eng::detail {
+
+class SdlCanvas final : public Graphics {
+ public:
+  explicit SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~SdlCanvas() override;
+  SdlCanvas(const SdlCanvas&) = delete;
+  SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  // Frees every texture; the canvas must not draw afterwards.
+  void releaseTextures();
+  // Starts a frame: textures unused for a while are freed now and then.
+  void beginFrame(Vec2 viewSize);
+
+  // The sprite (or the part `src` of its pixels) over dst, flipped, then turned `clockwise` degrees
+  // about `centre` (relative to dst's corner). The material decides the texture, colour and blend.
+  void blit(const Sprite& sprite, const Material* material, const SDL_Rect* src, const SDL_FRect& dst,
+            double clockwise, SDL_FPoint centre, SDL_RendererFlip flip, Color color);
+  // Untextured triangles with per-vertex colours (trails).
+  void drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                     SDL_BlendMode blend);
+
+  Vec2 size() const override { return viewSize_; }
+  void fillRect(Rect r, Color c) override;
+  void strokeRect(Rect r, Color c, float thickness) override;
+  void drawSprite(const Sprite& sprite, Rect dst, Color tint, const Material* material,
+                  float degrees) override;
+  void drawSpriteRegion(const Sprite& sprite, Rect srcPixels, Rect dst, Color tint) override;
+  void drawText(const Font& font, std::string_view text, Vec2 topLeft,
+                const TextStyle& style) override;
+  void setClip(Rect r) override;
+  void clearClip() override;
+
+  size_t textureCount() const { return sprites_.size() + texts_.size(); }
+
+ private:
+  struct SpriteTextures {
+    SDL_Texture* normal = nullptr;
+    SDL_Texture* white = nullptr;  // the shape in plain white, made on first use
+    uint64_t lastUsed = 0;
+  };
+  struct TextTextures {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;
+    Vec2 origin;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  SDL_Texture* textureFor(const Sprite& sprite, bool white);
+  SDL_Texture* upload(const PixelBuffer& pixels);
+  void evictUnused();
+
+  SDL_Renderer* renderer_;
+  Vec2 viewSize_{};
+  uint64_t frame_ = 0;
+  std::unordered_map<uint64_t, SpriteTextures> sprites_;
+  std::unordered_map<std::string, TextTextures> texts_;
+};
+
+SDL_Color toSdl(Color c);
+
+}  // namespace eng::detail

@@ -1,0 +1,36 @@
+#include <atomic>
+
+#include "eng/log.h"
+#include "eng/render.h"
+
+namespace eng {
+namespace {
+std::atomic<uint64_t> g_nextSpriteId{1};
+}
+
+Sprite::Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot)
+    : pixels_(std::move(pixels)), pixelsPerUnit_(pixelsPerUnit), pivot_(pivot), id_(g_nextSpriteId++) {
+  if (!(pixelsPerUnit_ > 0)) {
+    logError("Sprite with " + std::to_string(pixelsPerUnit) + " pixels per unit; using 100");
+    pixelsPerUnit_ = 100;
+  }
+}
+
+std::shared_ptr<Sprite> Sprite::create(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot) {
+  return std::make_shared<Sprite>(std::move(pixels), pixelsPerUnit, pivot);
+}
+
+Material::Material(std::string name, MaterialKind kind, Color color) : kind_(kind), color_(color) {
+  setAssetName(std::move(name));
+}
+
+std::shared_ptr<Material> Material::create(std::string name, MaterialKind kind, Color color) {
+  return std::make_shared<Material>(std::move(name), kind, color);
+}
+
+const MaterialPtr& Material::defaultMaterial() {
+  static const MaterialPtr m = create("Default", MaterialKind::Normal);
+  return m;
+}
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#include "game/battle/firingButton.h"
+
+#include "eng/engine.h"
+
+bool firingButton::shouldFire = false;
+bool firingButton::joystickPress = false;
+
+void firingButton::start() {
+  gajoystick = eng::find("fixedJoystick");
+  if (gajoystick) {
+    imgjoystick = gajoystick->getComponent<eng::ui::Image>();
+    copyjoycolor = imgjoystick;
+  }
+  gahandle = eng::find("Handle");
+  if (gahandle) imghandler = gahandle->getComponent<eng::ui::Image>();
+}
+
+void firingButton::onPointerDown(const eng::PointerEvent&) {
+  shouldFire = true;
+  joystickPress = true;
+}
+
+void firingButton::onPointerUp(const eng::PointerEvent&) {
+  shouldFire = false;
+  joystickPress = false;
+}
+
+void firingButton::fadeIn() {
+  if (!gajoystick) return;
+  eng::Color base = copyjoycolor->color();
+  eng::Color faded{base.r, base.g, base.b, 0.4f};
+  imgjoystick->setColor(faded);
+  imghandler->setColor(faded);
+}
+
+bool firingButton::callMethod(std::string_view name) {
+  return eng::callNamed(this, name, {{"fadeIn", &firingButton::fadeIn}});
+}

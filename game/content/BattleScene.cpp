@@ -1,0 +1,180 @@
+// The battle: camera with the spawner and the sound catalogue, the player's plane, the joystick,
+// the counters, the level banner and the score panel.
+#include <string>
+
+#include "eng/animation.h"
+#include "eng/audio.h"
+#include "eng/physics.h"
+#include "eng/render.h"
+#include "eng/ui.h"
+#include "game/audio/GameSound.h"
+#include "game/battle/BoundariesX.h"
+#include "game/battle/CreateEnemies.h"
+#include "game/battle/PlayerScript.h"
+#include "game/battle/firingButton.h"
+#include "game/content/GameResources.h"
+#if __has_include("game/content/ScorePanel.h")
+#include "game/content/ScorePanel.h"
+#define HAVE_SCORE_PANEL 1
+#endif
+#include "game/content/Scenes.h"
+#include "game/content/UiBuilder.h"
+#include "game/progress/CreateStars.h"
+#include "game/progress/KeepScore.h"
+#include "game/scenes/DesactivarPanel.h"
+#include "game/scenes/SceneBackground.h"
+
+namespace content {
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+// The battle catalogue's sources, in the order the catalogue addresses them.
+constexpr struct {
+  const char* clip;
+  bool loop;
+  float volume;
+} kBattleSources[] = {
+    {"music_boss", true, 0.55f},       {"sfx_laser", false, 0.35f},         {"sfx_damage", false, 0.8f},
+    {"sfx_star", false, 0.8f},         {"sfx_boss_flying", false, 0.9f},    {"music_battle", true, 0.55f},
+    {"sfx_power_up", false, 0.8f},     {"sfx_click", false, 0.7f},          {"sfx_explosion_one", false, 0.7f},
+    {"sfx_explosion_two", false, 0.7f},
+};
+
+eng::GameObject& makeCamera(eng::Scene& scene, eng::GameObject& banner, eng::ui::Text& bannerText) {
+  auto& cam = scene.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setLocalPosition({0, 0, -10});
+  auto* camera = cam.addComponent<eng::Camera>();
+  camera->setOrthographicSize(5);
+  camera->setBackgroundColor(eng::Color::rgb8(0x0b1830));
+  for (const auto& s : kBattleSources) {
+    auto* src = cam.addComponent<eng::AudioSource>();
+    src->clip = clip(s.clip);
+    src->loop = s.loop;
+    src->volume = s.volume;
+    src->playOnAwake = false;
+  }
+  cam.addComponent<GameSound>()->sceneNumber = 1;
+  auto* spawner = cam.addComponent<CreateEnemies>();
+  spawner->enemyPlanePrefab = eng::Resources::load<eng::Prefab>("Enemy");
+  for (int i = 0; i < 10; ++i) spawner->possibleEnemies[size_t(i)] = sprite(names::kPlane + std::to_string(i));
+  spawner->possibleEnemyProyectile.clear();
+  for (int i = 0; i <= 12; ++i) spawner->possibleEnemyProyectile.push_back(sprite(names::kEnemyBullet + std::to_string(i)));
+  spawner->panelNivel = &banner;
+  spawner->txtNivel = &bannerText;
+  return cam;
+}
+
+void makeBackground(eng::Scene& scene) {
+  auto& bg = scene.createObject("Background");
+  auto* sr = bg.addComponent<eng::SpriteRenderer>();
+  int index = SceneBackground::backgroundIndex;
+  if (index < 0 || index > 4) index = 0;
+  sr->setSprite(sprite("bg" + std::to_string(index + 1)));
+  sr->setSortingOrder(-100);
+}
+
+eng::GameObject& makePlayer(eng::Scene& scene) {
+  auto& plane = scene.createObject("Player");
+  plane.setTag("Player");
+  plane.transform().setLocalPosition({0, -2.3f, 0});
+  auto* sr = plane.addComponent<eng::SpriteRenderer>();
+  sr->setSprite(sprite("plane0"));
+  sr->setSortingOrder(15);
+  auto* rb = plane.addComponent<eng::Rigidbody2D>();
+  rb->setGravityScale(0);
+  rb->setConstraints(eng::RigidbodyConstraints::FreezePositionY | eng::RigidbodyConstraints::FreezeRotation);
+  plane.addComponent<eng::BoxCollider2D>()->setSize({0.8f, 0.8f});
+  auto& shield = plane.createChild("defShield");
+  auto* ssr = shield.addComponent<eng::SpriteRenderer>();
+  ssr->setSprite(sprite("shield"));
+  ssr->setSortingOrder(16);
+  shield.setActive(false);
+  auto* player = plane.addComponent<PlayerScript>();
+  for (int t = 0; t < 5; ++t) player->sprites[size_t(t)] = sprite(names::kBullet + std::to_string(t));
+  player->defShield = &shield;
+  plane.addComponent<BoundariesX>();
+  return plane;
+}
+
+std::shared_ptr<eng::AnimationClip> pulseClip() {
+  auto c = std::make_shared<eng::AnimationClip>("pulse", 0.3f, false);
+  auto& t = c->track();
+  t.localScale = {{0, {1, 1, 1}}, {0.1f, {1.35f, 1.35f, 1}}, {0.3f, {1, 1, 1}}};
+  return c;
+}
+
+std::shared_ptr<eng::AnimationClip> bannerClip() {
+  auto c = std::make_shared<eng::AnimationClip>("banner", 2.2f, false);
+  auto& t = c->track();
+  t.localScale = {{0, {0.2f, 0.2f, 1}}, {0.18f, {1.12f, 1.12f, 1}}, {0.3f, {1, 1, 1}}, {1.9f, {1, 1, 1}},
+                  {2.2f, {1.1f, 0.0f, 1}}};
+  c->addEvent(2.2f, "desactivarPanel");
+  return c;
+}
+
+}  // namespace
+
+void buildBattleScene(eng::Scene& scene) {
+  loadResources();
+  makeBackground(scene);
+
+  auto& canvasObj = scene.createObject("Canvas");
+  canvasObj.addComponent<eng::ui::Canvas>();
+  canvasObj.addComponent<eng::ui::RectTransform>()->stretch();
+
+  // Counters at the top: score on the left, stars on the right.
+  auto& score = ui::widget(canvasObj, "txtScore", {0, 1}, {48, -36}, {520, 120});
+  auto& scoreText = ui::text(score, "0", 92, eng::ui::TextAnchor::Left);
+  auto* pulse = score.addComponent<eng::Animator>();
+  pulse->addState("pulse", pulseClip());
+  pulse->setDefaultState("pulse");
+  auto& starIcon = ui::widget(canvasObj, "imgStars", {1, 1}, {-200, -46}, {100, 100});
+  ui::image(starIcon, sprite("starIcon"));
+  auto& stars = ui::widget(canvasObj, "txtStarScore", {1, 1}, {-44, -36}, {150, 120});
+  auto& starsText = ui::text(stars, "0", 80, eng::ui::TextAnchor::Right);
+
+  // The level banner, hidden until a level starts; its animation hides it again.
+  auto& banner = ui::widget(canvasObj, "panelNivel", {0.5f, 0.62f}, {0, 0}, {780, 230});
+  ui::image(banner, sprite("panelFrame"));
+  auto& bannerLabel = ui::widget(banner, "txtNivel", {0.5f, 0.5f}, {0, 0}, {780, 230});
+  auto& bannerText = ui::text(bannerLabel, "Level 1", 104);
+  auto* bannerAnim = banner.addComponent<eng::Animator>();
+  bannerAnim->addState("banner", bannerClip());
+  bannerAnim->setDefaultState("banner");
+  banner.addComponent<DesactivarPanel>()->panelNivel = &banner;
+  banner.setActive(false);
+
+  // The joystick: holding it steers and fires.
+  auto& stick = ui::widget(canvasObj, "fixedJoystick", {0.5f, 0}, {0, 40}, {380, 380});
+  ui::image(stick, sprite("joystickBase"), eng::Color(1, 1, 1, 0.8f));
+  auto* joystick = stick.addComponent<eng::ui::Joystick>();
+  joystick->deadZone = 0.08f;
+  joystick->handleRange = 0.8f;
+  stick.addComponent<firingButton>();
+  auto& handle = ui::widget(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {170, 170});
+  ui::image(handle, sprite("joystickHandle"), eng::Color(1, 1, 1, 0.9f));
+
+  makeCamera(scene, banner, bannerText);
+  auto& player = makePlayer(scene);
+#ifdef HAVE_SCORE_PANEL
+  player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
+#else
+  auto& panel = ui::widget(canvasObj, "panelScore", {0.5f, 0.5f}, {0, 0}, {900, 700});
+  ui::image(panel, sprite("panelFrame"));
+  panel.setActive(false);
+  player.getComponent<PlayerScript>()->panelScore = &panel;
+#endif
+
+  auto& keeper = scene.createObject("KeepScore");
+  auto* keep = keeper.addComponent<KeepScore>();
+  keep->txttotalScore = &scoreText;
+  keep->txtstarScore = &starsText;
+
+  auto& starSpawner = scene.createObject("CreateStars");
+  starSpawner.addComponent<CreateStars>()->starPrefab = eng::Resources::load<eng::Prefab>("Star");
+}
+
+}  // namespace content

@@ -1,0 +1,35 @@
+#pragma once
+// Every sound of the game, made in code. Music loops are seamless: the last sample runs on into
+// the first. Levels are balanced against each other, so sources can play them at volume 1.
+#include <span>
+
+#include "eng/sound_data.h"
+
+namespace sound {
+
+// Music, looping.
+eng::SoundData battleMusic();  // energetic, for the waves
+eng::SoundData bossMusic();    // tense, while a boss fights
+eng::SoundData menuMusic();    // calm, under the menus
+
+// Effects, played once.
+eng::SoundData laser();          // the plane's shot
+eng::SoundData damage();         // a hit taken
+eng::SoundData star();           // a star caught, a purchase, a trophy
+eng::SoundData powerUp();        // a power-up picked up
+eng::SoundData explosionOne();   // a plane blowing up: short and punchy
+eng::SoundData explosionTwo();   // a plane blowing up: rolling, with debris
+eng::SoundData click();          // a button
+eng::SoundData bossFlying();     // a boss sweeping in
+eng::SoundData loadingJingle();  // the loading screen
+
+struct SoundEntry {
+  const char* name;  // resource name of the clip
+  eng::SoundData (*make)();
+  bool loop;
+};
+
+// All of the above with the names their clips are registered under.
+std::span<const SoundEntry> allSounds();
+
+}  // namespace sound

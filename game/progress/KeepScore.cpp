@@ -1,0 +1,37 @@
+#include "game/progress/KeepScore.h"
+
+#include <string>
+
+#include "eng/engine.h"
+#include "eng/log.h"
+
+int KeepScore::starScore = 0;
+int KeepScore::totalScore = 0;
+bool KeepScore::changeStarScore = false;
+bool KeepScore::changeTotalScore = false;
+
+void KeepScore::start() {
+  starScore = 0;
+  totalScore = 0;
+  if (eng::GameObject* label = eng::find("txtScore")) animator = label->getComponent<eng::Animator>();
+}
+
+void KeepScore::update() {
+  if (changeStarScore) {
+    txtstarScore->setText(std::to_string(starScore));
+    changeStarScore = false;
+  }
+  if (changeTotalScore) {
+    txttotalScore->setText(std::to_string(totalScore));
+    changeTotalScore = false;
+    if (!animator) {
+      eng::logError("Animator is null");
+      return;
+    }
+    if (animator->enabled()) {
+      animator->replay();
+    } else {
+      animator->setEnabled(true);
+    }
+  }
+}

@@ -1,0 +1,3 @@
+#include "game/scenes/SceneBackground.h"
+
+int SceneBackground::backgroundIndex = 0;

@@ -1,0 +1,238 @@
+// Frames drawn with SDL's software renderer into an offscreen image and read back.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "eng/engine.h"
+#include "eng/graphics.h"
+#include "eng/render.h"
+
+namespace {
+
+using eng::Rgba8;
+
+const eng::Color kSky = eng::Color::rgb8(0x2040a0);
+const Rgba8 kSkyPx{0x20, 0x40, 0xa0, 255};
+
+// A 16 x 16 sprite, opaque red except for a transparent left half.
+std::shared_ptr<eng::Sprite> halfRedSprite() {
+  eng::PixelBuffer px(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 8; x < 16; ++x) px.at(x, y) = {255, 0, 0, 255};
+  return eng::Sprite::create(std::move(px), 16);  // one world unit
+}
+
+std::shared_ptr<eng::Sprite> solidSprite(Rgba8 c, int size = 16) {
+  return eng::Sprite::create(eng::PixelBuffer(size, size, c), float(size));
+}
+
+bool near(Rgba8 a, Rgba8 b, int tol = 2) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string str(Rgba8 p) {
+  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+
+// A camera of half-height 5 at the origin; in a 90 x 160 view one world unit is 16 pixels, and the
+// world point (x, y) lands on pixel (45 + 16x, 80 - 16y).
+struct Offscreen : ::testing::Test {
+  eng::Engine engine;
+  std::shared_ptr<eng::RenderSystem> render;
+  std::function<void(eng::Scene&)> content;
+
+  void start(int w, int h) {
+    render = eng::RenderSystem::offscreen(w, h);
+    engine.addSystem(render);
+    engine.registerScene(0, "s", [this](eng::Scene& s) {
+      auto& cam = s.createObject("Main Camera");
+      cam.setTag("MainCamera");
+      auto* c = cam.addComponent<eng::Camera>();
+      c->setOrthographicSize(5);
+      c->setBackgroundColor(kSky);
+      cam.transform().setLocalPosition({0, 0, -10});
+      if (content) content(s);
+    });
+    engine.loadSceneNow(0);
+  }
+  eng::SpriteRenderer* spriteAt(eng::Scene& s, const char* name, eng::Vec3 pos, eng::SpritePtr sprite) {
+    auto& o = s.createObject(name);
+    o.transform().setLocalPosition(pos);
+    return o.addComponent<eng::SpriteRenderer>(std::move(sprite));
+  }
+  ~Offscreen() override { eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight); }
+};
+
+TEST_F(Offscreen, FlashMaterialDrawsTheSpritesShapeInPlainWhite) {
+  eng::MaterialPtr flash = eng::Material::create("WhiteMaterial", eng::MaterialKind::Flash);
+  content = [&](eng::Scene& s) {
+    spriteAt(s, "normal", {-1, 0, 0}, halfRedSprite());
+    auto* f = spriteAt(s, "flashed", {1, 0, 0}, halfRedSprite());
+    f->setMaterial(flash);
+    f->setColor({0.5f, 0.5f, 0.5f, 1});  // the flash ignores the tint's colour
+  };
+  start(90, 160);
+  engine.run(1);
+  eng::PixelBuffer px = render->readPixels();
+  ASSERT_EQ(px.width(), 90);
+  ASSERT_EQ(px.height(), 160);
+  // The normal sprite spans x 21..36 (centre -1); its right half is red, its left half shows the sky.
+  EXPECT_TRUE(near(px.at(33, 80), {255, 0, 0, 255})) << str(px.at(33, 80));
+  EXPECT_TRUE(near(px.at(24, 80), kSkyPx)) << str(px.at(24, 80));
+  // The flashed one spans x 53..68: white where the picture is opaque, sky where it is clear.
+  EXPECT_TRUE(near(px.at(65, 80), {255, 255, 255, 255})) << str(px.at(65, 80));
+  EXPECT_TRUE(near(px.at(56, 80), kSkyPx)) << str(px.at(56, 80));
+  EXPECT_EQ(render->lastFrameStats().sprites, 2);
+
+  // Putting the remembered material back restores the picture.
+  eng::find("flashed")->getComponent<eng::SpriteRenderer>()->setMaterial(nullptr);
+  engine.run(1);
+  px = render->readPixels();
+  EXPECT_TRUE(near(px.at(65, 80), {128, 0, 0, 255})) << str(px.at(65, 80));
+}
+
+TEST_F(Offscreen, TintAndAdditiveMaterialsMixTheirColours) {
+  content = [&](eng::Scene& s) {
+    auto* t = spriteAt(s, "tint", {-1, 0, 0}, solidSprite({255, 255, 255, 255}));
+    t->setMaterial(eng::Material::create("yellowMaterial", eng::MaterialKind::Tint, {1, 1, 0, 1}));
+    t->setColor({1, 0.5f, 1, 1});
+    auto* a = spriteAt(s, "glow", {1, 0, 0}, solidSprite({0x40, 0x40, 0x00, 255}));
+    a->setMaterial(eng::Material::create("glow", eng::MaterialKind::Additive));
+  };
+  start(90, 160);
+  engine.run(1);
+  eng::PixelBuffer px = render->readPixels();
+  EXPECT_TRUE(near(px.at(29, 80), {255, 128, 0, 255})) << str(px.at(29, 80));
+  EXPECT_TRUE(near(px.at(61, 80), {0x60, 0x80, 0xa0, 255})) << str(px.at(61, 80));  // sky + glow
+}
+
+TEST_F(Offscreen, ScreenshotShowsSortedSpritesInsideBlackLetterboxBars) {
+  content = [&](eng::Scene& s) {
+    // Three overlapping squares at the centre: order beats depth, depth beats creation.
+    spriteAt(s, "front by order", {0, 0, 5}, solidSprite({0, 255, 0, 255}))->setSortingOrder(2);
+    spriteAt(s, "back", {0.5f, 0, 0}, solidSprite({255, 0, 0, 255}));
+    spriteAt(s, "near", {0.5f, 0.5f, -1}, solidSprite({255, 255, 0, 255}));
+    spriteAt(s, "off screen", {40, 0, 0}, solidSprite({255, 0, 255, 255}));
+    auto* hidden = spriteAt(s, "disabled", {-2, 3, 0}, solidSprite({255, 0, 255, 255}));
+    hidden->setEnabled(false);
+  };
+  start(200, 160);  // wider than 9:16: a 90-pixel view with 55-pixel bars on each side
+  engine.run(1);
+  EXPECT_EQ(render->viewport(), (eng::Viewport{55, 0, 90, 160}));
+  EXPECT_EQ(eng::Screen::width(), 90);
+  EXPECT_EQ(eng::Screen::height(), 160);
+
+  eng::PixelBuffer px = render->readPixels();
+  ASSERT_EQ(px.width(), 200);
+  for (auto [x, y] : {std::pair{5, 5}, {54, 80}, {145, 80}, {199, 159}})
+    EXPECT_TRUE(near(px.at(x, y), {0, 0, 0, 255}, 0)) << "bar at " << x << "," << y << str(px.at(x, y));
+  const int ox = 55;
+  EXPECT_TRUE(near(px.at(ox + 2, 2), kSkyPx)) << str(px.at(ox + 2, 2));
+  EXPECT_TRUE(near(px.at(ox + 45, 80), {0, 255, 0, 255})) << "highest order on top";
+  EXPECT_TRUE(near(px.at(ox + 58, 78), {255, 255, 0, 255})) << "nearer z over farther";
+  EXPECT_TRUE(near(px.at(ox + 58, 86), {255, 0, 0, 255})) << str(px.at(ox + 58, 86));
+  EXPECT_TRUE(near(px.at(ox + 13, 32), kSkyPx)) << "disabled renderer drew";
+  EXPECT_EQ(render->lastFrameStats().sprites, 3) << "off-screen sprite culled";
+
+  eng::PixelBuffer view = render->readPixels(true);
+  ASSERT_EQ(view.width(), 90);
+  EXPECT_TRUE(near(view.at(45, 80), {0, 255, 0, 255}));
+
+  // The PNG holds the same pixels as 24-bit RGB.
+  std::vector<uint8_t> png = eng::encodePng(view);
+  ASSERT_GT(png.size(), 8u);
+  int w = 0, h = 0, n = 0;
+  unsigned char* decoded = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &n, 0);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(w, 90);
+  EXPECT_EQ(h, 160);
+  EXPECT_EQ(n, 3);
+  const unsigned char* centre = decoded + (80 * 90 + 45) * 3;
+  EXPECT_TRUE(near({centre[0], centre[1], centre[2], 255}, {0, 255, 0, 255}));
+  stbi_image_free(decoded);
+}
+
+TEST_F(Offscreen, RotatedAndFlippedSpritesLandWhereTheirCornersAre) {
+  // A 2 x 1 unit sprite, red on its right half; turned a quarter, the red half points up.
+  eng::PixelBuffer pic(32, 16, {0, 0, 255, 255});
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x) pic.at(x, y) = {255, 0, 0, 255};
+  auto sprite = eng::Sprite::create(std::move(pic), 16);
+  content = [&](eng::Scene& s) {
+    spriteAt(s, "turned", {-1.5f, 0, 0}, sprite)->gameObject().transform().setLocalRotation(90);
+    spriteAt(s, "flipped", {1.5f, 0, 0}, sprite)->setFlipX(true);
+  };
+  start(90, 160);
+  engine.run(1);
+  eng::PixelBuffer px = render->readPixels();
+  // Turned one at pixel x 21, spanning y 64..96: red above its centre, blue below.
+  EXPECT_TRUE(near(px.at(21, 70), {255, 0, 0, 255})) << str(px.at(21, 70));
+  EXPECT_TRUE(near(px.at(21, 90), {0, 0, 255, 255})) << str(px.at(21, 90));
+  // Flipped one at pixel x 69, spanning x 53..85: red on the left now.
+  EXPECT_TRUE(near(px.at(58, 80), {255, 0, 0, 255})) << str(px.at(58, 80));
+  EXPECT_TRUE(near(px.at(80, 80), {0, 0, 255, 255})) << str(px.at(80, 80));
+}
+
+TEST_F(Offscreen, OverlaysDrawAfterTheSceneInViewPixels) {
+  start(200, 160);
+  auto font = eng::Font::loadDefault();
+  ASSERT_NE(font, nullptr);
+  int calls = 0;
+  int id = render->addOverlay([&](eng::Graphics& g) {
+    ++calls;
+    EXPECT_EQ(g.size(), (eng::Vec2{90, 160}));
+    g.fillRect({0, 0, 10, 10}, {1, 1, 1, 1});
+    g.strokeRect({20, 20, 30, 30}, {0, 1, 0, 1}, 2);
+    eng::TextStyle style;
+    style.size = 30;
+    style.color = {1, 1, 0, 1};
+    style.outlineWidth = 2;
+    g.drawText(*font, "Hi", {10, 100}, style);
+  });
+  engine.run(1);
+  EXPECT_EQ(calls, 1);
+  eng::PixelBuffer px = render->readPixels(true);
+  EXPECT_TRUE(near(px.at(5, 5), {255, 255, 255, 255})) << "rect at the view's corner, not the window's";
+  EXPECT_TRUE(near(px.at(21, 35), {0, 255, 0, 255})) << "frame edge";
+  EXPECT_TRUE(near(px.at(35, 35), kSkyPx)) << "frame inside left clear";
+  int yellow = 0, black = 0;
+  for (int y = 100; y < 140; ++y)
+    for (int x = 5; x < 60; ++x) {
+      yellow += near(px.at(x, y), {255, 255, 0, 255}, 10);
+      black += near(px.at(x, y), {0, 0, 0, 255}, 10);
+    }
+  EXPECT_GT(yellow, 30) << "text fill";
+  EXPECT_GT(black, 30) << "text outline";
+
+  render->removeOverlay(id);
+  engine.run(1);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(NullRenderSystem, RunsOverlaysButHasNoPixels) {
+  eng::LogCapture logs;
+  eng::Engine engine;
+  auto null = std::make_shared<eng::NullRenderSystem>();
+  engine.addSystem(null);
+  engine.registerScene(0, "s", [](eng::Scene&) {});
+  engine.loadSceneNow(0);
+  int calls = 0;
+  null->addOverlay([&](eng::Graphics& g) {
+    ++calls;
+    EXPECT_EQ(g.size(), (eng::Vec2{540, 960}));
+  });
+  engine.run(3);
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(null->readPixels().empty());
+}
+
+TEST(Png, EmptyPicturesAndUnwritablePathsFailWithALogLine) {
+  eng::LogCapture logs;
+  eng::setLogToStderr(false);
+  EXPECT_TRUE(eng::encodePng({}).empty());
+  EXPECT_FALSE(eng::savePng(eng::PixelBuffer(2, 2), "no-such-dir/x/shot.png"));
+  EXPECT_EQ(logs.countContaining("no-such-dir/x/shot.png"), 1);
+}
+
+}  // namespace

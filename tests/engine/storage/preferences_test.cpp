@@ -1,0 +1,139 @@
+#include "eng/storage/preferences.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "eng/log.h"
+
+namespace fs = std::filesystem;
+using eng::storage::Preferences;
+
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vantorel-prefs-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    path_ = dir_ + "/prefs.txt";
+    eng::setLogToStderr(false);
+  }
+  void TearDown() override {
+    eng::setLogToStderr(true);
+    fs::remove_all(dir_);
+  }
+  void writeRaw(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(PreferencesTest, OddKeysAndTextsRoundTrip) {
+  const std::vector<std::string> texts = {
+      "",
+      "plain",
+      "tab\there",
+      "line\nbreak\r\n",
+      "back\\slash\\t\\x41",
+      std::string("nul\0byte", 8),
+      "\x01\x1f\x7f\xff\xfe",
+      "ñandú ☃ 漢字",
+      "# looks like a comment",
+      "\\",
+      " spaces at the ends ",
+  };
+  {
+    Preferences prefs(path_);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      prefs.setString(texts[i], texts[(i + 1) % texts.size()]);
+      prefs.setInt("int " + texts[i], int32_t(i) - 5);
+    }
+    prefs.setInt("min", INT32_MIN);
+    prefs.setInt("max", INT32_MAX);
+    ASSERT_TRUE(prefs.save());
+    EXPECT_FALSE(prefs.hasUnsavedChanges());
+  }
+  eng::LogCapture log;
+  Preferences reread(path_);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(reread.getString(texts[i], "absent"), texts[(i + 1) % texts.size()]) << i;
+    EXPECT_EQ(reread.getInt("int " + texts[i], 99), int32_t(i) - 5) << i;
+  }
+  EXPECT_EQ(reread.getInt("min"), INT32_MIN);
+  EXPECT_EQ(reread.getInt("max"), INT32_MAX);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PreferencesTest, KeysHoldOneValueOfOneKind) {
+  Preferences prefs(path_);
+  EXPECT_FALSE(prefs.hasKey("bullet1"));
+  EXPECT_EQ(prefs.getInt("bullet1", 7), 7);
+
+  prefs.setInt("bullet1", 1);
+  EXPECT_EQ(prefs.getString("bullet1", "fallback"), "fallback");
+  prefs.setString("bullet1", "now text");
+  EXPECT_EQ(prefs.getInt("bullet1", -1), -1);
+  EXPECT_EQ(prefs.getString("bullet1"), "now text");
+
+  prefs.deleteKey("bullet1");
+  EXPECT_FALSE(prefs.hasKey("bullet1"));
+  ASSERT_TRUE(prefs.save());
+  EXPECT_FALSE(Preferences(path_).hasKey("bullet1"));
+}
+
+TEST_F(PreferencesTest, DamagedFileKeepsWhatItCanRead) {
+  writeRaw(
+      "# vantorel preferences\n"
+      "i\tgood int\t42\n"
+      "i\tnot a number\t4x2\n"
+      "i\ttoo big\t2147483648\n"
+      "s\tbad escape\t\\q\n"
+      "s\tcut escape\t\\x4\n"
+      "s\textra field\ta\tb\n"
+      "z\tunknown kind\t1\n"
+      "no tabs at all\n"
+      "\n"
+      "s\tgood text\tyes\\tno\r\n"
+      "\xff\xfe garbage \x01\n"
+      "i\tlast\t-7");  // no final line end
+  eng::LogCapture log;
+  Preferences prefs(path_);
+
+  EXPECT_EQ(prefs.getInt("good int"), 42);
+  EXPECT_EQ(prefs.getString("good text"), "yes\tno");
+  EXPECT_EQ(prefs.getInt("last"), -7);
+  for (const char* key :
+       {"not a number", "too big", "bad escape", "cut escape", "extra field", "unknown kind"})
+    EXPECT_FALSE(prefs.hasKey(key)) << key;
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
+  EXPECT_NE(log.lines()[0].text.find(path_), std::string::npos);
+
+  // The next save writes only what was kept, and the file reads cleanly again.
+  ASSERT_TRUE(prefs.save());
+  log.clear();
+  EXPECT_EQ(Preferences(path_).getInt("good int"), 42);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PreferencesTest, UnusableFileGivesDefaultsAndSaveReportsFailure) {
+  fs::create_directory(path_);  // A folder where the file should be.
+  eng::LogCapture log;
+  Preferences prefs(path_);
+  EXPECT_EQ(prefs.getInt("LastChestOpened", 3), 3);
+  EXPECT_EQ(log.lines().size(), 1u);
+
+  prefs.setInt("LastChestOpened", 5);
+  EXPECT_FALSE(prefs.save());
+  EXPECT_TRUE(prefs.hasUnsavedChanges());
+  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(prefs.getInt("LastChestOpened"), 5);
+}
+
+}  // namespace

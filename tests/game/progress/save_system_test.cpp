@@ -1,0 +1,292 @@
+#include "game/progress/SaveSystem.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "allocation_probe.h"
+#include "eng/log.h"
+#include "eng/storage/nrbf.h"
+#include "save_fixture.h"
+
+namespace {
+
+using save_test::readRaw;
+using save_test::savePath;
+using save_test::writeRaw;
+using Scores = std::optional<std::vector<int32_t>>;
+
+class SaveSystemTest : public save_test::SaveFixture {};
+
+std::string bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(char(v));
+  return out;
+}
+
+std::string someLibraryName(std::string_view library) {
+  eng::nrbf::Writer out(1);
+  out.binaryLibrary(2, library);
+  const std::array<eng::nrbf::MemberInfo, 3> members = {
+      {{"stars", eng::nrbf::BinaryType::Primitive},
+       {"scores", eng::nrbf::BinaryType::PrimitiveArray},
+       {"level", eng::nrbf::BinaryType::Primitive}}};
+  out.classWithMembersAndTypes(1, "PlayerData", members, 2);
+  out.int32(40);
+  out.objectNull();
+  out.int32(2);
+  return out.finish();
+}
+
+TEST_F(SaveSystemTest, ExampleRecordIsWrittenByteForByteAndReadBack) {
+  SaveSystem::SavePlayer(7, std::vector<int32_t>{12, 5, 0}, 1);
+  std::string file = readRaw(savePath());
+
+  const std::string prefix =
+      bytes({0x00, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0, 0x0c, 2, 0, 0, 0});
+  ASSERT_GT(file.size(), prefix.size() + 1);
+  EXPECT_EQ(file.substr(0, prefix.size()), prefix);
+  // Whatever the library's name, it is one length-prefixed string; the rest is fixed.
+  size_t nameLength = uint8_t(file[prefix.size()]);
+  ASSERT_LT(nameLength, 128u);
+  const std::string rest =
+      bytes({0x05, 1, 0, 0, 0, 10}) + "PlayerData" + bytes({3, 0, 0, 0, 5}) + "stars" + bytes({6}) +
+      "scores" + bytes({5}) + "level" +
+      bytes({0,  7, 0, 8, 8, 8, 2, 0, 0, 0,           // types, library
+             7,  0, 0, 0, 9, 3, 0, 0, 0, 1, 0, 0, 0,  // stars, reference to 3, level
+             15, 3, 0, 0, 0, 3, 0, 0, 0, 8,           // array 3 of three Int32
+             12, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0,     // its entries
+             11});                                    // message end
+  EXPECT_EQ(file.substr(prefix.size() + 1 + nameLength), rest);
+
+  eng::LogCapture log;
+  std::optional<PlayerData> data = SaveSystem::LoadPlayer();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->stars, 7);
+  EXPECT_EQ(data->scores, (std::vector<int32_t>{12, 5, 0}));
+  EXPECT_EQ(data->level, 1);
+  EXPECT_TRUE(log.has("Datos recuperados"));
+}
+
+TEST_F(SaveSystemTest, ScoresOfAnyLengthOrNoneRoundTrip) {
+  std::vector<int32_t> many(1000);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = int32_t(i * 7919) - 500000;
+  const std::vector<Scores> cases = {std::vector<int32_t>{9, 8, 7, 6, 5}, std::vector<int32_t>{},
+                                     std::nullopt, many,
+                                     std::vector<int32_t>{INT32_MIN, INT32_MAX, -1}};
+  for (const Scores& scores : cases) {
+    SCOPED_TRACE(scores ? scores->size() : -1);
+    SaveSystem::SavePlayer(-3, scores, 1);
+    std::optional<PlayerData> data = SaveSystem::LoadPlayer();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->stars, -3);
+    EXPECT_EQ(data->scores, scores);
+  }
+}
+
+TEST_F(SaveSystemTest, AnyLibraryNameIsAccepted) {
+  for (std::string_view library : {"", "Assembly-CSharp, Version=0.0.0.0", "ñ", "x"}) {
+    writeRaw(savePath(), someLibraryName(library));
+    std::optional<PlayerData> data = SaveSystem::LoadPlayer();
+    ASSERT_TRUE(data) << library;
+    EXPECT_EQ(data->stars, 40);
+    EXPECT_FALSE(data->scores);
+    EXPECT_EQ(data->level, 2);
+  }
+  writeRaw(savePath(), someLibraryName(std::string(1000, 'n')));
+  EXPECT_EQ(SaveSystem::LoadPlayer()->stars, 40);
+}
+
+TEST_F(SaveSystemTest, SecondWriteLeavesOnlyItsGraph) {
+  SaveSystem::SavePlayer(100, std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}, 1);
+  SaveSystem::SavePlayer(2, std::vector<int32_t>{9}, 1);
+  EXPECT_EQ(readRaw(savePath()), SaveSystem::Serialize(2, std::vector<int32_t>{9}, 1));
+  EXPECT_EQ(SaveSystem::LoadPlayer()->stars, 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(save_test::dataFolder()), {}), 1);
+}
+
+TEST_F(SaveSystemTest, FlagsRiseOnEverySuccessfulWrite) {
+  eng::LogCapture log;
+  SaveSystem::SavePlayer(1, std::vector<int32_t>{0, 0, 0}, 1);
+  EXPECT_TRUE(SaveSystem::StarQuantityUpdated);
+  EXPECT_TRUE(SaveSystem::StarQuantityUpdated2);
+
+  SaveSystem::StarQuantityUpdated = false;  // One label reloaded, the other not yet.
+  SaveSystem::SavePlayer(2, std::vector<int32_t>{0, 0, 0}, 1);
+  EXPECT_TRUE(SaveSystem::StarQuantityUpdated);
+  EXPECT_TRUE(SaveSystem::StarQuantityUpdated2);
+  EXPECT_EQ(log.count("File saved successfully", eng::LogLevel::Info), 2);
+}
+
+TEST_F(SaveSystemTest, FailedWritesAreReportedAndKeepTheOldSave) {
+  namespace fs = std::filesystem;
+  const std::string old = SaveSystem::Serialize(5, std::vector<int32_t>{3, 2, 1}, 1);
+  std::vector<int32_t> big(2000, 4);
+  struct Case {
+    const char* name;
+    std::function<void()> failingSave;
+    bool errorLine;   // a part-way failure is logged; a failure to create is only reported
+    bool oldRemains;  // whether there was an old save to keep
+  };
+  const std::vector<Case> cases = {
+      {"disk limit reached part-way",
+       [&] {
+         save_test::FileSizeLimit limit(1024);
+         SaveSystem::SavePlayer(6, big, 1);
+       },
+       true, true},
+      {"folder standing at the save's path",
+       [&] {
+         fs::remove(savePath());
+         fs::create_directories(savePath() + "/in-the-way");
+         SaveSystem::SavePlayer(6, big, 1);
+       },
+       true, false},
+      {"data folder gone",
+       [&] {
+         fs::remove_all(save_test::dataFolder());
+         SaveSystem::SavePlayer(6, big, 1);
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    writeRaw(savePath(), old);
+    SaveSystem::StarQuantityUpdated = false;
+    SaveSystem::StarQuantityUpdated2 = true;
+    eng::LogCapture log;
+
+    EXPECT_THROW(c.failingSave(), SaveWriteError);
+    EXPECT_FALSE(SaveSystem::StarQuantityUpdated);
+    EXPECT_TRUE(SaveSystem::StarQuantityUpdated2);
+    EXPECT_FALSE(log.has("File saved successfully"));
+    EXPECT_EQ(log.lines().size(), c.errorLine ? 1u : 0u);
+    if (c.errorLine && !log.lines().empty()) {
+      EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
+    }
+    if (c.oldRemains) {
+      EXPECT_EQ(readRaw(savePath()), old);
+      EXPECT_EQ(std::distance(fs::directory_iterator(save_test::dataFolder()), {}), 1);
+    }
+  }
+  SetUp();
+}
+
+TEST_F(SaveSystemTest, MissingFileIsNothingAndIsNotCreated) {
+  eng::LogCapture log;
+  EXPECT_FALSE(SaveSystem::LoadPlayer());
+  EXPECT_EQ(log.count("Save file not found in " + savePath(), eng::LogLevel::Error), 1);
+  EXPECT_FALSE(std::filesystem::exists(savePath()));
+}
+
+TEST_F(SaveSystemTest, DamagedFilesAreReadFailuresAndStayUntouched) {
+  std::vector<std::string> damaged;
+  for (const Scores& scores : {Scores(std::vector<int32_t>{12, 5, 0}), Scores()}) {
+    std::string good = SaveSystem::Serialize(7, scores, 1);
+    for (size_t cut = 0; cut < good.size(); ++cut) damaged.push_back(good.substr(0, cut));
+    damaged.push_back(good + bytes({11}));
+    damaged.push_back(good + bytes({0}));
+  }
+  for (const std::string& file : damaged) {
+    writeRaw(savePath(), file);
+    eng::LogCapture log;
+    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveReadError) << file.size() << " bytes";
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(readRaw(savePath()), file);
+  }
+}
+
+TEST_F(SaveSystemTest, RootThatIsNotAPlayerDataFailsAfterReading) {
+  const std::array<eng::nrbf::MemberInfo, 3> members = {
+      {{"stars", eng::nrbf::BinaryType::Primitive},
+       {"scores", eng::nrbf::BinaryType::PrimitiveArray},
+       {"level", eng::nrbf::BinaryType::Primitive}}};
+  auto classNamed = [&](std::string_view name, size_t memberCount) {
+    eng::nrbf::Writer out(1);
+    out.binaryLibrary(2, "Lib");
+    out.classWithMembersAndTypes(1, name, std::span(members).first(memberCount), 2);
+    out.int32(1);
+    if (memberCount > 1) out.objectNull();
+    if (memberCount > 2) out.int32(1);
+    return out.finish();
+  };
+  eng::nrbf::Writer arrayRoot(3);
+  arrayRoot.arraySingleInt32(3, std::vector<int32_t>{7, 1});
+  for (const std::string& file :
+       {classNamed("Other", 3), classNamed("PlayerData", 2), arrayRoot.finish()}) {
+    writeRaw(savePath(), file);
+    eng::LogCapture log;
+    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveReadError);
+    EXPECT_TRUE(log.has("Datos recuperados"));
+  }
+}
+
+TEST_F(SaveSystemTest, HugeArrayLengthIsRefusedBeforeAllocating) {
+  std::string file = SaveSystem::Serialize(7, std::vector<int32_t>{12, 5, 0}, 1);
+  // The array's Length sits before its primitive type, three entries and the message end.
+  size_t lengthAt = file.size() - 1 - 12 - 1 - 4;
+  ASSERT_EQ(file.substr(lengthAt, 4), bytes({3, 0, 0, 0}));
+  file.replace(lengthAt, 4, bytes({0x00, 0x94, 0x35, 0x77}));  // 2,000,000,000
+
+  writeRaw(savePath(), file);
+  allocation_probe::start();
+  EXPECT_THROW(SaveSystem::LoadPlayer(), SaveReadError);
+  EXPECT_LT(allocation_probe::stop(), 64 * 1024u);
+}
+
+// A child saves in a loop and is killed at random moments; the save must always read as a whole
+// record, the last one finished before the kill or the one before it.
+TEST_F(SaveSystemTest, KillDuringSaveLeavesAWholeRecord) {
+  // Every record written here is recognisable: its length and entries follow from its stars.
+  auto recordFor = [](int32_t stars) { return std::vector<int32_t>(3 + stars % 61, stars); };
+  SaveSystem::SavePlayer(0, recordFor(0), 1);
+
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> delayMicros(0, 1500);
+  int32_t previous = 0;
+  for (int round = 1; round <= 40; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      for (int32_t stars = round * 100000; stars < round * 100000 + 50000; ++stars) {
+        SaveSystem::SavePlayer(stars, recordFor(stars), 1);
+        if (write(ready[1], "s", 1) != 1) break;
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    // Wait for the first save of this round, then kill somewhere in the saves that follow.
+    char first = 0;
+    ASSERT_EQ(read(ready[0], &first, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+
+    std::optional<PlayerData> data;
+    ASSERT_NO_THROW(data = SaveSystem::LoadPlayer()) << "round " << round;
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->scores, recordFor(data->stars));
+    EXPECT_EQ(data->level, 1);
+    EXPECT_GE(data->stars, round * 100000) << "the round's first save was lost";
+    EXPECT_GT(data->stars, previous);
+    previous = data->stars;
+  }
+}
+
+}  // namespace
