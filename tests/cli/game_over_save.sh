@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# A run that ends before its time goes through game over and leaves a save that --print-save reads;
+# a damaged save is reported as such, with a failing exit status.
+set -euo pipefail
+game="$1"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+export VANTOREL_DATA_DIR="$data/data" VANTOREL_CACHE_DIR="$data/cache"
+# The pilot is no ace: within ten minutes of game time the waves and bosses wear it down.
+line=$("$game" --headless --seconds 600 --seed 5 --autoplay)
+echo "$line"
+case "$line" in *game_over=yes*saved=yes*) ;; *) echo "expected a game over with a save"; exit 1 ;; esac
+"$game" --print-save
+printf 'not a save' > "$data/broken.fun"
+if "$game" --print-save "$data/broken.fun"; then echo "a damaged save must fail"; exit 1; fi
+if "$game" --print-save "$data/missing.fun"; then echo "a missing save must fail"; exit 1; fi
