@@ -123,6 +123,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Behaviour*> behaviours_;  // in the order they joined; nullptr once gone
   std::vector<Behaviour*> pendingStarts_;
+  std::vector<Behaviour*> startBatch_;
   std::vector<RoutineEntry> routines_;
   std::vector<PendingCall> calls_;
   std::vector<PendingDestroy> destroys_;

@@ -102,6 +102,8 @@ void Scene::unregisterBehaviour(Behaviour* b) {
     if (p == b) p = nullptr;
   for (auto& p : pendingStarts_)
     if (p == b) p = nullptr;
+  for (auto& p : startBatch_)
+    if (p == b) p = nullptr;
 }
 
 void Scene::requestStart(Behaviour* b) {
@@ -133,21 +135,16 @@ void Scene::refreshTree(GameObject& o) {
 
 void Scene::runPendingStarts() {
   while (!pendingStarts_.empty()) {
-    std::vector<Behaviour*> batch;
-    batch.swap(pendingStarts_);
-    for (size_t i = 0; i < batch.size(); ++i) {
-      Behaviour* b = batch[i];
-      // Entries of behaviours that left meanwhile were cleared in both lists.
-      if (!b || b->started_ || std::find(behaviours_.begin(), behaviours_.end(), b) == behaviours_.end()) continue;
-      if (!b->isActiveAndEnabled()) continue;  // asked again when it is shown or enabled
+    // The batch stays a member so that behaviours leaving during a start are cleared from it too.
+    startBatch_.clear();
+    startBatch_.swap(pendingStarts_);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Behaviour* b = startBatch_[i];
+      if (!b || b->started_ || !b->isActiveAndEnabled()) continue;  // asked again when shown or enabled
       b->started_ = true;
-      auto keep = b->control();
       guarded(b, [&] { b->start(); });
-      // Later entries of this batch may have been destroyed by that start.
-      for (size_t j = i + 1; j < batch.size(); ++j)
-        if (batch[j] && std::find(behaviours_.begin(), behaviours_.end(), batch[j]) == behaviours_.end())
-          batch[j] = nullptr;
     }
+    startBatch_.clear();
   }
 }
 
