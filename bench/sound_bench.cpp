@@ -1,5 +1,6 @@
-// Generating the game's sounds happens while the game starts; all of them together should stay
-// around 100 ms.
+// The game makes its sounds while it starts: all of them together should take about 100 ms.
+// BM_AllSounds runs them one after another on one core (as a browser without threads would),
+// BM_AllSoundsParallel as the game does where threads exist.
 #include <benchmark/benchmark.h>
 
 #include "game/content/sound/Sounds.h"
@@ -14,6 +15,12 @@ void BM_AllSounds(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AllSounds)->Unit(benchmark::kMillisecond);
+
+// The same work spread over the machine's cores, as the game does it.
+void BM_AllSoundsParallel(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(sound::generateAll().data());
+}
+BENCHMARK(BM_AllSoundsParallel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Sound(benchmark::State& state) {
   const auto& e = sound::allSounds()[size_t(state.range(0))];

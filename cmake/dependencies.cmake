@@ -5,10 +5,16 @@ if(EMSCRIPTEN)
     message(FATAL_ERROR "The web build needs SDL2 and Box2D built for emscripten: run scripts/web-build, "
                         "or pass -DCMAKE_PREFIX_PATH=$(scripts/web-deps)")
   endif()
-  # The toolchain only searches emscripten's sysroot; the prefix of scripts/web-deps lies outside.
-  list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
+  # The toolchain only searches emscripten's sysroot, whose own SDL2 package would pull in the
+  # port (a download); the prefix of scripts/web-deps comes first.
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
   find_package(SDL2 REQUIRED CONFIG)
   find_package(box2d REQUIRED CONFIG)
+  list(GET CMAKE_PREFIX_PATH 0 web_deps)
+  if(NOT SDL2_DIR MATCHES "^${web_deps}/" OR NOT box2d_DIR MATCHES "^${web_deps}/")
+    message(FATAL_ERROR "SDL2 (${SDL2_DIR}) or Box2D (${box2d_DIR}) is not the one in ${web_deps}; "
+                        "delete ${CMAKE_BINARY_DIR} and configure again")
+  endif()
   # stb is header-only, so the host's copy serves the web build as well.
   find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include PATH_SUFFIXES stb REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   # The game throws and catches; emscripten leaves exceptions off unless asked at compile and link.

@@ -1,6 +1,7 @@
 // Paints every picture of the game and lays them out on one contact sheet PNG, to look at the
 // art without running the game.
-//   artsheet [sheet.png] [--small small.png] [--only SECTION] [--zoom N] [--width PIXELS]
+//   artsheet [sheet.png] [--small small.png] [--only SECTION] [--zoom N] [--width PIXELS] [--times]
+// --times lists how long each picture took to paint.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,12 +29,17 @@ struct Section {
   int cell;  // cell height in pixels; width follows the widest picture
 };
 
-std::vector<Section> paintAll(double& seconds) {
+std::vector<Section> paintAll(double& seconds, bool times) {
   auto t0 = std::chrono::steady_clock::now();
   std::vector<Section> s;
   auto add = [&](std::string name, int cell, std::function<void(std::vector<art::Picture>&)> fill) {
     Section sec{std::move(name), {}, cell};
+    auto start = std::chrono::steady_clock::now();
     fill(sec.pictures);
+    if (times) {
+      double ms = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000;
+      std::printf("%-12s %3zu pictures %7.1f ms\n", sec.name.c_str(), sec.pictures.size(), ms);
+    }
     s.push_back(std::move(sec));
   };
   add("planes", 140, [](auto& v) { for (int i = 0; i < art::kPlaneModels; ++i) v.push_back(art::plane(i)); });
@@ -150,15 +156,17 @@ int main(int argc, char** argv) {
   const char* only = nullptr;
   float zoom = 1;
   int width = 1600;
+  bool times = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--small") && i + 1 < argc) small = argv[++i];
     else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--zoom") && i + 1 < argc) zoom = std::stof(argv[++i]);
     else if (!std::strcmp(argv[i], "--width") && i + 1 < argc) width = std::stoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--times")) times = true;
     else out = argv[i];
   }
   double seconds = 0;
-  std::vector<Section> sections = paintAll(seconds);
+  std::vector<Section> sections = paintAll(seconds, times);
   size_t pixels = 0, count = 0;
   for (const Section& s : sections)
     for (const art::Picture& p : s.pictures) {

@@ -28,13 +28,16 @@ target_link_options(vantorel PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -lidbfs.js
+  # JavaScript helpers that our SDL's inline scripts call, which emscripten's own SDL port would
+  # have asked for (read from a file: their names start with $, which no shell would leave alone).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/sdl-js-deps.txt
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   "SHELL:--pre-js ${web_dir}/pre.js")
 set_target_properties(vantorel PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${VANTOREL_SITE_DIR}
-  LINK_DEPENDS "${web_dir}/pre.js;${web_fonts}")
+  LINK_DEPENDS "${web_dir}/pre.js;${web_dir}/sdl-js-deps.txt;${web_fonts}")
 
 # The icon is drawn by the game's art, so it is painted by a small program built for this machine
 # (not for the browser) from the engine's drawing kit and the art sources.
@@ -54,7 +57,8 @@ set(icons ${VANTOREL_SITE_DIR}/icon-192.png ${VANTOREL_SITE_DIR}/icon-512.png)
 add_custom_command(OUTPUT ${icons}
   COMMAND ${icon_tool} ${VANTOREL_SITE_DIR} 192 512
   DEPENDS web_icon_tool ${icon_tool}
-  COMMENT "Painting the app icon")
+  COMMENT "Painting the app icon"
+  VERBATIM)
 
 # Hand-written page files are copied as they are.
 set(page_files index.html page.js page.css manifest.webmanifest)
@@ -62,7 +66,8 @@ set(page_copies)
 foreach(f ${page_files})
   add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f}
-    DEPENDS ${web_dir}/${f})
+    DEPENDS ${web_dir}/${f}
+    VERBATIM)
   list(APPEND page_copies ${VANTOREL_SITE_DIR}/${f})
 endforeach()
 
@@ -73,5 +78,6 @@ add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${VANTOREL_SITE_DIR} "-DFILES=${site_files}"
           -DTEMPLATE=${web_dir}/sw.js.in -P ${web_dir}/stamp.cmake
   DEPENDS vantorel ${page_copies} ${icons} ${web_dir}/sw.js.in ${web_dir}/stamp.cmake
-  COMMENT "Stamping the service worker")
+  COMMENT "Stamping the service worker"
+  VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${VANTOREL_SITE_DIR}/sw.js)

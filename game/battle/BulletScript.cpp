@@ -16,7 +16,11 @@ void BulletScript::fixedUpdate() {
   if (gone) eng::destroy(&gameObject());
 }
 
-void BulletScript::onContact(const eng::Contact&) { borrarProyectil(); }
+void BulletScript::onContact(const eng::Contact&) {
+  borrarProyectil();
+}
 
-// It keeps flying until then, so a bullet passing through a plane is seen to hit it.
-void BulletScript::borrarProyectil() { eng::destroy(&gameObject(), 0.5f); }
+// Not at once: the bullet flies on through what it hit for half a second.
+void BulletScript::borrarProyectil() {
+  eng::destroy(&gameObject(), 0.5f);
+}

@@ -33,7 +33,8 @@ void CreateEnemies::defineEnemy() {
   try {
     if (eng::findAllWithTag("Enemy").size() > 7) return;
     if (!enemyPlanePrefab) enemyPlanePrefab = eng::Resources::load<eng::Prefab>("Enemy");
-    if (!enemyPlanePrefab) throw std::runtime_error("No enemy template: none linked and no resource \"Enemy\"");
+    if (!enemyPlanePrefab)
+      throw std::runtime_error("No enemy template: none linked and no resource \"Enemy\"");
     eng::GameObject* copy = eng::instantiate(*enemyPlanePrefab);
     auto* enemy = copy->getComponent<EnemyScript>();
     if (!enemy) throw std::runtime_error("The enemy template has no EnemyScript");
@@ -93,7 +94,9 @@ void CreateEnemies::ShowLevelPanel() {
   panelNivel->setActive(true);
 }
 
-void CreateEnemies::helperEnemyCreator() { startRoutine(createEnemy()); }
+void CreateEnemies::helperEnemyCreator() {
+  startRoutine(createEnemy());
+}
 
 void CreateEnemies::GoToLevel(int l) {
   level = l;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "eng/device.h"
 #include "eng/engine.h"
 #include "eng/input.h"
 #include "eng/log.h"
@@ -41,7 +42,9 @@ void PlayerScript::start() {
   startRoutine(ShootProy());
 }
 
-void PlayerScript::fixedUpdate() { MovePlane(); }
+void PlayerScript::fixedUpdate() {
+  MovePlane();
+}
 
 void PlayerScript::MovePlane() {
   float speed = 0;
@@ -128,6 +131,7 @@ void PlayerScript::ReceiveDamage() {
 // The plane stays and the game runs on: the score panel's behaviours take over from here.
 void PlayerScript::gameOverScreen() {
   eng::log("Game over screen");
+  eng::Device::vibrate();
   panelScore->setActive(true);
 }
 
@@ -137,7 +141,9 @@ void PlayerScript::ResetShooting() {
   BulletSpeed = defaultBSpeed;
 }
 
-void PlayerScript::ResetDefense() { defShield->setActive(false); }
+void PlayerScript::ResetDefense() {
+  defShield->setActive(false);
+}
 
 void PlayerScript::ResetProjectile() {
   IsBigProjectilePower = false;
@@ -145,9 +151,13 @@ void PlayerScript::ResetProjectile() {
   obj = eng::Resources::load<eng::Prefab>("Proyectile");
 }
 
-void PlayerScript::setNormalMat() { sr->setMaterial(defMaterial); }
+void PlayerScript::setNormalMat() {
+  sr->setMaterial(defMaterial);
+}
 
-void PlayerScript::playPowerSound() { GameSound::PlaySpecificSound(GameSound::POWER_PICKED_SOUND); }
+void PlayerScript::playPowerSound() {
+  GameSound::PlaySpecificSound(GameSound::POWER_PICKED_SOUND);
+}
 
 eng::Routine PlayerScript::RoutineAumentar(int lim) {
   for (int i = 0; i < lim; ++i) {
@@ -157,7 +167,9 @@ eng::Routine PlayerScript::RoutineAumentar(int lim) {
   }
 }
 
-void PlayerScript::AumentarPuntaje(int lim) { startRoutine(RoutineAumentar(lim)); }
+void PlayerScript::AumentarPuntaje(int lim) {
+  startRoutine(RoutineAumentar(lim));
+}
 
 eng::Routine PlayerScript::ShootProy() {
   for (;;) {

@@ -59,8 +59,8 @@ class PlayerScript : public eng::Script<PlayerScript> {
   void applyPower(const eng::GameObject& pickup);
 
   eng::Ref<eng::ui::Joystick> joystick;
-  float flySpeed = 4.3f;  // sideways, world units per second
-  float shootTime = 0;    // seconds between shots
+  float flySpeed = 4.3f;             // sideways, world units per second
+  float shootTime = 0;               // seconds between shots
   std::shared_ptr<eng::Prefab> obj;  // the bullet template fired now
   int proyi = 0;
   bool IsBigProjectilePower = false;

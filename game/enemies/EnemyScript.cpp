@@ -109,9 +109,13 @@ void EnemyScript::InstanciarPoder() {
   copy->transform().setPosition(My3DPosition());
 }
 
-eng::Vec3 EnemyScript::My3DPosition() const { return transform().position(); }
+eng::Vec3 EnemyScript::My3DPosition() const {
+  return transform().position();
+}
 
-void EnemyScript::setNormalMat() { sr->setMaterial(defMaterial); }
+void EnemyScript::setNormalMat() {
+  sr->setMaterial(defMaterial);
+}
 
 bool EnemyScript::callMethod(std::string_view name) {
   return eng::callNamed(this, name, {{"setNormalMat", &EnemyScript::setNormalMat}});

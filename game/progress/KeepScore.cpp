@@ -13,7 +13,8 @@ bool KeepScore::changeTotalScore = false;
 void KeepScore::start() {
   starScore = 0;
   totalScore = 0;
-  if (eng::GameObject* label = eng::find("txtScore")) animator = label->getComponent<eng::Animator>();
+  if (eng::GameObject* label = eng::find("txtScore"))
+    animator = label->getComponent<eng::Animator>();
 }
 
 void KeepScore::update() {

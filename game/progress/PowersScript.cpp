@@ -3,7 +3,9 @@
 #include "eng/engine.h"
 #include "eng/time.h"
 
-void PowersScript::start() { target = eng::findWithTag("Player"); }
+void PowersScript::start() {
+  target = eng::findWithTag("Player");
+}
 
 void PowersScript::fixedUpdate() {
   // Once the plane is gone the pickup is left to its body alone.

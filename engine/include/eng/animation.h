@@ -26,13 +26,15 @@ struct Keyframe {
 
 // Keys of one object: the animator's own object (empty path) or a descendant found by name.
 // Properties without keys are left alone; between keys values are interpolated linearly, before the
-// first and after the last key they hold. Sprite frames switch at their key times, without blending.
+// first and after the last key they hold. Sprite frames switch at their key times, without
+// blending.
 struct AnimationTrack {
   std::string path;
   std::vector<Keyframe<Vec3>> localPosition;
   std::vector<Keyframe<float>> localRotation;  // degrees, counter-clockwise
   std::vector<Keyframe<Vec3>> localScale;
-  std::vector<Keyframe<Color>> color;  // the SpriteRenderer's colour, or a widget's through a colour hook
+  // The SpriteRenderer's colour, or a widget's through a colour hook.
+  std::vector<Keyframe<Color>> color;
   std::vector<Keyframe<SpritePtr>> sprite;
 };
 

@@ -2,8 +2,8 @@
 // Drawing: fonts, the screen-space drawing interface the UI draws its widgets with, and the render
 // systems that draw a scene's cameras, sprites and trails and then the overlays.
 //
-// Screen space here is pixels of the game's 9:16 view with y DOWN from its top-left corner, the same
-// space as Input's pointer positions.
+// Screen space here is pixels of the game's 9:16 view with y DOWN from its top-left corner, the
+// same space as Input's pointer positions.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,9 +55,8 @@ class Font final : public Asset {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  struct Impl;
-
  private:
+  struct Impl;
   Font();
   std::unique_ptr<Impl> impl_;
 };
@@ -139,7 +138,7 @@ class RenderSystem : public System {
   virtual PixelBuffer readPixels(bool gameViewOnly = false);
   // The game view's place in the output, as of the last frame drawn.
   Viewport viewport() const { return viewport_; }
-  // Sprites, trails and text items drawn in the last frame; for benchmarks and tests.
+  // What the last frame drew: sprites, trails and overlay drawers run; for benchmarks and tests.
   struct Stats {
     int sprites = 0, trails = 0, overlays = 0;
   };

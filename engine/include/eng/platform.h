@@ -40,8 +40,8 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
-  // Adds this platform (its event pump runs in onInput), an AnimationSystem and the render system to
-  // the engine, in that order.
+  // Adds this platform (its event pump runs in onInput), an AnimationSystem and the render system
+  // to the engine, in that order.
   void install(Engine& engine);
 
   PlatformMode mode() const { return mode_; }
@@ -66,9 +66,8 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   PixelBuffer readPixels(bool gameViewOnly = false) { return render_->readPixels(gameViewOnly); }
   bool savePng(const std::string& path, bool gameViewOnly = false);
 
-  struct Impl;
-
  private:
+  struct Impl;
   Platform();
   void updateViewport();
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the world is drawn with: sprites and materials (assets), the components that show them
-// (sprite renderers, trails), the camera that maps the world onto the screen, and the screen's size.
+// (sprite renderers, trails), the camera that maps the world onto the screen, and the screen's
+// size.
 //
 // World units are y-up. Screen pixels are those of the game's 9:16 view (the letterbox bars of a
 // wider or taller window are not part of it). The drawing itself is done by RenderSystem
@@ -29,7 +30,7 @@ class Sprite final : public Asset {
   const PixelBuffer& pixels() const { return pixels_; }
   float pixelsPerUnit() const { return pixelsPerUnit_; }
   Vec2 pivot() const { return pivot_; }
-  float width() const { return float(pixels_.width()) / pixelsPerUnit_; }   // world units
+  float width() const { return float(pixels_.width()) / pixelsPerUnit_; }    // world units
   float height() const { return float(pixels_.height()) / pixelsPerUnit_; }  // world units
   // A number no other sprite of this run has, for caches keyed by sprite.
   uint64_t id() const { return id_; }
@@ -128,7 +129,8 @@ class Camera final : public ComponentT<Camera> {
   void setOrthographicSize(float halfHeight) { orthographicSize_ = halfHeight; }
   Color backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(Color c) { backgroundColor_ = c; }
-  // Cameras draw in increasing depth; each one that clears fills the view with its background first.
+  // Cameras draw in increasing depth; each one that clears fills the view with its background
+  // first.
   float depth() const { return depth_; }
   void setDepth(float d) { depth_ = d; }
   bool clearsBackground() const { return clears_; }
@@ -136,8 +138,8 @@ class Camera final : public ComponentT<Camera> {
   bool enabled() const { return enabled_; }
   void setEnabled(bool e) { enabled_ = e; }
 
-  // Screen pixels (x right, y up from the BOTTOM edge of the game view; z = distance in front of the
-  // camera) to world. (Screen::width(), Screen::height()) maps to the view's top-right corner.
+  // Screen pixels (x right, y up from the BOTTOM edge of the game view; z = distance in front of
+  // the camera) to world. (Screen::width(), Screen::height()) maps to the view's top-right corner.
   Vec3 screenToWorldPoint(Vec3 screen) const;
   Vec3 worldToScreenPoint(Vec3 world) const;
   // World units per screen pixel.

@@ -1,6 +1,7 @@
 // The canvas: scanline rasterising with anti-aliasing, compositing, strokes, blur and images.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "eng/kit/draw.h"
 
@@ -62,6 +63,11 @@ IntRect intersect(IntRect a, IntRect b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
+struct Crossing {
+  float x;
+  int dir;
+};
+
 // Calls span(y, x0, x1, coverage) for each row of the shape inside clip, with coverage[i] the
 // covered fraction of pixel x0 + i.
 template <class Span>
@@ -72,13 +78,27 @@ void rasterize(const std::vector<Path::Polyline>& lines, FillRule rule, IntRect 
   if (edges.empty()) return;
 
   const int width = box.x1 - box.x0;
-  std::vector<float> cover(width + 1, 0.0f), delta(width + 1, 0.0f), row(width, 0.0f);
-  std::vector<int> active;
-  struct Crossing {
-    float x;
-    int dir;
+  // Scratch rows reused across calls: pictures are made of thousands of small fills. A shader
+  // paint may itself draw, so each nesting depth has its own set.
+  struct Scratch {
+    std::vector<float> cover, delta, row;
+    std::vector<int> active;
+    std::vector<Crossing> xs;
   };
-  std::vector<Crossing> xs;
+  thread_local std::vector<std::unique_ptr<Scratch>> pool;
+  thread_local size_t depth = 0;
+  if (pool.size() <= depth) pool.push_back(std::make_unique<Scratch>());
+  Scratch& scratch = *pool[depth];
+  struct Nest {
+    size_t& d;
+    explicit Nest(size_t& v) : d(v) { ++d; }
+    ~Nest() { --d; }
+  } nest(depth);
+  auto& [cover, delta, row, active, xs] = scratch;
+  cover.assign(width + 1, 0.0f);
+  delta.assign(width + 1, 0.0f);
+  row.resize(width);
+  active.clear();
   size_t next = 0;
   const float weight = 1.0f / kSubRows;
   const float left = float(box.x0), right = float(box.x1);
@@ -234,22 +254,35 @@ std::vector<Path::Polyline> strokeOutline(const std::vector<Path::Polyline>& lin
 void boxBlur3(std::vector<float>& img, int w, int h, float sigma) {
   if (sigma < 0.4f) return;
   int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-  std::vector<float> tmp(std::max(w, h));
-  float inv = 1.0f / (2 * r + 1);
-  auto pass = [&](float* base, int len, int stride) {
-    float sum = 0;
-    for (int i = 0; i <= r && i < len; ++i) sum += base[i * stride];
-    for (int i = 0; i < len; ++i) {
-      tmp[i] = sum * inv;
-      int add = i + r + 1, sub = i - r;
-      if (add < len) sum += base[add * stride];
-      if (sub >= 0) sum -= base[sub * stride];
-    }
-    for (int i = 0; i < len; ++i) base[i * stride] = tmp[i];
-  };
+  const float inv = 1.0f / (2 * r + 1);
+  std::vector<float> tmp(w), out(img.size()), sums(w);
   for (int k = 0; k < 3; ++k) {
-    for (int y = 0; y < h; ++y) pass(img.data() + size_t(y) * w, w, 1);
-    for (int x = 0; x < w; ++x) pass(img.data() + x, h, w);
+    for (int y = 0; y < h; ++y) {
+      float* row = img.data() + size_t(y) * w;
+      float sum = 0;
+      for (int i = 0; i <= r && i < w; ++i) sum += row[i];
+      for (int i = 0; i < w; ++i) {
+        tmp[i] = sum * inv;
+        if (i + r + 1 < w) sum += row[i + r + 1];
+        if (i - r >= 0) sum -= row[i - r];
+      }
+      std::copy(tmp.begin(), tmp.end(), row);
+    }
+    // Down the columns with one running sum per column, a row at a time, so memory is read in
+    // order instead of one column at a time.
+    std::fill(sums.begin(), sums.end(), 0.0f);
+    auto addRow = [&](int y, float sign) {
+      const float* row = img.data() + size_t(y) * w;
+      for (int x = 0; x < w; ++x) sums[x] += sign * row[x];
+    };
+    for (int i = 0; i <= r && i < h; ++i) addRow(i, 1);
+    for (int y = 0; y < h; ++y) {
+      float* o = out.data() + size_t(y) * w;
+      for (int x = 0; x < w; ++x) o[x] = sums[x] * inv;
+      if (y + r + 1 < h) addRow(y + r + 1, 1);
+      if (y - r >= 0) addRow(y - r, -1);
+    }
+    img.swap(out);
   }
 }
 
@@ -279,15 +312,34 @@ void Canvas::restore() {
 }
 
 void Canvas::clip(const Path& path, FillRule rule) {
-  auto mask = std::make_shared<std::vector<float>>(size_t(w_) * h_, 0.0f);
-  const std::vector<float>* old = clip_.get();
-  rasterize(path.flatten(transform_, tolerance()), rule, {0, 0, w_, h_},
-            [&](int y, int x0, int x1, const float* cov) {
-              size_t base = size_t(y) * w_;
-              for (int x = x0; x < x1; ++x)
-                (*mask)[base + x] = cov[x - x0] * (old ? (*old)[base + x] : 1.0f);
-            });
+  auto lines = path.flatten(transform_, tolerance());
+  IntRect box = intersect(boundsOf(lines), {0, 0, w_, h_});
+  if (clip_) box = intersect(box, {clip_->x0, clip_->y0, clip_->x1, clip_->y1});
+  auto mask = std::make_shared<ClipMask>();
+  if (!box.empty()) {
+    mask->x0 = box.x0, mask->y0 = box.y0, mask->x1 = box.x1, mask->y1 = box.y1;
+    const int bw = box.x1 - box.x0;
+    mask->coverage.assign(size_t(bw) * (box.y1 - box.y0), 0.0f);
+    rasterize(lines, rule, box, [&](int y, int x0, int x1, const float* cov) {
+      float* out = mask->coverage.data() + size_t(y - box.y0) * bw - box.x0;
+      const float* old = nullptr;
+      int cx0 = x0, cx1 = x1;
+      if (!clipSpan(y, cx0, cx1, old)) return;
+      for (int x = cx0; x < cx1; ++x) out[x] = cov[x - x0] * (old ? old[x] : 1.0f);
+    });
+  }
   clip_ = std::move(mask);
+}
+
+bool Canvas::clipSpan(int y, int& x0, int& x1, const float*& clipRow) const {
+  clipRow = nullptr;
+  if (!clip_) return x0 < x1;
+  const ClipMask& m = *clip_;
+  if (y < m.y0 || y >= m.y1) return false;
+  x0 = std::max(x0, m.x0);
+  x1 = std::min(x1, m.x1);
+  clipRow = m.coverage.data() + size_t(y - m.y0) * (m.x1 - m.x0) - m.x0;
+  return x0 < x1;
 }
 
 void Canvas::clear(Color c) {
@@ -303,7 +355,9 @@ void Canvas::clear(Color c) {
 void Canvas::compositeRow(int y, int x0, int x1, const float* coverage, const Paint& paint,
                           const Transform& inverse) {
   const float opacity = paint.opacity_;
-  const float* clipRow = clip_ ? clip_->data() + size_t(y) * w_ : nullptr;
+  const float* cov = coverage - x0;  // indexed by x
+  const float* clipRow;
+  if (!clipSpan(y, x0, x1, clipRow)) return;
   float* d = px_.data() + (size_t(y) * w_ + x0) * 4;
   Color solid = premultiply(paint.solid_);
   const std::vector<Color>* lut = paint.lut_.get();
@@ -311,7 +365,7 @@ void Canvas::compositeRow(int y, int x0, int x1, const float* coverage, const Pa
   Vec2 local = inverse.apply({x0 + 0.5f, y + 0.5f});
   Vec2 step{inverse.a, inverse.b};
   for (int x = x0; x < x1; ++x, d += 4, local = local + step) {
-    float c = coverage[x - x0] * opacity;
+    float c = cov[x] * opacity;
     if (clipRow) c *= clipRow[x];
     if (c <= 0) continue;
     Color s;
@@ -371,20 +425,23 @@ void Canvas::fill(const Path& path, const Paint& paint, FillRule rule) {
 void Canvas::stroke(const Path& path, const Stroke& st, const Paint& paint) {
   float hw = st.width * transform_.scaleFactor() / 2;
   if (hw <= 0) return;
-  auto outline = strokeOutline(path.flatten(transform_, tolerance()), hw, st, tolerance());
+  // A stroke's edges are short and overlap; a coarser flattening is not visible on them.
+  const float tol = tolerance() * 2.5f;
+  auto outline = strokeOutline(path.flatten(transform_, tol), hw, st, tol);
   Transform inv = transform_.inverse();
   rasterize(outline, FillRule::NonZero, {0, 0, w_, h_},
             [&](int y, int x0, int x1, const float* cov) { compositeRow(y, x0, x1, cov, paint, inv); });
 }
 
 void Canvas::blurFill(const Path& path, const Paint& paint, float radius, float strength) {
-  blurCoverage(path.flatten(transform_, tolerance()), paint, radius, strength);
+  // Blurring hides any flattening error below a pixel.
+  blurCoverage(path.flatten(transform_, tolerance() * 8), paint, radius, strength);
 }
 
 void Canvas::glowStroke(const Path& path, const Stroke& st, Color color, float radius, float strength) {
   float hw = st.width * transform_.scaleFactor() / 2;
   if (hw <= 0) return;
-  blurCoverage(strokeOutline(path.flatten(transform_, tolerance()), hw, st, tolerance()),
+  blurCoverage(strokeOutline(path.flatten(transform_, tolerance() * 8), hw, st, tolerance() * 8),
                Paint(color).blend(Blend::Add), radius, strength);
 }
 
@@ -394,21 +451,51 @@ void Canvas::blurCoverage(const std::vector<Path::Polyline>& lines, const Paint&
   int pad = int(std::ceil(3 * sigma)) + 1;
   // Shapes just off the canvas still spill light onto it, so the mask reaches past the edges.
   IntRect box = intersect(boundsOf(lines), {-pad, -pad, w_ + pad, h_ + pad});
-  box = {box.x0 - pad, box.y0 - pad, box.x1 + pad, box.y1 + pad};
-  box = intersect(box, {-pad, -pad, w_ + pad, h_ + pad});
-  if (box.empty()) return;
-  int mw = box.x1 - box.x0, mh = box.y1 - box.y0;
-  std::vector<float> mask(size_t(mw) * mh, 0.0f);
-  rasterize(lines, FillRule::NonZero, box, [&](int y, int x0, int x1, const float* cov) {
-    std::copy(cov, cov + (x1 - x0), mask.begin() + size_t(y - box.y0) * mw + (x0 - box.x0));
-  });
-  boxBlur3(mask, mw, mh, sigma);
-  Transform inv = transform_.inverse();
+  box = intersect({box.x0 - pad, box.y0 - pad, box.x1 + pad, box.y1 + pad}, {-pad, -pad, w_ + pad, h_ + pad});
   IntRect vis = intersect(box, {0, 0, w_, h_});
-  std::vector<float> row(std::max(0, vis.x1 - vis.x0));
+  if (box.empty() || vis.empty()) return;
+  // A wide blur keeps no fine detail, so it is worked out on a coarser grid of f x f pixel cells
+  // and sampled back up: the same halo for a fraction of the work.
+  const int f = sigma >= 12 ? 4 : (sigma >= 4 ? 2 : 1);
+  auto down = [f](int v) { return v >= 0 ? v / f : -((-v + f - 1) / f); };
+  IntRect cells{down(box.x0), down(box.y0), down(box.x1 - 1) + 1, down(box.y1 - 1) + 1};
+  std::vector<Path::Polyline> coarse = lines;
+  for (Path::Polyline& l : coarse)
+    for (Vec2& p : l.points) p = p / float(f);
+  const int mw = cells.x1 - cells.x0, mh = cells.y1 - cells.y0;
+  std::vector<float> mask(size_t(mw) * mh, 0.0f);
+  rasterize(coarse, FillRule::NonZero, cells, [&](int y, int x0, int x1, const float* cov) {
+    std::copy(cov, cov + (x1 - x0), mask.begin() + size_t(y - cells.y0) * mw + (x0 - cells.x0));
+  });
+  boxBlur3(mask, mw, mh, sigma / f);
+  Transform inv = transform_.inverse();
+  // Upsampling: blend two mask rows into one (with a clamped cell on each side), then across.
+  std::vector<float> row(vis.x1 - vis.x0), both(mw + 2), weight(vis.x1 - vis.x0);
+  std::vector<int> cellOf(vis.x1 - vis.x0);
+  for (int x = vis.x0; x < vis.x1; ++x) {
+    float u = (x + 0.5f) / f - 0.5f - cells.x0;
+    int cx = std::clamp(int(std::floor(u)), -1, mw - 1);
+    cellOf[x - vis.x0] = cx + 1;
+    weight[x - vis.x0] = std::clamp(u - cx, 0.0f, 1.0f);
+  }
   for (int y = vis.y0; y < vis.y1; ++y) {
-    const float* src = mask.data() + size_t(y - box.y0) * mw + (vis.x0 - box.x0);
-    for (size_t i = 0; i < row.size(); ++i) row[i] = std::min(1.0f, src[i] * strength);
+    float v = (y + 0.5f) / f - 0.5f - cells.y0;
+    int cy = int(std::floor(v));
+    float ay = v - cy;
+    const float* r0 = mask.data() + size_t(std::clamp(cy, 0, mh - 1)) * mw;
+    const float* r1 = mask.data() + size_t(std::clamp(cy + 1, 0, mh - 1)) * mw;
+    float peak = 0;
+    for (int i = 0; i < mw; ++i) {
+      both[i + 1] = r0[i] + (r1[i] - r0[i]) * ay;
+      peak = std::max(peak, both[i + 1]);
+    }
+    if (peak <= 0) continue;
+    both[0] = both[1];
+    both[mw + 1] = both[mw];
+    for (size_t i = 0; i < row.size(); ++i) {
+      const float* b = both.data() + cellOf[i];
+      row[i] = std::min(1.0f, (b[0] + (b[1] - b[0]) * weight[i]) * strength);
+    }
     compositeRow(y, vis.x0, vis.x1, row.data(), paint, inv);
   }
 }
@@ -417,36 +504,84 @@ void Canvas::drawImage(const PixelBuffer& image, const Transform& placement, flo
   if (image.empty()) return;
   Transform toDevice = transform_ * placement;
   Transform inv = toDevice.inverse();
-  int iw = image.width(), ih = image.height();
+  const int iw = image.width(), ih = image.height();
   Path frame;
   frame.rect({0, 0, float(iw), float(ih)});
-  auto lines = frame.flatten(toDevice, tolerance());
+  // Premultiply once; bilinear filtering then blends texels without dark fringes.
+  std::vector<float> tex(size_t(iw) * ih * 4);
   const Rgba8* src = image.data();
-  // Texel (x, y) premultiplied; samples past the border repeat it, the frame's own coverage
-  // anti-aliases the edge.
-  auto texel = [&](int x, int y) -> Color {
-    const Rgba8& p = src[size_t(std::clamp(y, 0, ih - 1)) * iw + std::clamp(x, 0, iw - 1)];
-    float a = p.a / 255.0f;
-    return {p.r / 255.0f * a, p.g / 255.0f * a, p.b / 255.0f * a, a};
-  };
-  rasterize(lines, FillRule::NonZero, {0, 0, w_, h_}, [&](int y, int x0, int x1, const float* cov) {
-    const float* clipRow = clip_ ? clip_->data() + size_t(y) * w_ : nullptr;
-    for (int x = x0; x < x1; ++x) {
-      float c = cov[x - x0] * opacity * (clipRow ? clipRow[x] : 1.0f);
-      if (c <= 0) continue;
-      Vec2 u = inv.apply({x + 0.5f, y + 0.5f}) - Vec2{0.5f, 0.5f};
-      int tx = int(std::floor(u.x)), ty = int(std::floor(u.y));
-      float fx = u.x - tx, fy = u.y - ty;
-      Color a = texel(tx, ty), b = texel(tx + 1, ty), cc = texel(tx, ty + 1), dd = texel(tx + 1, ty + 1);
-      Color s = mix(mix(a, b, fx), mix(cc, dd, fx), fy);
-      float* d = px_.data() + (size_t(y) * w_ + x) * 4;
-      float k = 1 - s.a * c;
-      d[0] = s.r * c + d[0] * k;
-      d[1] = s.g * c + d[1] * k;
-      d[2] = s.b * c + d[2] * k;
-      d[3] = s.a * c + d[3] * k;
+  for (size_t i = 0, n = size_t(iw) * ih; i < n; ++i) {
+    float a = src[i].a * (1 / 255.0f);
+    tex[i * 4 + 0] = src[i].r * (1 / 255.0f) * a;
+    tex[i * 4 + 1] = src[i].g * (1 / 255.0f) * a;
+    tex[i * 4 + 2] = src[i].b * (1 / 255.0f) * a;
+    tex[i * 4 + 3] = a;
+  }
+  // Scaled but not turned (the usual case): the texel row and the column weights are the same
+  // along a row and down a column, so they are worked out once.
+  const bool upright = inv.b == 0 && inv.c == 0;
+  std::vector<int> column;
+  std::vector<float> columnWeight, texRow;
+  if (upright) {
+    column.resize(w_);
+    columnWeight.resize(w_);
+    texRow.resize(size_t(iw) * 4);
+    for (int x = 0; x < w_; ++x) {
+      float u = inv.a * (x + 0.5f) + inv.e - 0.5f;
+      float fu = std::floor(u);
+      column[x] = int(std::clamp(fu, -1.0f, float(iw - 1)));
+      columnWeight[x] = fu < 0 ? 1.0f : (fu >= iw - 1 ? 0.0f : u - fu);
     }
-  });
+  }
+  rasterize(frame.flatten(toDevice, tolerance()), FillRule::NonZero, {0, 0, w_, h_},
+            [&](int y, int x0, int x1, const float* coverage) {
+              const float* cov = coverage - x0;
+              const float* clipRow;
+              if (!clipSpan(y, x0, x1, clipRow)) return;
+              if (upright) {
+                float v = inv.d * (y + 0.5f) + inv.f - 0.5f;
+                int ty = int(std::floor(v));
+                float ay = v - ty;
+                const float* r0 = tex.data() + size_t(std::clamp(ty, 0, ih - 1)) * iw * 4;
+                const float* r1 = tex.data() + size_t(std::clamp(ty + 1, 0, ih - 1)) * iw * 4;
+                for (size_t i = 0; i < texRow.size(); ++i) texRow[i] = r0[i] + (r1[i] - r0[i]) * ay;
+                float* d = px_.data() + (size_t(y) * w_ + x0) * 4;
+                for (int x = x0; x < x1; ++x, d += 4) {
+                  float c = cov[x] * opacity * (clipRow ? clipRow[x] : 1.0f);
+                  if (c <= 0) continue;
+                  int t0 = std::max(column[x], 0), t1 = std::min(column[x] + 1, iw - 1);
+                  const float* a = texRow.data() + size_t(t0) * 4;
+                  const float* b = texRow.data() + size_t(t1) * 4;
+                  float wb = columnWeight[x];
+                  float sv[4];
+                  for (int k = 0; k < 4; ++k) sv[k] = (a[k] + (b[k] - a[k]) * wb) * c;
+                  float keep = 1 - sv[3];
+                  for (int k = 0; k < 4; ++k) d[k] = sv[k] + d[k] * keep;
+                }
+                return;
+              }
+              // Texel space of the first pixel centre, shifted so texel centres sit on integers.
+              Vec2 u = inv.apply({x0 + 0.5f, y + 0.5f}) - Vec2{0.5f, 0.5f};
+              float* d = px_.data() + (size_t(y) * w_ + x0) * 4;
+              for (int x = x0; x < x1; ++x, d += 4, u.x += inv.a, u.y += inv.b) {
+                float c = cov[x] * opacity * (clipRow ? clipRow[x] : 1.0f);
+                if (c <= 0) continue;
+                float fx = std::floor(u.x), fy = std::floor(u.y);
+                float ax = u.x - fx, ay = u.y - fy;
+                // Samples past the border repeat it; the frame's own coverage smooths the edge.
+                int tx0 = std::clamp(int(fx), 0, iw - 1), tx1 = std::clamp(int(fx) + 1, 0, iw - 1);
+                int ty0 = std::clamp(int(fy), 0, ih - 1), ty1 = std::clamp(int(fy) + 1, 0, ih - 1);
+                const float* p00 = tex.data() + (size_t(ty0) * iw + tx0) * 4;
+                const float* p10 = tex.data() + (size_t(ty0) * iw + tx1) * 4;
+                const float* p01 = tex.data() + (size_t(ty1) * iw + tx0) * 4;
+                const float* p11 = tex.data() + (size_t(ty1) * iw + tx1) * 4;
+                float w00 = (1 - ax) * (1 - ay) * c, w10 = ax * (1 - ay) * c, w01 = (1 - ax) * ay * c, w11 = ax * ay * c;
+                float s[4];
+                for (int k = 0; k < 4; ++k) s[k] = p00[k] * w00 + p10[k] * w10 + p01[k] * w01 + p11[k] * w11;
+                float keep = 1 - s[3];
+                for (int k = 0; k < 4; ++k) d[k] = s[k] + d[k] * keep;
+              }
+            });
 }
 
 Color Canvas::pixel(int x, int y) const {
@@ -468,7 +603,7 @@ PixelBuffer Canvas::toPixels() const {
       dst[i] = {};
       continue;
     }
-    float inv = 1 / a;
+    float inv = a >= 1 ? 1 : 1 / a;
     dst[i] = {byte(p[0] * inv), byte(p[1] * inv), byte(p[2] * inv), byte(a)};
   }
   return out;

@@ -6,18 +6,6 @@
 
 namespace eng::kit {
 
-Color mix(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-Color shade(Color c, float factor) {
-  return {clampf(c.r * factor, 0, 1), clampf(c.g * factor, 0, 1), clampf(c.b * factor, 0, 1), c.a};
-}
-
-Color tint(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
-
-Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
-
 Color hsv(float h, float s, float v, float a) {
   h = (h - std::floor(h)) * 6;
   int i = int(h) % 6;

@@ -198,6 +198,26 @@ Path Path::mirroredX(float axisX) const {
 
 Path& Path::addMirrorX(float axisX) { return add(mirroredX(axisX)); }
 
+Rect Path::bounds() const {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  auto grow = [&](Vec2 p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  };
+  for (const Contour& c : contours_) {
+    grow(c.start);
+    for (const Segment& s : c.segments) {
+      grow(s.p);
+      if (s.kind != Segment::Line) grow(s.c1);
+      if (s.kind == Segment::Cubic) grow(s.c2);
+    }
+  }
+  if (x0 > x1) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 std::vector<Path::Polyline> Path::flatten(const Transform& t, float tolerance) const {
   std::vector<Polyline> out;
   float tol = std::max(tolerance, 1e-3f);

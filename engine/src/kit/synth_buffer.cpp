@@ -6,10 +6,26 @@
 
 namespace eng::synth {
 
+namespace {
+
+// Unrolled by four with non-aliasing pointers so the compiler turns it into vector adds even at
+// -O2: layering notes is most of a music loop's work.
+void addScaled(float* __restrict d, const float* __restrict s, size_t n, float gain) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    d[i] += s[i] * gain;
+    d[i + 1] += s[i + 1] * gain;
+    d[i + 2] += s[i + 2] * gain;
+    d[i + 3] += s[i + 3] * gain;
+  }
+  for (; i < n; ++i) d[i] += s[i] * gain;
+}
+
+}  // namespace
+
 void mixInto(std::vector<float>& dst, std::span<const float> src, size_t offset, float gain) {
   if (dst.size() < offset + src.size()) dst.resize(offset + src.size(), 0.0f);
-  float* d = dst.data() + offset;
-  for (size_t i = 0; i < src.size(); ++i) d[i] += src[i] * gain;
+  addScaled(dst.data() + offset, src.data(), src.size(), gain);
 }
 
 void mixWrapped(std::vector<float>& loop, std::span<const float> src, size_t offset, float gain) {
@@ -19,9 +35,7 @@ void mixWrapped(std::vector<float>& loop, std::span<const float> src, size_t off
   size_t done = 0;
   while (done < src.size()) {
     size_t run = std::min(src.size() - done, n - offset);
-    float* d = loop.data() + offset;
-    const float* s = src.data() + done;
-    for (size_t i = 0; i < run; ++i) d[i] += s[i] * gain;
+    addScaled(loop.data() + offset, src.data() + done, run, gain);
     done += run;
     offset = 0;
   }
@@ -63,10 +77,11 @@ void fadeOut(std::span<float> buffer, float seconds) {
 void master(std::vector<float>& buffer, float target, float drive) {
   float p = peak(buffer);
   if (p <= 0) return;
-  // Peaks land at `drive` before the clipper: only the loudest spikes get rounded off.
+  // Peaks land at `drive` before the clipper: only the loudest spikes get rounded off. The
+  // clipper is monotonic, so the loudest sample comes out at softClip(drive).
   float g = drive / p;
-  for (float& s : buffer) s = softClip(s * g);
-  normalize(buffer, target);
+  float after = target / softClip(drive);
+  for (float& s : buffer) s = softClip(s * g) * after;
 }
 
 SoundData toSound(std::vector<float> samples) {

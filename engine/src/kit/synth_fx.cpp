@@ -11,9 +11,33 @@ Echo::Echo(float seconds, float feedback, float wet, float damping)
       wet_(wet),
       damping_(std::clamp(damping, 0.0f, 0.5f)) {}
 
+void Echo::processBlock(std::span<float> buffer) {
+  float* x = buffer.data();
+  size_t n = buffer.size();
+  float* line = line_.data();
+  const size_t len = line_.size();
+  float last = last_;
+  while (n > 0) {
+    size_t run = std::min(n, len - pos_);
+    float* l = line + pos_;
+    for (size_t i = 0; i < run; ++i) {
+      float d = l[i];
+      float tone = d + damping_ * (last - d);
+      last = d;
+      l[i] = x[i] + tone * feedback_;
+      x[i] += d * wet_;
+    }
+    pos_ += run;
+    if (pos_ == len) pos_ = 0;
+    x += run;
+    n -= run;
+  }
+  last_ = last;
+}
+
 Reverb::Reverb(ReverbSettings s, float sampleRate)
     : feedback_(0.7f + 0.28f * std::clamp(s.room, 0.0f, 1.0f)),
-      damping_(std::clamp(s.damping, 0.0f, 0.99f)),
+      damping_(std::clamp(s.damping, 0.0f, 0.5f)),
       wet_(s.wet),
       dry_(s.dry) {
   // Mutually prime lengths (in samples at 44.1 kHz) so the echoes never line up into a buzz.

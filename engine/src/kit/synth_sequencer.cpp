@@ -143,19 +143,17 @@ std::vector<float> duckCurve(const Song& song, const std::vector<PlacedNote>& hi
   std::vector<float> curve(n, 0.0f);
   size_t len = samplesFor(song.duckSeconds);
   size_t attack = std::min<size_t>(len, samplesFor(0.003f));
+  std::vector<float> shape(len);
+  for (size_t k = 0; k < len; ++k) {
+    float u = k < attack ? 0 : 1 - float(k - attack) / float(len - attack);
+    shape[k] = k < attack ? float(k) / float(attack) : u * u;
+  }
   for (const PlacedNote& h : hits) {
     size_t at = stepSample(song, h.step);
     float depth = h.note->velocity;
     for (size_t k = 0; k < len; ++k) {
-      float shape;
-      if (k < attack) {
-        shape = float(k) / float(attack);
-      } else {
-        float u = 1 - float(k - attack) / float(len - attack);
-        shape = u * u;
-      }
-      float& c = curve[(at + k) % n];
-      c = std::max(c, shape * depth);
+      float& c = curve[at + k < n ? at + k : (at + k) % n];
+      c = std::max(c, shape[k] * depth);
     }
   }
   return curve;
@@ -168,10 +166,17 @@ void mixWrappedDucked(std::vector<float>& loop, std::span<const float> src, size
   offset %= n;
   for (size_t done = 0; done < src.size();) {
     size_t run = std::min(src.size() - done, n - offset);
-    float* d = loop.data() + offset;
-    const float* c = curve.data() + offset;
-    const float* s = src.data() + done;
-    for (size_t i = 0; i < run; ++i) d[i] += s[i] * gain * (1 - depth * c[i]);
+    float* __restrict d = loop.data() + offset;
+    const float* __restrict c = curve.data() + offset;
+    const float* __restrict s = src.data() + done;
+    size_t i = 0;
+    for (; i + 4 <= run; i += 4) {  // unrolled for the vectorizer, as in mixWrapped
+      d[i] += s[i] * gain * (1 - depth * c[i]);
+      d[i + 1] += s[i + 1] * gain * (1 - depth * c[i + 1]);
+      d[i + 2] += s[i + 2] * gain * (1 - depth * c[i + 2]);
+      d[i + 3] += s[i + 3] * gain * (1 - depth * c[i + 3]);
+    }
+    for (; i < run; ++i) d[i] += s[i] * gain * (1 - depth * c[i]);
     done += run;
     offset = 0;
   }
@@ -213,20 +218,18 @@ std::vector<float> renderLoop(const Song& song) {
   for (size_t t = 0; t < song.tracks.size(); ++t) {
     const Track& track = song.tracks[t];
     if (!track.voice) continue;
-    bool ducked = !duck.empty() && track.duck > 0 && int(t) != song.duckSource;
-    // Only an effect needs the track on its own; everything else goes straight into the mix.
-    bool separate = bool(track.effect);
-    if (separate) own.assign(n, 0.0f);
-    auto add = [&](std::vector<float>& dst, std::span<const float> src, size_t at, float gain) {
-      if (ducked) mixWrappedDucked(dst, src, at, gain, duck, track.duck);
-      else mixWrapped(dst, src, at, gain);
-    };
 
+    struct Placement {
+      const std::vector<float>* samples;
+      size_t at;
+      float level;
+    };
     std::map<std::tuple<float, int, float>, std::vector<float>> rendered;
+    std::vector<Placement> placements;
+    size_t noteSamples = 0;
     for (const PlacedNote& p : placed[t]) {
       const Note& note = *p.note;
       float velocity = track.velocityAsGain ? 1.0f : note.velocity;
-      float level = track.velocityAsGain ? note.velocity : 1.0f;
       auto key = std::make_tuple(note.pitch, note.length, velocity);
       auto it = rendered.find(key);
       if (it == rendered.end())
@@ -234,21 +237,39 @@ std::vector<float> renderLoop(const Song& song) {
                  .emplace(key, track.voice(noteHz(note.pitch), float(note.length) * stepSeconds,
                                            velocity))
                  .first;
-      size_t at = stepSample(song, p.step);
-      if (separate) {
-        mixWrapped(own, it->second, at, level);
-      } else {
-        add(mix, it->second, at, track.gain * level);
-        if (track.reverbSend > 0) add(send, it->second, at, track.gain * level * track.reverbSend);
-      }
+      placements.push_back({&it->second, stepSample(song, p.step),
+                            track.velocityAsGain ? note.velocity : 1.0f});
+      noteSamples += it->second.size();
     }
-    if (!separate) continue;
-    track.effect(own);
-    if (ducked)
-      for (size_t i = 0; i < n; ++i) own[i] *= 1 - track.duck * duck[i];
-    for (size_t i = 0; i < n; ++i) mix[i] += own[i] * track.gain;
-    if (track.reverbSend > 0)
-      for (size_t i = 0; i < n; ++i) send[i] += own[i] * track.gain * track.reverbSend;
+
+    bool ducked = !duck.empty() && track.duck > 0 && int(t) != song.duckSource;
+    bool sends = track.reverbSend > 0;
+    // Notes go straight into the mix (and the send) unless the track needs its own buffer for an
+    // effect, or its notes overlap so much that one pass over a track buffer is cheaper.
+    bool separate = bool(track.effect) || noteSamples * (sends ? 2 : 1) > n * (sends ? 3 : 2);
+    if (!separate) {
+      for (const Placement& p : placements) {
+        float gain = track.gain * p.level;
+        if (ducked) {
+          mixWrappedDucked(mix, *p.samples, p.at, gain, duck, track.duck);
+          if (sends) mixWrappedDucked(send, *p.samples, p.at, gain * track.reverbSend, duck, track.duck);
+        } else {
+          mixWrapped(mix, *p.samples, p.at, gain);
+          if (sends) mixWrapped(send, *p.samples, p.at, gain * track.reverbSend);
+        }
+      }
+      continue;
+    }
+    own.assign(n, 0.0f);
+    for (const Placement& p : placements) mixWrapped(own, *p.samples, p.at, p.level);
+    if (track.effect) track.effect(own);
+    if (ducked) {
+      mixWrappedDucked(mix, own, 0, track.gain, duck, track.duck);
+      if (sends) mixWrappedDucked(send, own, 0, track.gain * track.reverbSend, duck, track.duck);
+    } else {
+      mixWrapped(mix, own, 0, track.gain);
+      if (sends) mixWrapped(send, own, 0, track.gain * track.reverbSend);
+    }
   }
 
   bool anySend = false;

@@ -19,19 +19,36 @@ namespace {
 
 bool mapKey(SDL_Keycode code, Key& out) {
   switch (code) {
-    case SDLK_LEFT: out = Key::Left; return true;
-    case SDLK_RIGHT: out = Key::Right; return true;
-    case SDLK_UP: out = Key::Up; return true;
-    case SDLK_DOWN: out = Key::Down; return true;
-    case SDLK_SPACE: out = Key::Space; return true;
+    case SDLK_LEFT:
+      out = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      out = Key::Right;
+      return true;
+    case SDLK_UP:
+      out = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      out = Key::Down;
+      return true;
+    case SDLK_SPACE:
+      out = Key::Space;
+      return true;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: out = Key::Enter; return true;
+    case SDLK_KP_ENTER:
+      out = Key::Enter;
+      return true;
     // Escape stands for the phone's back key on desktop.
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: out = Key::Back; return true;
+    case SDLK_AC_BACK:
+      out = Key::Back;
+      return true;
     case SDLK_PAUSE:
-    case SDLK_p: out = Key::Pause; return true;
-    default: return false;
+    case SDLK_p:
+      out = Key::Pause;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -59,12 +76,14 @@ std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
       im.videoStarted = true;
       Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
       if (config.mode == PlatformMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
-      im.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(1, config.width), std::max(1, config.height), flags);
+      im.window =
+          SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           std::max(1, config.width), std::max(1, config.height), flags);
       if (!im.window) logError(std::string("Cannot open the window: ") + SDL_GetError());
     }
     if (im.window) {
-      Uint32 rflags = config.mode == PlatformMode::Offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+      Uint32 rflags =
+          config.mode == PlatformMode::Offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
       if (config.vsync && config.mode == PlatformMode::Window) rflags |= SDL_RENDERER_PRESENTVSYNC;
       im.renderer = SDL_CreateRenderer(im.window, -1, rflags);
       if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
@@ -113,7 +132,9 @@ void Platform::setWindowSize(int width, int height) {
   if (impl_->window) SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
 }
 
-void Platform::onInput(Engine& engine) { pumpEvents(&engine); }
+void Platform::onInput(Engine& engine) {
+  pumpEvents(&engine);
+}
 
 void Platform::pumpEvents(Engine* engine) {
   if (!impl_->videoStarted) return;
@@ -128,7 +149,8 @@ void Platform::pumpEvents(Engine* engine) {
   };
   refreshSizes();
   auto fromWindow = [&](float x, float y) {
-    return Vec2{x * float(dw) / float(ww) - float(viewport_.x), y * float(dh) / float(wh) - float(viewport_.y)};
+    return Vec2{x * float(dw) / float(ww) - float(viewport_.x),
+                y * float(dh) / float(wh) - float(viewport_.y)};
   };
   auto fromFraction = [&](float fx, float fy) {
     return Vec2{fx * float(dw) - float(viewport_.x), fy * float(dh) - float(viewport_.y)};
@@ -143,7 +165,8 @@ void Platform::pumpEvents(Engine* engine) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         Key k;
-        if (e.key.repeat == 0 && mapKey(e.key.keysym.sym, k)) Input::setKey(k, e.type == SDL_KEYDOWN);
+        if (e.key.repeat == 0 && mapKey(e.key.keysym.sym, k))
+          Input::setKey(k, e.type == SDL_KEYDOWN);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -156,7 +179,9 @@ void Platform::pumpEvents(Engine* engine) {
         Input::pointerMove(kMousePointerId, fromWindow(float(e.motion.x), float(e.motion.y)));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !im.mouseHeld) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+            !im.mouseHeld)
+          break;
         im.mouseHeld = false;
         Input::pointerUp(kMousePointerId, fromWindow(float(e.button.x), float(e.button.y)));
         break;
@@ -170,7 +195,8 @@ void Platform::pumpEvents(Engine* engine) {
         Input::pointerUp(int64_t(e.tfinger.fingerId), fromFraction(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED) {
           updateViewport();
           refreshSizes();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -14,8 +14,12 @@ std::vector<Animator::ColorHook>& colorHooks() {
   return hooks;
 }
 
-Vec3 lerp(Vec3 a, Vec3 b, float f) { return a + (b - a) * f; }
-float lerp(float a, float b, float f) { return a + (b - a) * f; }
+Vec3 lerp(Vec3 a, Vec3 b, float f) {
+  return a + (b - a) * f;
+}
+float lerp(float a, float b, float f) {
+  return a + (b - a) * f;
+}
 Color lerp(Color a, Color b, float f) {
   return {lerp(a.r, b.r, f), lerp(a.g, b.g, f), lerp(a.b, b.b, f), lerp(a.a, b.a, f)};
 }
@@ -49,7 +53,9 @@ constexpr int kMaxPassesPerFrame = 1000;
 
 }  // namespace
 
-void Animator::addColorHook(ColorHook hook) { colorHooks().push_back(std::move(hook)); }
+void Animator::addColorHook(ColorHook hook) {
+  colorHooks().push_back(std::move(hook));
+}
 
 void Animator::addState(std::string name, AnimationClipPtr clip) {
   if (!clip) {
@@ -60,7 +66,9 @@ void Animator::addState(std::string name, AnimationClipPtr clip) {
   states_[std::move(name)] = std::move(clip);
 }
 
-bool Animator::hasState(std::string_view name) const { return states_.find(name) != states_.end(); }
+bool Animator::hasState(std::string_view name) const {
+  return states_.find(name) != states_.end();
+}
 
 const std::string& Animator::defaultState() const {
   return defaultState_.empty() ? firstState_ : defaultState_;
@@ -171,8 +179,12 @@ void Animator::apply(const AnimationClip& clip, float t) {
   }
 }
 
-void Animator::onAttached(Scene& s) { s.enlist(this); }
-void Animator::onDetached(Scene& s) { s.delist(this); }
+void Animator::onAttached(Scene& s) {
+  s.enlist(this);
+}
+void Animator::onDetached(Scene& s) {
+  s.delist(this);
+}
 
 void AnimationSystem::onAnimate(Engine& engine, float dt) {
   if (!engine.hasScene()) return;
@@ -181,7 +193,8 @@ void AnimationSystem::onAnimate(Engine& engine, float dt) {
   const auto& animators = scene.registered<Animator>();
   for (size_t i = 0, n = animators.size(); i < n; ++i) {
     auto* a = static_cast<Animator*>(animators[i]);
-    if (a && a->isActiveAndEnabled()) a->advance(a->unscaledTime() ? Time::unscaledDeltaTime() : dt);
+    if (a && a->isActiveAndEnabled())
+      a->advance(a->unscaledTime() ? Time::unscaledDeltaTime() : dt);
   }
   const auto& trails = scene.registered<TrailRenderer>();
   for (size_t i = 0, n = trails.size(); i < n; ++i) {

@@ -11,11 +11,19 @@ struct ScreenSize {
 ScreenSize g_screen;
 }  // namespace
 
-int Screen::width() { return g_screen.w; }
-int Screen::height() { return g_screen.h; }
-void Screen::setSize(int width, int height) { g_screen = {std::max(1, width), std::max(1, height)}; }
+int Screen::width() {
+  return g_screen.w;
+}
+int Screen::height() {
+  return g_screen.h;
+}
+void Screen::setSize(int width, int height) {
+  g_screen = {std::max(1, width), std::max(1, height)};
+}
 
-float Camera::unitsPerPixel() const { return 2 * orthographicSize_ / float(Screen::height()); }
+float Camera::unitsPerPixel() const {
+  return 2 * orthographicSize_ / float(Screen::height());
+}
 
 Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
   Vec3 c = transform().position();
@@ -42,7 +50,11 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-void Camera::onAttached(Scene& s) { s.enlist(this); }
-void Camera::onDetached(Scene& s) { s.delist(this); }
+void Camera::onAttached(Scene& s) {
+  s.enlist(this);
+}
+void Camera::onDetached(Scene& s) {
+  s.delist(this);
+}
 
 }  // namespace eng

@@ -26,7 +26,11 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     auto b = uint8_t(s[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xe ? 2 : (b >> 3) == 0x1e ? 3 : -1;
+    int extra = b < 0x80           ? 0
+                : (b >> 5) == 0x6  ? 1
+                : (b >> 4) == 0xe  ? 2
+                : (b >> 3) == 0x1e ? 3
+                                   : -1;
     if (extra < 0 || i + size_t(std::max(extra, 0)) >= s.size() + (extra == 0)) {
       out.push_back(0xfffd);
       ++i;
@@ -91,7 +95,7 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& src, int w, int h, float
           if (xx < 0 || xx >= w) continue;
           float d = std::sqrt(float(dx * dx + dy * dy));
           // Pixels at the rim of the brush count partly, which keeps the outline smooth.
-          float weight = clampf(r + 0.5f - d, 0, 1);
+          float weight = clampf(r + 1 - d, 0, 1);
           best = std::max(best, int(float(src[size_t(yy) * w + xx]) * weight));
         }
       }
@@ -108,11 +112,28 @@ PixelBuffer maskToPixels(const std::vector<uint8_t>& mask, int w, int h) {
   return p;
 }
 
+// The reader trusts the table directory, so a truncated or damaged file is turned away here first.
+bool tablesInside(const std::vector<uint8_t>& d, int offset) {
+  auto u16 = [&](size_t at) { return uint32_t(d[at]) << 8 | d[at + 1]; };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  size_t base = size_t(offset);
+  if (base + 12 > d.size()) return false;
+  size_t tables = u16(base + 4);
+  if (tables == 0 || base + 12 + tables * 16 > d.size()) return false;
+  for (size_t i = 0; i < tables; ++i) {
+    size_t rec = base + 12 + i * 16;
+    uint64_t start = u32(rec + 8), length = u32(rec + 12);
+    if (start + length > d.size()) return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Font> loadFirst(const std::vector<std::string>& paths) {
   for (const auto& p : paths) {
     std::ifstream f(p, std::ios::binary);
     if (!f) continue;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                               std::istreambuf_iterator<char>());
     if (auto font = Font::fromMemory(std::move(bytes), p)) return font;
   }
   return nullptr;
@@ -128,7 +149,8 @@ std::shared_ptr<Font> Font::fromMemory(std::vector<uint8_t> bytes, std::string n
   Impl& im = *font->impl_;
   im.data = std::move(bytes);
   int offset = im.data.size() >= 12 ? stbtt_GetFontOffsetForIndex(im.data.data(), 0) : -1;
-  if (offset < 0 || !stbtt_InitFont(&im.info, im.data.data(), offset)) {
+  if (offset < 0 || !tablesInside(im.data, offset) ||
+      !stbtt_InitFont(&im.info, im.data.data(), offset)) {
     logError("Not a font: " + name);
     return nullptr;
   }

@@ -44,17 +44,40 @@ struct DrawItem {
 // World to game-view pixels for one camera, y down.
 struct CameraMapping {
   float cx, cy, ppu, halfW, halfH;
-  SDL_FPoint operator()(Vec2 w) const { return {(w.x - cx) * ppu + halfW, halfH - (w.y - cy) * ppu}; }
+  SDL_FPoint operator()(Vec2 w) const {
+    return {(w.x - cx) * ppu + halfW, halfH - (w.y - cy) * ppu};
+  }
 };
 
-void drawTrail(detail::SdlCanvas& canvas, const TrailRenderer& t, const CameraMapping& map,
-               std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
+// Trails that follow one another in the drawing order go to the renderer as one batch of triangles.
+struct TrailBatch {
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> idx;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  std::vector<TrailRenderer::Point> pts;  // scratch
+
+  void flush(detail::SdlCanvas& canvas) {
+    canvas.drawTriangles(verts, idx, blend);
+    verts.clear();
+    idx.clear();
+  }
+};
+
+void addTrail(detail::SdlCanvas& canvas, TrailBatch& batch, const TrailRenderer& t,
+              const CameraMapping& map) {
   // The ribbon runs from the oldest point to the object's current position.
-  std::vector<TrailRenderer::Point> pts = t.points();
+  auto& pts = batch.pts;
+  pts.assign(t.points().begin(), t.points().end());
   Vec2 head = t.transform().position().xy();
   if (pts.empty() || (pts.back().position - head).length() > 1e-6f) pts.push_back({head, 0});
   if (pts.size() < 2 || !(t.time() > 0)) return;
   const Material& m = *t.material();
+  SDL_BlendMode blend =
+      m.kind() == MaterialKind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (blend != batch.blend) {
+    batch.flush(canvas);
+    batch.blend = blend;
+  }
   Color base = t.color();
   if (m.kind() == MaterialKind::Flash) {
     base = {1, 1, 1, base.a};
@@ -62,9 +85,8 @@ void drawTrail(detail::SdlCanvas& canvas, const TrailRenderer& t, const CameraMa
     Color mc = m.color();
     base = {base.r * mc.r, base.g * mc.g, base.b * mc.b, base.a * mc.a};
   }
-  verts.clear();
-  idx.clear();
   size_t n = pts.size();
+  int first = int(batch.verts.size());
   for (size_t i = 0; i < n; ++i) {
     Vec2 a = pts[i > 0 ? i - 1 : 0].position, b = pts[i + 1 < n ? i + 1 : n - 1].position;
     Vec2 d = b - a;
@@ -76,15 +98,13 @@ void drawTrail(detail::SdlCanvas& canvas, const TrailRenderer& t, const CameraMa
     c.a *= 1 - f;
     SDL_Color sc = detail::toSdl(c);
     Vec2 p = pts[i].position;
-    verts.push_back({map(p + normal * halfWidth), sc, {0, 0}});
-    verts.push_back({map(p - normal * halfWidth), sc, {0, 0}});
+    batch.verts.push_back({map(p + normal * halfWidth), sc, {0, 0}});
+    batch.verts.push_back({map(p - normal * halfWidth), sc, {0, 0}});
     if (i + 1 < n) {
-      int k = int(i * 2);
-      idx.insert(idx.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+      int k = first + int(i * 2);
+      batch.idx.insert(batch.idx.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
     }
   }
-  canvas.drawTriangles(verts, idx,
-                       m.kind() == MaterialKind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
 }
 
 // A sprite is a turned rectangle: its size on screen, its flips (a negative scale is one), and the
@@ -116,7 +136,8 @@ RenderSystem::RenderSystem(SDL_Renderer* renderer) : backend_(std::make_unique<B
 std::shared_ptr<RenderSystem> RenderSystem::offscreen(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!r) {
     logError(std::string("Cannot make an offscreen renderer: ") + SDL_GetError());
@@ -191,7 +212,8 @@ void RenderSystem::draw(Scene& scene) {
     items.reserve(sprites.size() + trails.size());
     for (size_t i = 0; i < sprites.size(); ++i) {
       auto* s = static_cast<SpriteRenderer*>(sprites[i]);
-      if (s && s->visible()) items.push_back({s->sortingOrder(), s->transform().position().z, 1, i, s});
+      if (s && s->visible())
+        items.push_back({s->sortingOrder(), s->transform().position().z, 1, i, s});
     }
     for (size_t i = 0; i < trails.size(); ++i) {
       auto* t = static_cast<TrailRenderer*>(trails[i]);
@@ -207,10 +229,10 @@ void RenderSystem::draw(Scene& scene) {
     });
   }
 
-  std::vector<SDL_Vertex> verts;
-  std::vector<int> idx;
+  TrailBatch batch;
   for (Camera* cam : cameras) {
-    if (cam->clearsBackground()) canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
+    if (cam->clearsBackground())
+      canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
     Vec3 cp = cam->transform().position();
     float halfH = float(vp.h) * 0.5f, halfW = float(vp.w) * 0.5f;
     float ppu = float(vp.h) / (2 * std::max(1e-6f, cam->orthographicSize()));
@@ -218,7 +240,7 @@ void RenderSystem::draw(Scene& scene) {
     float viewHalfW = halfW / ppu, viewHalfH = halfH / ppu;
     for (const DrawItem& it : items) {
       if (it.kind == 0) {
-        drawTrail(canvas, *static_cast<TrailRenderer*>(it.component), map, verts, idx);
+        addTrail(canvas, batch, *static_cast<TrailRenderer*>(it.component), map);
         ++stats_.trails;
         continue;
       }
@@ -230,11 +252,14 @@ void RenderSystem::draw(Scene& scene) {
         x0 = std::min(x0, q[k].x), x1 = std::max(x1, q[k].x);
         y0 = std::min(y0, q[k].y), y1 = std::max(y1, q[k].y);
       }
-      if (x1 < cp.x - viewHalfW || x0 > cp.x + viewHalfW || y1 < cp.y - viewHalfH || y0 > cp.y + viewHalfH)
+      if (x1 < cp.x - viewHalfW || x0 > cp.x + viewHalfW || y1 < cp.y - viewHalfH ||
+          y0 > cp.y + viewHalfH)
         continue;
+      batch.flush(canvas);
       drawSprite(canvas, *s, map);
       ++stats_.sprites;
     }
+    batch.flush(canvas);
   }
   runOverlays(canvas);
   SDL_RenderSetClipRect(r, nullptr);
@@ -286,6 +311,8 @@ void NullRenderSystem::draw(Scene&) {
   runOverlays(g);
 }
 
-PixelBuffer NullRenderSystem::readPixels(bool) { return {}; }
+PixelBuffer NullRenderSystem::readPixels(bool) {
+  return {};
+}
 
 }  // namespace eng

@@ -10,14 +10,22 @@ namespace {
 constexpr uint64_t kUnusedFrames = 600;
 constexpr uint64_t kEvictEvery = 120;
 
-Uint8 channel(float v) { return Uint8(std::lround(clampf(v, 0, 1) * 255.0f)); }
+Uint8 channel(float v) {
+  return Uint8(std::lround(clampf(v, 0, 1) * 255.0f));
+}
 
-SDL_FRect toSdl(Rect r) { return {r.x, r.y, r.w, r.h}; }
+SDL_FRect toSdl(Rect r) {
+  return {r.x, r.y, r.w, r.h};
+}
 }  // namespace
 
-SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+SDL_Color toSdl(Color c) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
 
-SdlCanvas::~SdlCanvas() { releaseTextures(); }
+SdlCanvas::~SdlCanvas() {
+  releaseTextures();
+}
 
 void SdlCanvas::releaseTextures() {
   for (auto& [id, t] : sprites_) {
@@ -92,8 +100,8 @@ SDL_Texture* SdlCanvas::textureFor(const Sprite& sprite, bool white) {
 }
 
 void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_Rect* src,
-                     const SDL_FRect& dst, double clockwise, SDL_FPoint centre, SDL_RendererFlip flip,
-                     Color color) {
+                     const SDL_FRect& dst, double clockwise, SDL_FPoint centre,
+                     SDL_RendererFlip flip, Color color) {
   MaterialKind kind = material ? material->kind() : MaterialKind::Normal;
   SDL_Texture* tex = textureFor(sprite, kind == MaterialKind::Flash);
   if (!tex) return;
@@ -104,7 +112,8 @@ void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_R
     color = {color.r * m.r, color.g * m.g, color.b * m.b, color.a * m.a};
   }
   SDL_Color c = toSdl(color);
-  SDL_SetTextureBlendMode(tex, kind == MaterialKind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(tex,
+                          kind == MaterialKind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   if (clockwise == 0 && flip == SDL_FLIP_NONE) {
@@ -114,8 +123,8 @@ void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_R
   }
 }
 
-void SdlCanvas::drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-                              SDL_BlendMode blend) {
+void SdlCanvas::drawTriangles(const std::vector<SDL_Vertex>& vertices,
+                              const std::vector<int>& indices, SDL_BlendMode blend) {
   if (vertices.empty() || indices.empty()) return;
   SDL_SetRenderDrawBlendMode(renderer_, blend);
   SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()), indices.data(),
@@ -154,14 +163,16 @@ void SdlCanvas::drawSpriteRegion(const Sprite& sprite, Rect src, Rect dst, Color
   blit(sprite, nullptr, &s, d, 0, {0, 0}, SDL_FLIP_NONE, tint);
 }
 
-void SdlCanvas::drawText(const Font& font, std::string_view text, Vec2 topLeft, const TextStyle& style) {
+void SdlCanvas::drawText(const Font& font, std::string_view text, Vec2 topLeft,
+                         const TextStyle& style) {
   if (text.empty() || !(style.size > 0)) return;
   float align = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Center ? 0.5f : 1;
   float outline = std::max(0.0f, style.outlineWidth);
   std::string key;
   key.reserve(text.size() + 48);
   key += std::to_string(reinterpret_cast<uintptr_t>(&font));
-  key += '|' + std::to_string(style.size) + '|' + std::to_string(outline) + '|' + std::to_string(align) + '|';
+  key += '|' + std::to_string(style.size) + '|' + std::to_string(outline) + '|' +
+         std::to_string(align) + '|';
   key += text;
   TextTextures& e = texts_[key];
   if (!e.fill) {
@@ -175,8 +186,8 @@ void SdlCanvas::drawText(const Font& font, std::string_view text, Vec2 topLeft, 
   }
   e.lastUsed = frame_;
   // Whole pixels keep the glyphs as sharp as they were rasterised.
-  SDL_FRect dst = {std::round(topLeft.x - e.origin.x), std::round(topLeft.y - e.origin.y), float(e.w),
-                   float(e.h)};
+  SDL_FRect dst = {std::round(topLeft.x - e.origin.x), std::round(topLeft.y - e.origin.y),
+                   float(e.w), float(e.h)};
   auto blit = [&](SDL_Texture* t, Color c) {
     SDL_Color s = toSdl(c);
     SDL_SetTextureColorMod(t, s.r, s.g, s.b);
@@ -188,10 +199,13 @@ void SdlCanvas::drawText(const Font& font, std::string_view text, Vec2 topLeft, 
 }
 
 void SdlCanvas::setClip(Rect r) {
-  SDL_Rect c = {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.w)), int(std::ceil(r.h))};
+  SDL_Rect c = {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.w)),
+                int(std::ceil(r.h))};
   SDL_RenderSetClipRect(renderer_, &c);
 }
 
-void SdlCanvas::clearClip() { SDL_RenderSetClipRect(renderer_, nullptr); }
+void SdlCanvas::clearClip() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
 
 }  // namespace eng::detail

@@ -26,8 +26,9 @@ class SdlCanvas final : public Graphics {
 
   // The sprite (or the part `src` of its pixels) over dst, flipped, then turned `clockwise` degrees
   // about `centre` (relative to dst's corner). The material decides the texture, colour and blend.
-  void blit(const Sprite& sprite, const Material* material, const SDL_Rect* src, const SDL_FRect& dst,
-            double clockwise, SDL_FPoint centre, SDL_RendererFlip flip, Color color);
+  void blit(const Sprite& sprite, const Material* material, const SDL_Rect* src,
+            const SDL_FRect& dst, double clockwise, SDL_FPoint centre, SDL_RendererFlip flip,
+            Color color);
   // Untextured triangles with per-vertex colours (trails).
   void drawTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                      SDL_BlendMode blend);

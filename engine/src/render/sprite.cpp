@@ -9,7 +9,10 @@ std::atomic<uint64_t> g_nextSpriteId{1};
 }
 
 Sprite::Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot)
-    : pixels_(std::move(pixels)), pixelsPerUnit_(pixelsPerUnit), pivot_(pivot), id_(g_nextSpriteId++) {
+    : pixels_(std::move(pixels)),
+      pixelsPerUnit_(pixelsPerUnit),
+      pivot_(pivot),
+      id_(g_nextSpriteId++) {
   if (!(pixelsPerUnit_ > 0)) {
     logError("Sprite with " + std::to_string(pixelsPerUnit) + " pixels per unit; using 100");
     pixelsPerUnit_ = 100;

@@ -48,7 +48,11 @@ Bounds SpriteRenderer::bounds() const {
   return {{(x0 + x1) / 2, (y0 + y1) / 2, z}, {(x1 - x0) / 2, (y1 - y0) / 2, 0}};
 }
 
-void SpriteRenderer::onAttached(Scene& s) { s.enlist(this); }
-void SpriteRenderer::onDetached(Scene& s) { s.delist(this); }
+void SpriteRenderer::onAttached(Scene& s) {
+  s.enlist(this);
+}
+void SpriteRenderer::onDetached(Scene& s) {
+  s.delist(this);
+}
 
 }  // namespace eng

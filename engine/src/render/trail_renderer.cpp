@@ -25,7 +25,8 @@ void TrailRenderer::setEnabled(bool e) {
 void TrailRenderer::advance(float dt, Vec2 head) {
   if (!enabled_) return;
   for (auto& p : points_) p.age += dt;
-  auto alive = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return p.age < time_; });
+  auto alive =
+      std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return p.age < time_; });
   points_.erase(points_.begin(), alive);
   bool moved = !seenHead_ || head != lastHead_;
   seenHead_ = true;
@@ -35,7 +36,11 @@ void TrailRenderer::advance(float dt, Vec2 head) {
     points_.push_back({head, 0});
 }
 
-void TrailRenderer::onAttached(Scene& s) { s.enlist(this); }
-void TrailRenderer::onDetached(Scene& s) { s.delist(this); }
+void TrailRenderer::onAttached(Scene& s) {
+  s.enlist(this);
+}
+void TrailRenderer::onDetached(Scene& s) {
+  s.delist(this);
+}
 
 }  // namespace eng

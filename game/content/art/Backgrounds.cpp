@@ -98,9 +98,10 @@ void ocean(Canvas& c) {
   field(c, 4, [&](float x, float y) {
     float v = tiledFbm(n, x, y, 6, 4);
     Color deep = mix(hex(0x0a3566), hex(0x176fa6), v);
-    float w = tiledFbm(waves, x * 1.3f, y, 20, 3);
-    float crest = std::max(0.0f, 1 - std::fabs(w - 0.55f) * 18);
-    return mix(deep, hex(0x6fc4e8), crest * 0.35f);
+    // Swell: long crests across the picture, broken up by a second field.
+    float w = tiledFbm(waves, x * 0.35f, y, 24, 3);
+    float crest = std::max(0.0f, 1 - std::fabs(w - 0.55f) * 10) * tiledFbm(n, x * 2, y, 12, 2);
+    return mix(deep, hex(0x8fd8f4), crest * 0.45f);
   });
   // Islands: shallows, surf, beach, jungle.
   struct Isle {
@@ -189,10 +190,10 @@ void desert(Canvas& c) {
   c.stroke(band(0, 12, 8, 35), {2}, withAlpha(Color::white(), 0.25f));
   // Mesas and boulders on the plateau, and a few cacti.
   Rng rng(8);
-  for (int k = 0; k < 14; ++k) {
+  for (int k = 0; k < 40; ++k) {
     Vec2 at{rng.range(0, W), rng.range(0, H)};
-    if (std::fabs(at.x - canyonX(at.y)) < 190) continue;
-    float r = rng.range(12, 40);
+    float r = rng.range(10, 34);
+    if (std::fabs(at.x - canyonX(at.y)) < 160 + r) continue;
     wrapped(c, at.y, r * 2, [&] {
       Path mesa = blobShape(at, r, 0.35f, 200 + k, 12);
       c.fill(mesa.transformed(Transform::translate(r * 0.35f, r * 0.4f)), Color(0.3f, 0.12f, 0.04f, 0.45f));
@@ -238,28 +239,56 @@ void city(Canvas& c) {
         float bx = x0 + p * split + 3, bw = split - 6;
         float by = y0 + rng.range(0, 20), bh = (y1 - y0) - rng.range(0, 30) - (by - y0);
         float height = rng.range(0.3f, 1);
-        Color roof = mix(hex(0x2e3240), hex(0x4a5064), height);
+        bool park = rng.below(0, 9) == 0;
+        static const unsigned roofs[] = {0x3a3e4c, 0x4a4e5c, 0x4a4038, 0x38464e, 0x524a48};
+        Color roof = mix(hex(roofs[rng.below(0, 5)]), hex(0x5a6070), height * 0.5f);
         Rect rc{bx, by, bw, bh};
-        wrapped(c, by + bh / 2, bh, [&] {
-          // A taller building throws a longer shadow down and to the right.
-          c.fill(Path().rect({rc.x + 8 * height, rc.y + 10 * height, rc.w, rc.h}), Color(0, 0, 0, 0.45f));
-          c.fill(Path().rect(rc), Paint::linear({rc.x, rc.y}, {rc.x + rc.w, rc.y + rc.h}, tint(roof, 0.15f), shade(roof, 0.8f)));
-          c.stroke(Path().rect({rc.x + 1.5f, rc.y + 1.5f, rc.w - 3, rc.h - 3}), {2}, withAlpha(tint(roof, 0.3f), 0.8f));
-          // Roof clutter: vents, a lit window strip, sometimes a neon sign or a helipad.
+        wrapped(c, by + bh / 2, bh + 20, [&] {
           Rng d(uint32_t(bx * 7 + by * 13));
+          if (park) {
+            c.fill(Path().roundRect(rc, 4), Paint::linear({rc.x, rc.y}, {rc.x + rc.w, rc.y + rc.h}, hex(0x2a5a30), hex(0x1a3a22)));
+            c.stroke(Path().moveTo({rc.x, rc.y + rc.h * 0.6f}).quadTo({rc.x + rc.w * 0.5f, rc.y + rc.h * 0.2f}, {rc.x + rc.w, rc.y + rc.h * 0.5f}),
+                     {3}, hex(0x6a6250));
+            for (int t = 0; t < 7; ++t) {
+              Vec2 at{d.range(rc.x + 6, rc.x + rc.w - 6), d.range(rc.y + 6, rc.y + rc.h - 6)};
+              float r = d.range(4, 8);
+              c.fill(Path().circle(at + Vec2{2, 3}, r), Color(0, 0, 0, 0.35f));
+              c.fill(Path().circle(at, r), Paint::radial(at - Vec2{r * 0.3f, r * 0.3f}, r, hex(0x4a8a4a), hex(0x1a4a22)));
+            }
+            lamp(c, rc.center(), 2, hex(0xffd080));
+            return;
+          }
+          // Seen from above and a little to the left, a tall building shows its roof up and left
+          // of its base: the walls between face the viewer, with lit windows.
+          Vec2 off{6 * height, 9 * height};
+          c.fill(Path().rect({rc.x + off.x * 2, rc.y + off.y * 2, rc.w, rc.h}), Color(0, 0, 0, 0.4f));
+          Path walls = Path().polygon({{rc.x + rc.w, rc.y}, {rc.x + rc.w + off.x, rc.y + off.y}, {rc.x + rc.w + off.x, rc.y + rc.h + off.y},
+                                       {rc.x + off.x, rc.y + rc.h + off.y}, {rc.x, rc.y + rc.h}, {rc.x + rc.w, rc.y + rc.h}});
+          c.fill(walls, shade(roof, 0.55f));
+          Path lit;
+          for (float wx = rc.x + 3; wx < rc.x + rc.w - 2; wx += 5)
+            if (d.below(0, 3) > 0) lit.rect({wx + off.x * 0.5f, rc.y + rc.h + off.y * 0.35f, 2.2f, std::max(1.0f, off.y * 0.35f)});
+          for (float wy = rc.y + 3; wy < rc.y + rc.h - 2; wy += 5)
+            if (d.below(0, 3) > 0) lit.rect({rc.x + rc.w + off.x * 0.35f, wy + off.y * 0.5f, std::max(1.0f, off.x * 0.35f), 2.2f});
+          c.fill(lit, withAlpha(hex(0xffe09a), 0.85f));
+          c.fill(Path().rect(rc), Paint::linear({rc.x, rc.y}, {rc.x + rc.w, rc.y + rc.h}, tint(roof, 0.15f), shade(roof, 0.85f)));
+          c.stroke(Path().rect({rc.x + 1.5f, rc.y + 1.5f, rc.w - 3, rc.h - 3}), {2}, withAlpha(tint(roof, 0.3f), 0.8f));
+          // Roof clutter: vents, sometimes a neon sign, a skylight or a helipad.
           for (int v = 0; v < 3; ++v) {
             Vec2 at{d.range(rc.x + 8, rc.x + rc.w - 14), d.range(rc.y + 8, rc.y + rc.h - 14)};
-            c.fill(Path().rect({at.x, at.y, 8, 6}), shade(roof, 0.6f));
+            c.fill(Path().rect({at.x + 1.5f, at.y + 2, 8, 6}), Color(0, 0, 0, 0.3f));
+            c.fill(Path().rect({at.x, at.y, 8, 6}), tint(roof, 0.2f));
           }
-          if (d.below(0, 3) == 0) {
+          int feature = d.below(0, 3);
+          if (feature == 0) {
             Color col = neon[d.below(0, 4)];
             Path sign = Path().roundRect({rc.x + 6, rc.y + rc.h - 12, rc.w - 12, 5}, 2.5f);
             c.glow(sign, col, 10, 1.2f);
             c.fill(sign, tint(col, 0.5f));
-          } else if (d.below(0, 2) == 0) {
-            Path windows;
-            for (float wx = rc.x + 6; wx < rc.x + rc.w - 8; wx += 9) windows.rect({wx, rc.y + 6, 5, 3});
-            c.fill(windows, withAlpha(hex(0xffe6a0), 0.8f));
+          } else if (feature == 1 && rc.w > 30) {
+            Rect sky{rc.x + rc.w * 0.25f, rc.y + rc.h * 0.3f, rc.w * 0.5f, rc.h * 0.25f};
+            c.fill(Path().rect(sky), withAlpha(hex(0x9ad8ff), 0.5f));
+            c.glow(Path().rect(sky), hex(0x6ab8ff), 6, 0.6f);
           }
           if (height > 0.85f && rc.w > 45 && rc.h > 45) {
             Vec2 m = rc.center();
@@ -274,7 +303,7 @@ void city(Canvas& c) {
   // Street lights along the roads and cars with head and tail lights.
   Path lights;
   for (float x : cols)
-    for (float y = 40; y < H; y += 80) lights.circle({x - roadW / 2 + 2, y}, 2).circle({x + roadW / 2 - 2, y + 40}, 2);
+    for (float y = 20; y < H; y += 80) lights.circle({x - roadW / 2 + 2, y}, 2).circle({x + roadW / 2 - 2, y + 40}, 2);
   c.glow(lights, hex(0xffa040), 8, 1.2f);
   c.fill(lights, hex(0xffe0a0));
   for (int k = 0; k < 18; ++k) {

@@ -76,11 +76,12 @@ void energyCore(Canvas& c, Vec2 at, float r, Color color, Color ring = hex(0x4a5
 
 // Diagonal warning stripes inside a shape.
 void hazard(Canvas& c, const Path& area, Color a, Color b, float width) {
+  Rect r = area.bounds();
   within(c, area, [&] {
     c.fill(area, a);
     Path stripes;
-    for (float x = -3; x < 3; x += width * 2)
-      stripes.polygon({{x, -3}, {x + width, -3}, {x + width + 6, 3}, {x + 6, 3}});
+    for (float x = r.x - r.h; x < r.x + r.w; x += width * 2)
+      stripes.polygon({{x, r.y}, {x + width, r.y}, {x + width + r.h, r.y + r.h}, {x + r.h, r.y + r.h}});
     c.fill(stripes, b);
   });
 }
@@ -353,7 +354,7 @@ void parkedJet(Canvas& c, Vec2 at, float s, Color color) {
 void boss7(Canvas& c) {
   const Color navy = hex(0x34496e), yellow = hex(0xf2c230), deckC = hex(0x3a3f48);
   for (float x : {0.0f, 0.3f, -0.3f}) exhaustUp(c, {x, -0.88f}, 0.16f, 0.09f, hex(0x7ac8ff));
-  Part sponsons{mirrored(Path().roundRect({0.48f, -0.55f, 0.36f, 0.3f}, 0.06f).roundRect({0.48f, 0.05f, 0.36f, 0.3f}, 0.06f)),
+  Part sponsons{mirrored(Path().roundRect({0.48f, -0.55f, 0.54f, 0.3f}, 0.06f).roundRect({0.48f, 0.05f, 0.54f, 0.3f}, 0.06f)),
                 sheen({0, -0.6f}, {0, 0.4f}, shade(navy, 0.9f))};
   Part hull{symmetricShape({{0, 0.94f}, {0.3f, 0.78f}, {0.55f, 0.4f}, {0.6f, -0.7f}, {0.48f, -0.9f}, {0, -0.92f}}, false),
             cylinder(-0.6f, 0.6f, navy, 0.8f)};
@@ -375,7 +376,11 @@ void boss7(Canvas& c) {
   c.stroke(Path().moveTo({0.38f, -0.17f}).lineTo({0.38f, -0.07f}).moveTo({0.33f, -0.12f}).lineTo({0.43f, -0.12f}),
            {0.008f}, hex(0xc0c8d0));
   for (float y : {-0.4f, 0.2f})
-    for (float x : {0.66f, -0.66f}) turret(c, {x, y}, 0.09f, hex(0x8a96a8), 3);
+    for (float x : {0.84f, -0.84f}) turret(c, {x, y}, 0.09f, hex(0x8a96a8), 3);
+  for (float x : {0.66f, -0.66f}) {
+    dots(c, {x, -0.5f}, {x, -0.3f}, 3, 0.012f, hex(0x8fe8ff));
+    dots(c, {x, 0.1f}, {x, 0.3f}, 3, 0.012f, hex(0x8fe8ff));
+  }
   for (float x : {0.12f, -0.12f}) cannon(c, {x, 0.7f}, 0.06f, 0.24f);
   lamp(c, {0, 0.86f}, 0.025f, hex(0xff4040));
 }
@@ -520,7 +525,7 @@ struct Spec {
 
 constexpr Spec kBossSpecs[kBosses] = {
     {boss1, 2.1f, 1.75f}, {boss2, 2.4f, 1.85f}, {boss3, 2.75f, 1.75f}, {boss4, 2.8f, 1.75f},
-    {boss5, 2.55f, 1.9f}, {boss6, 2.1f, 1.7f},  {boss7, 2.0f, 2.0f},   {boss8, 2.8f, 2.0f},
+    {boss5, 2.55f, 1.9f}, {boss6, 2.1f, 1.7f},  {boss7, 2.2f, 2.0f},   {boss8, 2.8f, 2.0f},
     {boss9, 2.35f, 1.75f}, {boss10, 2.8f, 2.0f},
 };
 

@@ -21,7 +21,7 @@ constexpr float kPpu = 128;
 void bolt(Canvas& c, float top, float bottom, float halfWidth, Color color) {
   Path body;
   body.roundRect({-halfWidth, top, halfWidth * 2, bottom - top}, halfWidth);
-  c.glow(body, color, halfWidth * 2.2f, 1.4f);
+  c.glow(body, color, halfWidth * 1.6f, 1.4f);
   c.fill(body, Paint::linear({-halfWidth, 0}, {halfWidth, 0},
                              {{0.0f, shade(color, 0.8f)}, {0.5f, tint(color, 0.6f)}, {1.0f, shade(color, 0.8f)}}));
   Path core;
@@ -41,7 +41,7 @@ void playerBolt(Canvas& c, int type) {
       break;
     case 1: {  // a pointed lance
       Path lance = symmetricShape({{0, -0.22f}, {0.05f, -0.08f}, {0.045f, 0.16f}, {0, 0.22f}});
-      c.glow(lance, col, 0.1f, 1.4f);
+      c.glow(lance, col, 0.08f, 1.4f);
       c.fill(lance, Paint::linear({-0.05f, 0}, {0.05f, 0}, {{0.0f, shade(col, 0.8f)}, {0.5f, tint(col, 0.6f)}, {1.0f, shade(col, 0.8f)}}));
       c.fill(symmetricShape({{0, -0.17f}, {0.018f, -0.06f}, {0.016f, 0.14f}, {0, 0.18f}}), Color::white());
       break;
@@ -61,14 +61,14 @@ void playerBolt(Canvas& c, int type) {
     }
     case 3: {  // a flame tongue, hot at the head
       Path flame = symmetricShape({{0, -0.22f}, {0.06f, -0.14f}, {0.055f, 0.0f}, {0.025f, 0.14f}, {0, 0.23f}});
-      c.glow(flame, col, 0.12f, 1.5f);
+      c.glow(flame, col, 0.08f, 1.5f);
       c.fill(flame, Paint::linear({0, -0.22f}, {0, 0.23f}, {{0.0f, tint(col, 0.7f)}, {0.4f, col}, {1.0f, withAlpha(hex(0xff8a20), 0.8f)}}));
       c.fill(Path().ellipse({0, -0.13f}, {0.03f, 0.06f}), Color::white());
       break;
     }
     default: {  // a crystal spike with a ring
       Path spike = poly({{0, -0.23f}, {0.05f, -0.05f}, {0.0f, 0.22f}, {-0.05f, -0.05f}});
-      c.glow(spike, col, 0.11f, 1.4f);
+      c.glow(spike, col, 0.08f, 1.4f);
       c.fill(spike, Paint::linear({-0.05f, 0}, {0.05f, 0}, tint(col, 0.7f), shade(col, 0.7f)));
       c.fill(poly({{0, -0.18f}, {0.018f, -0.05f}, {0.0f, 0.12f}, {-0.018f, -0.05f}}), Color::white());
       c.stroke(Path().ellipse({0, 0.02f}, {0.07f, 0.022f}), {0.012f}, tint(col, 0.5f));
@@ -87,14 +87,14 @@ void enemyShot(Canvas& c, int level) {
   switch (level % 4) {
     case 0: {  // a glowing orb
       Path orb = Path().circle({0, 0}, size);
-      c.glow(orb, col, size * 1.4f, 1.4f);
+      c.glow(orb, col, size * 1.1f, 1.4f);
       c.fill(orb, Paint::radial({0, 0}, size, {-size * 0.3f, -size * 0.3f}, {{0.0f, Color::white()}, {0.45f, tint(col, 0.4f)}, {1.0f, col}}));
       break;
     }
     case 1: {  // a teardrop bolt, head down
       Path drop = symmetricShape({{0, -size * 2.2f}, {size * 0.55f, -size * 0.6f}, {size * 0.9f, size * 0.4f},
                                   {size * 0.6f, size * 0.95f}, {0, size * 1.2f}});
-      c.glow(drop, col, size * 1.2f, 1.4f);
+      c.glow(drop, col, size * 1.0f, 1.4f);
       c.fill(drop, Paint::linear({0, -size * 2.2f}, {0, size * 1.2f}, withAlpha(col, 0.2f), tint(col, 0.5f)));
       c.fill(Path().circle({0, size * 0.35f}, size * 0.5f), Color::white());
       break;
@@ -109,7 +109,7 @@ void enemyShot(Canvas& c, int level) {
     }
     default: {  // a spinning star
       Path s = Path().star({0, 0}, 4 + level / 4, size * 1.15f, size * 0.45f, 0.3f);
-      c.glow(s, col, size * 1.2f, 1.3f);
+      c.glow(s, col, size * 1.0f, 1.3f);
       c.fill(s, Paint::radial({0, 0}, size * 1.15f, {{0.0f, Color::white()}, {0.5f, tint(col, 0.5f)}, {1.0f, col}}));
       break;
     }
@@ -120,7 +120,7 @@ void enemyShot(Canvas& c, int level) {
 
 Picture bullet(int type) {
   int t = checkedIndex("Bullet type", type, 0, kBulletTypes - 1);
-  Canvas c = unitCanvas(0.24f, 0.54f, kPpu);
+  Canvas c = unitCanvas(0.32f, 0.6f, kPpu);
   playerBolt(c, t);
   return finish(c, kPpu);
 }
@@ -141,7 +141,7 @@ Picture bigBullet() {
 
 Picture enemyBullet(int level) {
   int l = checkedIndex("Enemy bullet level", level, 0, kEnemyBulletLevels - 1);
-  Canvas c = unitCanvas(0.36f, 0.6f, kPpu);
+  Canvas c = unitCanvas(0.44f, 0.62f, kPpu);
   enemyShot(c, l);
   return finish(c, kPpu);
 }

@@ -149,8 +149,8 @@ eng::SoundData explosionTwo() {
     float roar = low.process(growl.next(41) + growl2.next(43.3f)) * percussive(t, 0.05f, 1.9f);
     float thump = boom.next(pitch.at(t)) * percussive(t - 0.13f, 0.002f, 1.2f);
     // Sparse clicks, thinning out over time.
-    float density = 0.03f * fastExp(-t / 0.6f);
-    float click = crackle.uniform() < density ? crackle.white() * 4.0f : 0.0f;
+    float settle = fastExp(-t / 0.35f);
+    float click = crackle.uniform() < 0.03f * settle ? crackle.white() * (1 + 3 * settle) : 0.0f;
     float bits = debris.process(click) * std::min(1.0f, t / 0.1f);
     return distort(body + roar * 0.6f + thump * 0.8f, 1.8f) + bits * 0.5f;
   });
@@ -178,6 +178,7 @@ eng::SoundData bossFlying() {
   PinkNoise air(131);
   Noise hiss(137);
   Oscillator whine(Wave::Saw), whine2(Wave::Saw, 0.4f), rumble(Wave::Saw), rumble2(Wave::Saw, 0.3f);
+  Oscillator whistle(Wave::Sine), whistle2(Wave::Sine, 0.5f);
   Biquad band(Biquad::Mode::BandPass, 400, 1.4f);
   OnePole hissTone(OnePole::Mode::HighPass, 4500);
   Biquad whineTone(Biquad::Mode::LowPass, 1500, 1.0f);
@@ -192,6 +193,8 @@ eng::SoundData bossFlying() {
     float sizzle = hissTone.process(hiss.white()) * near * near * 0.25f;
     float f = 260 * doppler;
     float turbine = whineTone.process(whine.next(f) + whine2.next(f * 1.01f)) * near * 0.3f;
+    turbine += (whistle.next(2300 * doppler) + whistle2.next(3450 * doppler) * 0.5f) * near * near *
+               0.06f;
     float engine = rumbleTone.process(rumble.next(55 * doppler) + rumble2.next(55.6f * doppler));
     engine = distort(engine * (0.2f + near), 2.0f) * 0.5f;
     float fade = std::min({1.0f, t / 0.3f, (length - t) / 0.4f});

@@ -293,13 +293,19 @@ Samples electricPiano(float hz, float hold, float v) {
 
 Samples bell(float hz, float, float v) {
   Oscillator carrier(Wave::Sine), mod(Wave::Sine), partial(Wave::Sine);
-  Decay index(0.35f, 4.0f / kTwoPi), partialLevel(0.4f, 0.3f);
+  // High bells get a gentler index: the sidebands of a bright one would run past 22 kHz and fold
+  // back as grit.
+  Decay index(0.35f, 4.0f * std::min(1.0f, 600.0f / hz) / kTwoPi), partialLevel(0.4f, 0.3f);
   Hit env(0.002f, 1.9f);
-  return render(2.0f, [&](size_t, float) {
-    float s = carrier.next(hz, mod.next(hz * 3.5f) * index.next());
-    s += partial.next(hz * 2.0f) * partialLevel.next();
+  const float length = 1.6f, fade = 0.3f;  // down 50 dB by then; the fade takes the rest
+  Samples out = render(length, [&](size_t, float t) {
+    float m = t < 1.2f ? mod.next(hz * 3.5f) * index.next() : 0.0f;  // the index has died away
+    float s = carrier.next(hz, m);
+    if (t < 1.0f) s += partial.next(hz * 2.0f) * partialLevel.next();
     return s * env.next() * v * 0.5f;
   });
+  fadeOut(out, fade);
+  return out;
 }
 
 }  // namespace sound

@@ -107,29 +107,29 @@ eng::SoundData battleMusic() {
               Em = chord("E1", {"G3", "B3", "E4"}), E = chord("E1", {"G#3", "B3", "E4"});
   const std::vector<Chord> chart = {Am, F, C, G, Am, F, C, G, F, G, Em, Am, F, G, E, E};
 
-  Track kick = track(drum(&sound::kick), 1.0f);
+  Track kick = track(drum(&sound::kick), 0.6f);
   kick.patterns = {parsePattern("X . . . X . . . X . . . X . . ."),
                    parsePattern("X . . . X . . . X . . x X . x .")};
   kick.order = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-  Track snare = track(drum(&sound::snare), 0.55f, 0.15f);
+  Track snare = track(drum(&sound::snare), 0.9f, 0.15f);
   snare.patterns = {parsePattern(". . . . X . . . . . . . X . . o"),
                     parsePattern(". . . . X . . . . . . . X . o o"),
                     parsePattern(". . . . X . . . o o x x X X X X")};
   snare.order = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2};
 
-  Track hats = track(drum(&closedHat), 0.22f, 0, 0.2f);
+  Track hats = track(drum(&closedHat), 0.8f, 0, 0.2f);
   hats.patterns = {parsePattern("o . X . o . X o o . X . o . X o")};
 
-  Track open = track(drum(&openHat), 0.14f, 0.1f);
+  Track open = track(drum(&openHat), 0.7f, 0.1f);
   open.patterns = {parsePattern(". . . . . . . . . . . . . . X ."), Pattern{16, {}}};
   open.order = {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1};
 
-  Track cymbal = track(drum(&crash), 0.3f, 0.2f);
+  Track cymbal = track(drum(&crash), 0.6f, 0.2f);
   cymbal.patterns = {parsePattern("X . . . . . . . . . . . . . . .")};
   cymbal.order = {0, -1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1};
 
-  Track rise = track(drum(&riser), 0.14f, 0.3f);
+  Track rise = track(drum(&riser), 0.35f, 0.3f);
   rise.patterns = {parsePattern(". . . . . . . . X - - - - - - -"),
                    parsePattern("X - - - - - - - - - - - - - - -")};
   rise.order = {-1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, 1};
@@ -145,14 +145,14 @@ eng::SoundData battleMusic() {
                      0.35f, 0.55f);
   perBar(pads, chart, [](const Chord& c) { return held(c, 16, 0.8f); });
 
-  Track arp = track([](float hz, float hold, float v) { return pluck(0.25f, hz, hold, v); }, 0.2f,
+  Track arp = track([](float hz, float hold, float v) { return pluck(0.25f, hz, hold, v); }, 0.25f,
                     0.2f, 0.3f);
   arp.effect = tempoEcho(0.3f, 0.35f, 0.35f);
   perBar(arp, chart, [](const Chord& c) {
     return arpeggio(c, {0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 5, 4, 3, 2}, 1, 12, 0.9f);
   });
 
-  Track melody = track(&lead, 0.36f, 0.3f, 0.1f);
+  Track melody = track(&lead, 0.5f, 0.3f, 0.1f);
   melody.effect = tempoEcho(0.3f, 0.25f, 0.22f);
   melody.patterns = {
       parsePattern("E4 - A4 - C5 - B4 - A4 - - - E4 - - -"),
@@ -188,17 +188,17 @@ eng::SoundData bossMusic() {
               C = chord("C2", {"E3", "G3", "C4"}), D = chord("D2", {"D3", "F#3", "A3"});
   const std::vector<Chord> chart = {Em, F, Em, F, Em, F, G, B, C, D, B, Em, C, F, B, B};
 
-  Track kick = track(drum(&sound::kick), 1.0f);
+  Track kick = track(drum(&sound::kick), 0.5f);
   kick.patterns = {parsePattern("X . . X . . X . X . . X . . X ."),
                    parsePattern("X . . X . . X . X . X . X X X X")};
   kick.order = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1};
 
-  Track snare = track(drum(&sound::snare), 0.55f, 0.2f);
+  Track snare = track(drum(&sound::snare), 0.9f, 0.2f);
   snare.patterns = {parsePattern(". . . . X . . . . . . . X . . ."),
                     parsePattern(". . . . X . . . . . . . X . . o")};
   snare.order = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-  Track hats = track(drum(&closedHat), 0.2f, 0, 0.2f);
+  Track hats = track(drum(&closedHat), 0.7f, 0, 0.2f);
   hats.patterns = {parsePattern("X o x o X o x o X o x o X o x o")};
 
   Track toms = track(&tom, 0.45f, 0.25f);
@@ -209,7 +209,7 @@ eng::SoundData bossMusic() {
   hit.patterns = {parsePattern("X . . . . . . . . . . . . . . .")};
   hit.order = {0, -1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1};
 
-  Track cymbal = track(drum(&crash), 0.25f, 0.2f);
+  Track cymbal = track(drum(&crash), 0.6f, 0.2f);
   cymbal.patterns = hit.patterns;
   cymbal.order = {-1, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1};
 
@@ -223,10 +223,10 @@ eng::SoundData bossMusic() {
 
   Track strings =
       track([](float hz, float hold, float v) { return tremoloStrings(160.0f / 60 * 4, hz, hold, v); },
-            0.3f, 0.4f, 0.45f);
+            0.35f, 0.4f, 0.45f);
   perBar(strings, chart, [](const Chord& c) { return held(c, 16, 0.8f, 12); });
 
-  Track stabs = track(&brass, 0.3f, 0.3f, 0.2f);
+  Track stabs = track(&brass, 0.45f, 0.3f, 0.2f);
   perBar(stabs, chart, [](const Chord& c) {
     Pattern p{16, {}};
     for (auto [step, len] : {std::pair{0, 2}, std::pair{3, 2}, std::pair{6, 1}})
@@ -276,16 +276,16 @@ eng::SoundData menuMusic() {
       chord("D2", {"F3", "A3", "C4", "D4"}), chord("G2", {"F3", "G3", "B3", "D4"}),
       chord("C2", {"E3", "G3", "B3", "D4"}), chord("C2", {"E3", "G3", "C4", "D4"})};
 
-  Track kick = track(drum(&softKick), 0.7f);
+  Track kick = track(drum(&softKick), 0.55f);
   kick.patterns = {parsePattern("X . . . . . . . X . x . . . . .")};
 
-  Track rim = track(drum(&snare), 0.22f, 0.4f);
+  Track rim = track(drum(&snare), 0.4f, 0.4f);
   rim.patterns = {parsePattern(". . . . o . . . . . . . o . . .")};
 
   Track shake = track(drum(&shaker), 0.3f, 0.1f);
   shake.patterns = {parsePattern("o . x . o . x o o . x . o . x .")};
 
-  Track bass = track(&subBass, 0.55f, 0, 0.2f);
+  Track bass = track(&subBass, 0.4f, 0, 0.2f);
   perBar(bass, chart, [](const Chord& c) {
     return bassLine(c, {{0, 0, 1}, {10, 0, 0.8f}, {14, 7, 0.6f}}, 3);
   });
@@ -303,13 +303,13 @@ eng::SoundData menuMusic() {
                      0.5f, 0.3f);
   perBar(pads, chart, [](const Chord& c) { return held(c, 16, 0.7f); });
 
-  Track arp = track(&softPluck, 0.16f, 0.35f, 0.2f);
+  Track arp = track(&softPluck, 0.25f, 0.35f, 0.2f);
   arp.effect = tempoEcho(60.0f / 96 * 0.75f, 0.4f, 0.4f);
   perBar(arp, chart, [](const Chord& c) {
     return arpeggio(c, {0, 1, 2, 3, 4, 3, 2, 1}, 2, 12, 0.8f);
   });
 
-  Track tune = track(&bell, 0.24f, 0.45f);
+  Track tune = track(&bell, 0.35f, 0.45f);
   tune.effect = tempoEcho(60.0f / 96 * 0.75f, 0.3f, 0.25f);
   tune.patterns = {
       parsePattern("E5 . . . . . . . C5 . . . . . . ."), parsePattern("D5 . . . . . B4 . . . . . . . . ."),

@@ -2,6 +2,7 @@
 // Every sound of the game, made in code. Music loops are seamless: the last sample runs on into
 // the first. Levels are balanced against each other, so sources can play them at volume 1.
 #include <span>
+#include <vector>
 
 #include "eng/sound_data.h"
 
@@ -31,5 +32,8 @@ struct SoundEntry {
 
 // All of the above with the names their clips are registered under.
 std::span<const SoundEntry> allSounds();
+// Every sound of allSounds(), in its order. Sounds are made side by side on several threads where
+// the platform has them; each is deterministic, so the result is the same either way.
+std::vector<eng::SoundData> generateAll();
 
 }  // namespace sound

@@ -16,7 +16,8 @@ class Listener : public eng::Script<Listener> {
     for (const char* known : {"StartSound", "DeactivateTrail", "StartFighting", "Tick"}) {
       if (name == known) {
         heard.emplace_back(known, eng::Time::time());
-        if (name == std::string_view("StartFighting")) getComponent<eng::Animator>()->setEnabled(false);
+        if (name == std::string_view("StartFighting"))
+          getComponent<eng::Animator>()->setEnabled(false);
         return true;
       }
     }

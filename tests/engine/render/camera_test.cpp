@@ -15,7 +15,9 @@ struct WindowCase {
 
 class LetterboxedScreen : public ::testing::TestWithParam<WindowCase> {
  protected:
-  ~LetterboxedScreen() override { eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight); }
+  ~LetterboxedScreen() override {
+    eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight);
+  }
 };
 
 TEST_P(LetterboxedScreen, BattleCameraSpansMinusFiveToFiveWhateverTheWindow) {
@@ -53,9 +55,9 @@ TEST_P(LetterboxedScreen, BattleCameraSpansMinusFiveToFiveWhateverTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, LetterboxedScreen,
-    ::testing::Values(WindowCase{540, 960, {0, 0, 540, 960}},        // exactly 9:16
-                      WindowCase{1920, 1080, {656, 0, 608, 1080}},   // landscape desktop
-                      WindowCase{1080, 2400, {0, 240, 1080, 1920}},  // tall phone
+    ::testing::Values(WindowCase{540, 960, {0, 0, 540, 960}},         // exactly 9:16
+                      WindowCase{1920, 1080, {656, 0, 608, 1080}},    // landscape desktop
+                      WindowCase{1080, 2400, {0, 240, 1080, 1920}},   // tall phone
                       WindowCase{1000, 1000, {218, 0, 563, 1000}}));  // square, rounded width
 
 TEST(Letterbox, TinyOrEmptyDrawablesStillGiveAPixel) {

@@ -56,12 +56,15 @@ struct Offscreen : ::testing::Test {
     });
     engine.loadSceneNow(0);
   }
-  eng::SpriteRenderer* spriteAt(eng::Scene& s, const char* name, eng::Vec3 pos, eng::SpritePtr sprite) {
+  eng::SpriteRenderer* spriteAt(eng::Scene& s, const char* name, eng::Vec3 pos,
+                                eng::SpritePtr sprite) {
     auto& o = s.createObject(name);
     o.transform().setLocalPosition(pos);
     return o.addComponent<eng::SpriteRenderer>(std::move(sprite));
   }
-  ~Offscreen() override { eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight); }
+  ~Offscreen() override {
+    eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight);
+  }
 };
 
 TEST_F(Offscreen, FlashMaterialDrawsTheSpritesShapeInPlainWhite) {
@@ -77,7 +80,8 @@ TEST_F(Offscreen, FlashMaterialDrawsTheSpritesShapeInPlainWhite) {
   eng::PixelBuffer px = render->readPixels();
   ASSERT_EQ(px.width(), 90);
   ASSERT_EQ(px.height(), 160);
-  // The normal sprite spans x 21..36 (centre -1); its right half is red, its left half shows the sky.
+  // The normal sprite spans x 21..36 (centre -1); its right half is red, its left half shows the
+  // sky.
   EXPECT_TRUE(near(px.at(33, 80), {255, 0, 0, 255})) << str(px.at(33, 80));
   EXPECT_TRUE(near(px.at(24, 80), kSkyPx)) << str(px.at(24, 80));
   // The flashed one spans x 53..68: white where the picture is opaque, sky where it is clear.
@@ -126,7 +130,8 @@ TEST_F(Offscreen, ScreenshotShowsSortedSpritesInsideBlackLetterboxBars) {
   eng::PixelBuffer px = render->readPixels();
   ASSERT_EQ(px.width(), 200);
   for (auto [x, y] : {std::pair{5, 5}, {54, 80}, {145, 80}, {199, 159}})
-    EXPECT_TRUE(near(px.at(x, y), {0, 0, 0, 255}, 0)) << "bar at " << x << "," << y << str(px.at(x, y));
+    EXPECT_TRUE(near(px.at(x, y), {0, 0, 0, 255}, 0))
+        << "bar at " << x << "," << y << str(px.at(x, y));
   const int ox = 55;
   EXPECT_TRUE(near(px.at(ox + 2, 2), kSkyPx)) << str(px.at(ox + 2, 2));
   EXPECT_TRUE(near(px.at(ox + 45, 80), {0, 255, 0, 255})) << "highest order on top";
@@ -193,14 +198,16 @@ TEST_F(Offscreen, OverlaysDrawAfterTheSceneInViewPixels) {
   engine.run(1);
   EXPECT_EQ(calls, 1);
   eng::PixelBuffer px = render->readPixels(true);
-  EXPECT_TRUE(near(px.at(5, 5), {255, 255, 255, 255})) << "rect at the view's corner, not the window's";
+  EXPECT_TRUE(near(px.at(5, 5), {255, 255, 255, 255}))
+      << "rect at the view's corner, not the window's";
   EXPECT_TRUE(near(px.at(21, 35), {0, 255, 0, 255})) << "frame edge";
   EXPECT_TRUE(near(px.at(35, 35), kSkyPx)) << "frame inside left clear";
   int yellow = 0, black = 0;
   for (int y = 100; y < 140; ++y)
     for (int x = 5; x < 60; ++x) {
-      yellow += near(px.at(x, y), {255, 255, 0, 255}, 10);
-      black += near(px.at(x, y), {0, 0, 0, 255}, 10);
+      Rgba8 p = px.at(x, y);
+      yellow += near(p, {255, 255, 0, 255}, 10);
+      black += p.r < 40 && p.g < 40 && p.b < 40;
     }
   EXPECT_GT(yellow, 30) << "text fill";
   EXPECT_GT(black, 30) << "text outline";

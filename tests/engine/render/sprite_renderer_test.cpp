@@ -26,7 +26,8 @@ TEST_P(SpriteBounds, FollowScaleRotationPivotAndFlip) {
   o.transform().setLocalPosition({10, 20, 3});
   o.transform().setLocalScale(c.scale);
   o.transform().setLocalRotation(c.rotation);
-  auto* sr = o.addComponent<eng::SpriteRenderer>(eng::Sprite::create(eng::PixelBuffer(100, 50), 100, c.pivot));
+  auto* sr = o.addComponent<eng::SpriteRenderer>(
+      eng::Sprite::create(eng::PixelBuffer(100, 50), 100, c.pivot));
   sr->setFlipX(c.flipX);
   eng::Bounds b = sr->bounds();
   EXPECT_NEAR(b.center.x, c.centre.x, 1e-4) << c.name;
@@ -43,12 +44,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BoundsCase{"plain", {0.5f, 0.5f}, {1, 1, 1}, 0, false, {10, 20, 3}, {0.5f, 0.25f, 0}},
         BoundsCase{"scaled", {0.5f, 0.5f}, {2, 3, 1}, 0, false, {10, 20, 3}, {1, 0.75f, 0}},
-        BoundsCase{"negative scale", {0.5f, 0.5f}, {-2, 1, 1}, 0, false, {10, 20, 3}, {1, 0.25f, 0}},
-        BoundsCase{"quarter turn", {0.5f, 0.5f}, {1, 1, 1}, 90, false, {10, 20, 3}, {0.25f, 0.5f, 0}},
-        BoundsCase{"eighth turn", {0.5f, 0.5f}, {1, 1, 1}, 45, false, {10, 20, 3}, {kDiag, kDiag, 0}},
-        BoundsCase{"corner pivot", {0, 0}, {1, 1, 1}, 0, false, {10.5f, 20.25f, 3}, {0.5f, 0.25f, 0}},
-        BoundsCase{"corner pivot flipped", {0, 0}, {1, 1, 1}, 0, true, {9.5f, 20.25f, 3}, {0.5f, 0.25f, 0}},
-        BoundsCase{"corner pivot turned", {0, 0}, {2, 2, 1}, 90, false, {9.5f, 21, 3}, {0.5f, 1, 0}}),
+        BoundsCase{
+            "negative scale", {0.5f, 0.5f}, {-2, 1, 1}, 0, false, {10, 20, 3}, {1, 0.25f, 0}},
+        BoundsCase{
+            "quarter turn", {0.5f, 0.5f}, {1, 1, 1}, 90, false, {10, 20, 3}, {0.25f, 0.5f, 0}},
+        BoundsCase{
+            "eighth turn", {0.5f, 0.5f}, {1, 1, 1}, 45, false, {10, 20, 3}, {kDiag, kDiag, 0}},
+        BoundsCase{
+            "corner pivot", {0, 0}, {1, 1, 1}, 0, false, {10.5f, 20.25f, 3}, {0.5f, 0.25f, 0}},
+        BoundsCase{"corner pivot flipped",
+                   {0, 0},
+                   {1, 1, 1},
+                   0,
+                   true,
+                   {9.5f, 20.25f, 3},
+                   {0.5f, 0.25f, 0}},
+        BoundsCase{
+            "corner pivot turned", {0, 0}, {2, 2, 1}, 90, false, {9.5f, 21, 3}, {0.5f, 1, 0}}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (auto& ch : n)
@@ -61,8 +73,10 @@ TEST(SpriteRenderer, BoundsFollowTheParentChainAndAreEmptyWithoutASprite) {
   root.transform().setLocalScale({2, 2, 1});
   root.transform().setLocalRotation(90);
   auto& child = root.createChild("child");
-  child.transform().setLocalPosition({1, 0, 0});  // lands at (0, 2) after the parent's turn and scale
-  auto* sr = child.addComponent<eng::SpriteRenderer>(eng::Sprite::create(eng::PixelBuffer(100, 50), 100));
+  child.transform().setLocalPosition(
+      {1, 0, 0});  // lands at (0, 2) after the parent's turn and scale
+  auto* sr =
+      child.addComponent<eng::SpriteRenderer>(eng::Sprite::create(eng::PixelBuffer(100, 50), 100));
   eng::Bounds b = sr->bounds();
   EXPECT_NEAR(b.center.x, 0, 1e-4);
   EXPECT_NEAR(b.center.y, 2, 1e-4);

@@ -1,6 +1,8 @@
 // The fire control's flags and joystick fade, and the two screen-bounds clamps.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "game/battle/Boundaries.h"
 #include "game/battle/BoundariesX.h"
 #include "game/battle/plane_fixture.h"
@@ -72,7 +74,8 @@ struct Bounds : battle_test::World {
       box = &s.createObject("box");
       box->addComponent<eng::SpriteRenderer>(battle_test::makeSprite(1, 0.5f));
       auto* clamp = box->addComponent<Clamp>();
-      if constexpr (std::is_same_v<Clamp, Boundaries>) clamp->cam1 = cam.getComponent<eng::Camera>();
+      if constexpr (std::is_same_v<Clamp, Boundaries>)
+        clamp->cam1 = cam.getComponent<eng::Camera>();
     });
     engine.frame(0.02);
   }

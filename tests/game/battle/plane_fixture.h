@@ -15,38 +15,37 @@
 
 namespace battle_test {
 
-// Notes every bullet as it is created (time) and once it has started (what it was given).
 struct Shot {
   double time = 0;
   float speed = 0;
   eng::SpritePtr sprite;
   std::string trail;
   std::string name;
+  eng::Vec3 position;
 };
 
+// Notes every bullet: when it was created and, once it has started, what it was given.
 class BulletProbe : public eng::Script<BulletProbe> {
  public:
   static std::vector<Shot>& shots() {
     static std::vector<Shot> s;
     return s;
   }
-  void onEnable() override {
-    index_ = shots().size();
-    Shot s;
-    s.time = eng::Time::time();
-    shots().push_back(s);
-  }
+  void onEnable() override { created_ = eng::Time::time(); }
   void start() override {
-    Shot& s = shots()[index_];
+    Shot s;
+    s.time = created_;
     s.speed = getComponent<BulletScript>()->bulletSpeed;
     s.sprite = getComponent<eng::SpriteRenderer>()->sprite();
     auto* trail = getComponent<eng::TrailRenderer>();
     s.trail = trail->material() ? trail->material()->name() : "";
     s.name = gameObject().name();
+    s.position = transform().position();
+    shots().push_back(s);
   }
 
  private:
-  size_t index_ = 0;
+  double created_ = 0;
 };
 
 struct PlaneWorld : World {

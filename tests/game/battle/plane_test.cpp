@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "eng/device.h"
 #include "eng/input.h"
 #include "eng/time.h"
 #include "game/battle/plane_fixture.h"
@@ -19,6 +20,7 @@ using Plane = PlaneWorld;
 TEST_F(Plane, ThreeHitsAreAbsorbedAndTheFourthEndsTheRun) {
   loadPlane();
   const std::string own = planeMaterial();
+  const int vibrationsBefore = eng::Device::vibrationCount();
   for (int expected : {2, 1, 0, 0}) {
     touchPlane("Enemy(Clone)", "Enemy");
     EXPECT_EQ(player->playerHealth, expected);
@@ -30,10 +32,12 @@ TEST_F(Plane, ThreeHitsAreAbsorbedAndTheFourthEndsTheRun) {
   }
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(logs.count("Game over screen"), 1);
+  EXPECT_EQ(eng::Device::vibrationCount() - vibrationsBefore, 1);
   EXPECT_FALSE(plane->destroyRequested());
 
   touchPlane("EnemyProyectile(Clone)", "EnemyProyectile");
   EXPECT_EQ(logs.count("Game over screen"), 2) << "every further hit repeats the end";
+  EXPECT_EQ(eng::Device::vibrationCount() - vibrationsBefore, 2);
   EXPECT_EQ(player->playerHealth, 0);
 }
 
@@ -91,12 +95,19 @@ TEST_F(Plane, PickupsAreLoggedAndAlwaysPlayThePowerSound) {
   EXPECT_EQ(logs.lines().size(), 0u) << "no expiry was scheduled for the missing shield";
 }
 
-// Each timed power-up picked twice: the first pickup's expiry ends it, 20 s after the first pickup.
+// Each timed power-up picked at 0 s, again while active, and once more at 25 s after it ended.
+// The first expiry always ends it at 20 s; only the shield and the big bullet schedule another
+// expiry on the second pickup, which then cuts the third one short.
 struct Expiry {
   const char* pickup;
   float secondPickup;
+  bool secondPickupExpires;
   std::function<bool(PlaneWorld&)> active;
 };
+
+void PrintTo(const Expiry& e, std::ostream* os) {
+  *os << e.pickup;
+}
 
 struct PowerExpiry : PlaneWorld, ::testing::WithParamInterface<Expiry> {};
 
@@ -105,27 +116,32 @@ TEST_P(PowerExpiry, EndsTwentySecondsAfterTheFirstPickup) {
   loadPlane();
   const double t0 = eng::Time::time();
   auto at = [&](double t) { engine.runFor(t0 + t - eng::Time::time(), 0.02); };
+  auto pick = [&] { touchPlane(std::string(c.pickup) + "(Clone)", "tagpower"); };
   ASSERT_FALSE(c.active(*this));
-  touchPlane(std::string(c.pickup) + "(Clone)", "tagpower");
+  pick();
   EXPECT_TRUE(c.active(*this));
   at(c.secondPickup);
-  touchPlane(std::string(c.pickup) + "(Clone)", "tagpower");
+  pick();
   at(c.secondPickup + 0.5);
   EXPECT_TRUE(c.active(*this));
   at(19.9);
   EXPECT_TRUE(c.active(*this));
   at(20.1);
   EXPECT_FALSE(c.active(*this));
+  at(25);
+  pick();
   at(c.secondPickup + 20.1);
-  EXPECT_FALSE(c.active(*this));
+  EXPECT_EQ(c.active(*this), !c.secondPickupExpires);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Powers, PowerExpiry,
-    ::testing::Values(
-        Expiry{"power1_pref", 10, [](PlaneWorld& w) { return w.player->BulletSpeed == 11.0f; }},
-        Expiry{"power2_pref", 15, [](PlaneWorld& w) { return w.shield->activeSelf(); }},
-        Expiry{"power3_pref", 15, [](PlaneWorld& w) { return w.player->BulletSpeed == 6.0f; }}),
+    ::testing::Values(Expiry{"power1_pref", 10, false,
+                             [](PlaneWorld& w) { return w.player->BulletSpeed == 11.0f; }},
+                      Expiry{"power2_pref", 15, true,
+                             [](PlaneWorld& w) { return w.shield->activeSelf(); }},
+                      Expiry{"power3_pref", 15, true,
+                             [](PlaneWorld& w) { return w.player->BulletSpeed == 6.0f; }}),
     [](const auto& info) { return std::string(info.param.pickup); });
 
 TEST_F(Plane, FasterFiringAndTheBigBulletShareTheSpeedAndTheLatestChangeWins) {
@@ -170,6 +186,10 @@ struct Steer {
   float speed;
   bool fireAfter;
 };
+
+void PrintTo(const Steer& s, std::ostream* os) {
+  *os << s.what;
+}
 
 struct Steering : PlaneWorld, ::testing::WithParamInterface<Steer> {};
 

@@ -71,7 +71,8 @@ struct Spawner : World {
   }
   static void addBossTemplates() {
     battle_test::addTemplate("MainEnemy", "MainEnemy");
-    for (int n = 2; n <= 10; ++n) battle_test::addTemplate("MainEnemy" + std::to_string(n), "MainEnemy");
+    for (int n = 2; n <= 10; ++n)
+      battle_test::addTemplate("MainEnemy" + std::to_string(n), "MainEnemy");
   }
 
   void loadSpawner(std::function<void(eng::Scene&)> extra = {}) {
@@ -129,18 +130,30 @@ TEST_F(Spawner, TheCourseOfABattle) {
     }
   });
   ASSERT_EQ(launched(), 205u);
+  engine.frame(0.05);  // the last one starts
 
-  EXPECT_EQ(bosses, (std::map<size_t, std::string>{
-                        {15, "MainEnemy(Clone)"},   {30, "MainEnemy2(Clone)"},
-                        {50, "MainEnemy3(Clone)"},  {70, "MainEnemy4(Clone)"},
-                        {90, "MainEnemy5(Clone)"},  {110, "MainEnemy6(Clone)"},
-                        {130, "MainEnemy7(Clone)"}, {150, "MainEnemy8(Clone)"},
-                        {180, "MainEnemy9(Clone)"}, {190, "MainEnemy10(Clone)"}}));
-  EXPECT_EQ(banners, (std::map<size_t, std::string>{
-                         {1, "Level 1"},    {15, "Level 2"},   {30, "Level 3"},  {50, "Level 4"},
-                         {70, "Level 5"},   {90, "Level 6"},   {110, "Level 7"}, {130, "Level 8"},
-                         {150, "Level 9"},  {180, "Level 10"}, {190, "Level 11"},
-                         {200, "Level 12"}}));
+  EXPECT_EQ(bosses, (std::map<size_t, std::string>{{15, "MainEnemy(Clone)"},
+                                                   {30, "MainEnemy2(Clone)"},
+                                                   {50, "MainEnemy3(Clone)"},
+                                                   {70, "MainEnemy4(Clone)"},
+                                                   {90, "MainEnemy5(Clone)"},
+                                                   {110, "MainEnemy6(Clone)"},
+                                                   {130, "MainEnemy7(Clone)"},
+                                                   {150, "MainEnemy8(Clone)"},
+                                                   {180, "MainEnemy9(Clone)"},
+                                                   {190, "MainEnemy10(Clone)"}}));
+  EXPECT_EQ(banners, (std::map<size_t, std::string>{{1, "Level 1"},
+                                                    {15, "Level 2"},
+                                                    {30, "Level 3"},
+                                                    {50, "Level 4"},
+                                                    {70, "Level 5"},
+                                                    {90, "Level 6"},
+                                                    {110, "Level 7"},
+                                                    {130, "Level 8"},
+                                                    {150, "Level 9"},
+                                                    {180, "Level 10"},
+                                                    {190, "Level 11"},
+                                                    {200, "Level 12"}}));
   EXPECT_EQ(CreateEnemies::level, 12);
 
   const auto& l = LaunchProbe::launches();
@@ -221,8 +234,8 @@ TEST_F(Spawner, AMissingBossTemplateQuietlyLeavesLaunchingOff) {
 TEST_F(Spawner, WithoutAnEnemyTemplateEveryLaunchFailsAndNothingCounts) {
   loadSpawner();
   engine.runFor(20, 0.05);
-  int failures = logs.count("No enemy template: none linked and no resource \"Enemy\"",
-                            eng::LogLevel::Error);
+  int failures =
+      logs.count("No enemy template: none linked and no resource \"Enemy\"", eng::LogLevel::Error);
   EXPECT_GE(failures, 4);  // one per launch, at most 5 s apart
   EXPECT_EQ(CreateEnemies::level, 0);
   EXPECT_FALSE(panel->activeSelf());

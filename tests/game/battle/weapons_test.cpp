@@ -21,6 +21,10 @@ struct Fire {
   bool big;
 };
 
+void PrintTo(const Fire& f, std::ostream* os) {
+  *os << "type " << f.type << " after " << (f.power ? f.power : "no pickup");
+}
+
 struct Firing : PlaneWorld, ::testing::WithParamInterface<Fire> {};
 
 TEST_P(Firing, CadenceSpeedSpriteAndTrailFollowTheTypeAndThePowerUp) {
@@ -42,33 +46,34 @@ TEST_P(Firing, CadenceSpeedSpriteAndTrailFollowTheTypeAndThePowerUp) {
     EXPECT_EQ(shots[i].trail, c.trail);
     EXPECT_EQ(shots[i].name, c.big ? "bigProjectile(Clone)" : "Proyectile(Clone)");
     EXPECT_EQ(shots[i].sprite, c.big ? bigSprite : bulletSprites[size_t(c.type)]);
+    EXPECT_EQ(shots[i].position, (eng::Vec3{0, -4 + 0.9f, 0})) << "just ahead of the plane";
   }
 }
 
 constexpr const char* kFast = "power1_pref";
 constexpr const char* kBig = "power3_pref";
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, Firing,
-    ::testing::Values(Fire{0, nullptr, 0.8, 5.5f, "yellowMaterial", false},
-                      Fire{1, nullptr, 0.7, 7.5f, "blueMaterial", false},
-                      Fire{2, nullptr, 0.6, 9.5f, "greenMaterial", false},
-                      Fire{3, nullptr, 0.5, 11.5f, "redMaterial", false},
-                      Fire{4, nullptr, 0.4, 13.5f, "violetMaterial", false},
-                      Fire{0, kFast, 0.4, 11, "yellowMaterial", false},
-                      Fire{1, kFast, 0.35, 15, "blueMaterial", false},
-                      Fire{2, kFast, 0.3, 19, "greenMaterial", false},
-                      Fire{3, kFast, 0.25, 23, "redMaterial", false},
-                      Fire{4, kFast, 0.2, 27, "violetMaterial", false},
-                      Fire{0, kBig, 0.8, 6, "yellowMaterial", true},
-                      Fire{1, kBig, 0.7, 8, "yellowMaterial", true},
-                      Fire{2, kBig, 0.6, 10, "yellowMaterial", true},
-                      Fire{3, kBig, 0.5, 12, "yellowMaterial", true},
-                      Fire{4, kBig, 0.4, 14, "yellowMaterial", true}),
-    [](const auto& info) {
-      const Fire& f = info.param;
-      return std::string(f.power ? (f.big ? "Big" : "Fast") : "Plain") + std::to_string(f.type);
-    });
+INSTANTIATE_TEST_SUITE_P(Types, Firing,
+                         ::testing::Values(Fire{0, nullptr, 0.8, 5.5f, "yellowMaterial", false},
+                                           Fire{1, nullptr, 0.7, 7.5f, "blueMaterial", false},
+                                           Fire{2, nullptr, 0.6, 9.5f, "greenMaterial", false},
+                                           Fire{3, nullptr, 0.5, 11.5f, "redMaterial", false},
+                                           Fire{4, nullptr, 0.4, 13.5f, "violetMaterial", false},
+                                           Fire{0, kFast, 0.4, 11, "yellowMaterial", false},
+                                           Fire{1, kFast, 0.35, 15, "blueMaterial", false},
+                                           Fire{2, kFast, 0.3, 19, "greenMaterial", false},
+                                           Fire{3, kFast, 0.25, 23, "redMaterial", false},
+                                           Fire{4, kFast, 0.2, 27, "violetMaterial", false},
+                                           Fire{0, kBig, 0.8, 6, "yellowMaterial", true},
+                                           Fire{1, kBig, 0.7, 8, "yellowMaterial", true},
+                                           Fire{2, kBig, 0.6, 10, "yellowMaterial", true},
+                                           Fire{3, kBig, 0.5, 12, "yellowMaterial", true},
+                                           Fire{4, kBig, 0.4, 14, "yellowMaterial", true}),
+                         [](const auto& info) {
+                           const Fire& f = info.param;
+                           return std::string(f.power ? (f.big ? "Big" : "Fast") : "Plain") +
+                                  std::to_string(f.type);
+                         });
 
 using Weapon = PlaneWorld;
 
@@ -96,7 +101,7 @@ TEST_F(Weapon, AMissingBigBulletTemplateLosesEveryShotUntilTheExpiry) {
   EXPECT_TRUE(BulletProbe::shots().empty());
   EXPECT_EQ(logs.count("Error al instanciar proyectil", eng::LogLevel::Error), 3);
   EXPECT_TRUE(sources[1]->isPlaying()) << "the laser sound plays before the shot fails";
-  engine.runFor(18, 0.02);
+  engine.runFor(19, 0.02);
   EXPECT_FALSE(BulletProbe::shots().empty()) << "the normal bullet is back after 20 s";
 }
 

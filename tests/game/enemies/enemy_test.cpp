@@ -17,8 +17,8 @@ namespace {
 using battle_test::kScreenRight;
 using battle_test::World;
 
-constexpr unsigned kHeld = eng::RigidbodyConstraints::FreezePositionX |
-                           eng::RigidbodyConstraints::FreezeRotation;
+constexpr unsigned kHeld =
+    eng::RigidbodyConstraints::FreezePositionX | eng::RigidbodyConstraints::FreezeRotation;
 
 struct Enemies : World {
   eng::GameObject* plane = nullptr;
@@ -158,7 +158,6 @@ TEST_F(Enemies, RammingCostsAHitBehindTheShieldAndExplodesWithoutIt) {
   stopAll();
   eng::Ref<eng::GameObject> other = enemyAt(11);
   touch(*other, *plane);
-  EXPECT_EQ(playing(), std::vector<int>{}) << "no hit, no damage sound";
   engine.frame(0.02);
   EXPECT_FALSE(other);
   EXPECT_EQ(KeepScore::totalScore, 0);

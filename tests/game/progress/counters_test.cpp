@@ -92,7 +92,7 @@ TEST_F(Counters, EachFlagRedrawsOnlyItsOwnLabel) {
   KeepScore::changeStarScore = true;
   engine.frame(0.02);
   EXPECT_EQ(stars->text(), "3");
-  EXPECT_EQ(score->text(), "0");
+  EXPECT_EQ(score->text(), "-");
   EXPECT_EQ(plays(), 0) << "stars do not play the score animation";
 
   KeepScore::starScore = 4;
@@ -115,7 +115,7 @@ TEST_F(Counters, AHiddenDisplayCatchesUpInOneRedrawWhenShown) {
     KeepScore::changeTotalScore = true;
     engine.frame(0.02);
   }
-  EXPECT_EQ(score->text(), "0");
+  EXPECT_EQ(score->text(), "-");
   display->setActive(true);
   engine.frame(0.02);
   EXPECT_EQ(score->text(), "3");

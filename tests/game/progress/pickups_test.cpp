@@ -159,7 +159,10 @@ TEST_F(Stars, TheSpawnerWaitsFiveToFourteenWholeSecondsAndKeepsStarsOnScreen) {
   t.addComponent<eng::SpriteRenderer>(battle_test::makeSprite(0.8f, 0.8f));
   t.addComponent<eng::Rigidbody2D>()->setGravityScale(0);
   t.addComponent<StarProbe>();
-  loadField([&](eng::Scene& s) { s.createObject("stars").addComponent<CreateStars>()->starPrefab = prefab; });
+  loadField([&](eng::Scene& s) {
+    s.createObject("stars").addComponent<CreateStars>()->starPrefab = prefab;
+  });
+  engine.frame(0.05);  // the spawner starts
   const double t0 = eng::Time::time();
 
   std::vector<float> columns;

@@ -22,12 +22,16 @@ constexpr float kPi = 3.14159265358979f;
 
 // ---- colour helpers (straight, non-premultiplied colours) ----
 
-Color mix(Color a, Color b, float t);
+inline Color mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 // Scales r, g, b by factor (below 1 darkens, above 1 lightens, clamped), alpha unchanged.
-Color shade(Color c, float factor);
+inline Color shade(Color c, float factor) {
+  return {clampf(c.r * factor, 0, 1), clampf(c.g * factor, 0, 1), clampf(c.b * factor, 0, 1), c.a};
+}
 // Moves r, g, b toward white by t (0..1).
-Color tint(Color c, float t);
-Color withAlpha(Color c, float a);
+inline Color tint(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
+inline Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 // Hue in turns (0..1), saturation and value 0..1.
 Color hsv(float h, float s, float v, float a = 1);
 
@@ -102,6 +106,8 @@ class Path {
   Path& addMirrorX(float axisX = 0);
 
   bool empty() const { return contours_.empty(); }
+  // A box around every point and control point (so it holds the whole shape).
+  Rect bounds() const;
 
   struct Segment {
     enum Kind : uint8_t { Line, Quad, Cubic } kind;
@@ -294,10 +300,18 @@ class Canvas {
   PixelBuffer toPixels() const;
 
  private:
+  // The clip's coverage inside its bounding box; zero everywhere outside it.
+  struct ClipMask {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<float> coverage;
+  };
   struct State {
     Transform transform;
-    std::shared_ptr<const std::vector<float>> clip;
+    std::shared_ptr<const ClipMask> clip;
   };
+  // Narrows the span [x0, x1) of row y to the clip. Returns false when none of it is inside;
+  // otherwise clipRow[x] is the clip's coverage for x in the span (null when there is no clip).
+  bool clipSpan(int y, int& x0, int& x1, const float*& clipRow) const;
   void blurCoverage(const std::vector<Path::Polyline>& deviceLines, const Paint& paint, float radius,
                     float strength);
   void compositeRow(int y, int x0, int x1, const float* coverage, const Paint& paint,
@@ -308,7 +322,7 @@ class Canvas {
   int w_, h_;
   std::vector<float> px_;  // premultiplied RGBA, row-major
   Transform transform_;
-  std::shared_ptr<const std::vector<float>> clip_;  // coverage per pixel, null = none
+  std::shared_ptr<const ClipMask> clip_;  // null = no clip
   std::vector<State> stack_;
 };
 

@@ -62,16 +62,38 @@ ENG_SYNTH_INLINE float fastExp(float x) { return fastExp2(x * 1.44269504f); }
 // Decibels to a gain factor.
 inline float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 
-// sin(2π·cycles) by polynomial: accurate to about 1e-6, several times faster than std::sin.
-ENG_SYNTH_INLINE float sinCycles(float cycles) {
-  float t = cycles - floorFast(cycles) - 0.5f;  // -0.5..0.5, sin(2πc) = -sin(2πt)
-  if (t > 0.25f) t = 0.5f - t;
-  if (t < -0.25f) t = -0.5f - t;
-  float x = kTwoPi * t;
-  float x2 = x * x;
-  // Least-maximum-error fit on -π/2..π/2.
-  return -x * (1 + x2 * (-0.16665682f + x2 * (0.0083123795f + x2 * -0.00018492598f)));
+namespace detail {
+// sin(2π·cycles) by a least-maximum-error polynomial, accurate to 1e-6; constexpr so the table
+// below is built by the compiler.
+constexpr float sinPoly(double cycles) {
+  double t = cycles - 0.5;  // -0.5..0.5, sin(2πc) = -sin(2πt)
+  if (t > 0.25) t = 0.5 - t;
+  if (t < -0.25) t = -0.5 - t;
+  double x = 2 * 3.14159265358979323846 * t, x2 = x * x;
+  return float(-x * (1 + x2 * (-0.16665682 + x2 * (0.0083123795 + x2 * -0.00018492598))));
 }
+constexpr int kSineTableSize = 2048;
+struct SineTable {
+  // One spare entry past the full cycle: a phase that rounds up to exactly 1 still reads inside.
+  float v[kSineTableSize + 2];
+  constexpr SineTable() : v() {
+    for (int i = 0; i < kSineTableSize + 2; ++i) v[i] = sinPoly(double(i) / kSineTableSize);
+  }
+};
+inline constexpr SineTable kSineTable{};
+}  // namespace detail
+
+// sin(2π·phase) for a phase in 0..1, from a table with linear steps: accurate to about 2e-6 and
+// a few times faster than std::sin.
+ENG_SYNTH_INLINE float sinPhase(float phase) {
+  float x = phase * float(detail::kSineTableSize);
+  int i = int(x);
+  float f = x - float(i);
+  const float* v = detail::kSineTable.v + i;
+  return v[0] + (v[1] - v[0]) * f;
+}
+// sin(2π·cycles) for any number of cycles.
+ENG_SYNTH_INLINE float sinCycles(float cycles) { return sinPhase(cycles - floorFast(cycles)); }
 
 // Smooth saturation (a tanh look-alike) that stays strictly inside -1..1; about linear below 0.3.
 inline float softClip(float x) {
@@ -140,7 +162,7 @@ class Oscillator {
     float p = phaseMod == 0 ? phase_ : wrap(phase_ + phaseMod);
     float out = 0;
     switch (wave_) {
-      case Wave::Sine: out = sinCycles(p); break;
+      case Wave::Sine: out = sinPhase(p); break;
       case Wave::Saw: out = 2 * p - 1 - blep(p, dt); break;
       case Wave::Square:
         out = (p < duty_ ? 1.0f : -1.0f) + blep(p, dt) - blep(wrap(p - duty_ + 1), dt);
@@ -361,6 +383,8 @@ class Echo {
     if (++pos_ == line_.size()) pos_ = 0;
     return x + d * wet_;
   }
+  // The same over a whole buffer in place, without the per-sample wrap test.
+  void processBlock(std::span<float> buffer);
 
  private:
   std::vector<float> line_;
@@ -395,11 +419,14 @@ class Reverb {
   struct Comb {
     std::vector<float> line;
     size_t pos = 0;
-    float store = 0;
+    float last = 0;
+    // The damping averages two neighbouring taps instead of filtering recursively: every trip
+    // round the comb darkens the tail a little more, and no sample waits on the one before.
     ENG_SYNTH_INLINE float process(float x, float feedback, float damping) {
       float y = line[pos];
-      store = y + damping * (store - y);
-      line[pos] = x + store * feedback;
+      float tone = y + damping * (last - y);
+      last = y;
+      line[pos] = x + tone * feedback;
       if (++pos == line.size()) pos = 0;
       return y;
     }
@@ -421,8 +448,12 @@ class Reverb {
 
 // Runs an effect over a buffer in place.
 template <class Fx>
-void process(std::vector<float>& buffer, Fx& fx) {
-  for (float& s : buffer) s = fx.process(s);
+void process(std::span<float> buffer, Fx& fx) {
+  if constexpr (requires { fx.processBlock(buffer); }) {
+    fx.processBlock(buffer);
+  } else {
+    for (float& s : buffer) s = fx.process(s);
+  }
 }
 // Runs an effect over a buffer that loops: the effect first hears the loop's last `warmup` samples
 // so the tail of the end rings into the start and the loop joins without a seam.
@@ -431,8 +462,9 @@ void processLoop(std::vector<float>& buffer, Fx& fx, size_t warmup) {
   size_t n = buffer.size();
   if (n == 0) return;
   warmup = std::min(warmup, n);
-  for (size_t i = n - warmup; i < n; ++i) fx.process(buffer[i]);
-  process(buffer, fx);
+  std::vector<float> tail(buffer.end() - std::ptrdiff_t(warmup), buffer.end());
+  process(std::span<float>(tail), fx);
+  process(std::span<float>(buffer), fx);
 }
 
 // ---- buffers ----

@@ -1,0 +1,89 @@
+#include "game/progress/SetNewScore.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "eng/engine.h"
+#include "eng/log.h"
+#include "game/progress/KeepScore.h"
+#include "game/progress/SaveSystem.h"
+
+namespace {
+
+// The saved table's three places; a save holding fewer cannot be merged into.
+std::vector<int32_t> bestThree(const PlayerData& saved) {
+  if (!saved.scores) throw std::runtime_error("The save holds no table of scores");
+  if (saved.scores->size() < 3)
+    throw std::runtime_error("The save's table holds " + std::to_string(saved.scores->size()) +
+                             " scores instead of 3");
+  return {(*saved.scores)[0], (*saved.scores)[1], (*saved.scores)[2]};
+}
+
+}  // namespace
+
+void SetNewScore::onEnable() {
+  if (trophy_image) trophy_image->setEnabled(false);
+  saveNewScores();
+}
+
+void SetNewScore::saveNewScores() {
+  newStars = 0;
+  newScore = 0;
+  currentStars = KeepScore::starScore;
+  currentScore = KeepScore::totalScore;
+  try {
+    panelScore = eng::find("subpanelToScore");
+    if (std::optional<PlayerData> saved = SaveSystem::LoadPlayer()) {
+      newStars = currentStars + saved->stars;
+      newScore = currentScore;
+      scores = bestThree(*saved);
+      // The beaten entry is overwritten in place; the ones below it do not move down.
+      for (int place = 0; place < 3; ++place) {
+        if (newScore >= scores[size_t(place)]) {
+          scores[size_t(place)] = newScore;
+          ShowTrophyAnimation(place, newScore);
+          break;
+        }
+      }
+      SaveSystem::SavePlayer(newStars, scores, 1);
+    } else {
+      newStars = currentStars;
+      newScore = currentScore;
+      eng::logError("oldScores is null");
+      SaveSystem::SavePlayer(newStars, std::vector<int32_t>{newScore, 0, 0}, 1);
+      ShowTrophyAnimation(0, newScore);
+    }
+    animationScore();
+  } catch (const std::exception& failure) {
+    // A trophy already shown stays; the labels keep what they showed.
+    eng::logError(std::string("Could not save the scores ") + failure.what());
+  }
+}
+
+void SetNewScore::ShowTrophyAnimation(int trophy_index, int score) {
+  if (score == 0) return;
+  eng::ui::Image* image = trophy_image.get();
+  bool hasPicture = trophy_index >= 0 && size_t(trophy_index) < trophy_sprites.size() &&
+                    trophy_sprites[size_t(trophy_index)];
+  if (!image || !hasPicture) {
+    eng::logError("Could not load the trophy image");
+    return;
+  }
+  image->setEnabled(true);
+  image->setSprite(trophy_sprites[size_t(trophy_index)]);
+}
+
+void SetNewScore::animationScore() {
+  if (!panelScore || !panelScore->activeInHierarchy()) return;
+  txttotalstars->setText(std::to_string(currentStars));
+  txttotalscore->setText(std::to_string(newScore));
+  eng::log("Scores: " + std::to_string(newScore));
+  eng::log("Stars: " + std::to_string(currentStars));
+}
+
+bool SetNewScore::callMethod(std::string_view name) {
+  return eng::callNamed(this, name,
+                        {{"saveNewScores", &SetNewScore::saveNewScores},
+                         {"animationScore", &SetNewScore::animationScore}});
+}

@@ -1,0 +1,129 @@
+// Drives the web build in the system's Chromium as a phone would: portrait, touch, high density.
+import {execFileSync} from 'node:child_process';
+import {chromium} from 'playwright-core';
+
+export const url = process.env.VANTOREL_WEB_URL || 'http://127.0.0.1:8080/';
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
+  } catch {
+    throw new Error('chromium is not on PATH (apt-get install chromium)');
+  }
+}
+
+// Software WebGL and none of the browser's own traffic. Chromium's sandbox cannot start as root.
+export function launch() {
+  const args = ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  const root = process.getuid && process.getuid() === 0;
+  if (root) args.push('--no-sandbox');
+  return chromium.launch({executablePath: chromiumPath(), headless: true, args, chromiumSandbox: !root});
+}
+
+export const phone = {viewport: {width: 360, height: 640}, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+
+// Opens the game in a page of `context`; `errors` collects console errors and uncaught exceptions.
+export async function openGame(context) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(url);
+  return {page, errors};
+}
+
+export function debugState(page) {
+  return page.evaluate(() => window.vantorel.debugState());
+}
+
+export async function waitFor(page, predicate, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const s = await debugState(page);
+    if (predicate(s)) return s;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// The game's portrait 9:16 view, letterboxed inside the canvas, in page pixels.
+export function gameView(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const w = Math.min(r.width, (r.height * 9) / 16);
+    const h = (w * 16) / 9;
+    return {x: r.left + (r.width - w) / 2, y: r.top + (r.height - h) / 2, w, h};
+  });
+}
+
+// A point given as fractions of the game view (from its top-left corner) in page pixels.
+export function inView(view, fx, fy) {
+  return {x: view.x + fx * view.w, y: view.y + fy * view.h};
+}
+
+// Waits for the first frame, then taps "Tap to play" and waits for the game to take over.
+export async function startPlaying(page) {
+  await page.waitForFunction(() => window.vantorel && window.vantorel.state() !== 'loading', null, {timeout: 60000});
+  const state = await page.evaluate(() => window.vantorel.state());
+  if (state !== 'ready') throw new Error(`the page stopped while loading: ${await page.textContent('#status')}`);
+  const view = await gameView(page);
+  await page.touchscreen.tap(view.x + view.w / 2, view.y + view.h / 2);
+  await page.waitForFunction(() => window.vantorel.state() === 'playing', null, {timeout: 5000});
+}
+
+// One finger held on the screen, moved and lifted through the browser's own touch input.
+export async function finger(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  return {
+    down: (p) => send('touchStart', [{x: p.x, y: p.y, id: 1}]),
+    move: (p) => send('touchMove', [{x: p.x, y: p.y, id: 1}]),
+    up: () => send('touchEnd', []),
+  };
+}
+
+// The page as drawn, one RGBA value per page pixel; pixel(p) gives [r, g, b] at a page point.
+export async function pixels(page) {
+  const png = await page.screenshot({scale: 'css'});
+  const {width, height, data} = await page.evaluate(async (b64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${b64}`;
+    await image.decode();
+    const c = new OffscreenCanvas(image.width, image.height);
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const bytes = g.getImageData(0, 0, image.width, image.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return {width: image.width, height: image.height, data: btoa(text)};
+  }, png.toString('base64'));
+  const rgba = Buffer.from(data, 'base64');
+  return {
+    width,
+    height,
+    pixel(p) {
+      const i = (Math.round(p.y) * width + Math.round(p.x)) * 4;
+      return [rgba[i], rgba[i + 1], rgba[i + 2]];
+    },
+  };
+}
+
+// Share of the points of a box (centre c, half sizes hw, hh, page pixels) for which test(a, b)
+// holds, a and b being the colours of two pictures there.
+export function share(pa, pb, c, hw, hh, test) {
+  let hits = 0;
+  let all = 0;
+  for (let y = c.y - hh; y <= c.y + hh; y += 2) {
+    for (let x = c.x - hw; x <= c.x + hw; x += 2) {
+      all++;
+      if (test(pa.pixel({x, y}), pb.pixel({x, y}))) hits++;
+    }
+  }
+  return hits / all;
+}
+
+export const colourDistance = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);

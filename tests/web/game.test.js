@@ -1,0 +1,141 @@
+// The web build in a phone-sized Chromium: touch play, saves across reloads, the page's lifecycle.
+// Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {colourDistance, debugState, finger, gameView, inView, launch, openGame, phone, pixels, share,
+  startPlaying, waitFor} from './browser.js';
+
+// Places in the game view, as fractions of its width and height from its top-left corner. Keep
+// them in step with the scenes.
+const JOYSTICK = {x: 0.5, y: 0.88};    // battle: the fixed joystick, bottom centre
+const MENU_PLAY = {x: 0.5, y: 0.62};   // menu: the Play button
+const MENU_CHEST = {x: 0.5, y: 0.8};   // menu: the reward chest
+const MENU = 0;
+const BATTLE = 1;
+// The battle camera, centred on the origin, shows this many world units across and down.
+const WORLD_WIDTH = 5.625;
+const WORLD_HEIGHT = 10;
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+function worldToPage(view, x, y) {
+  return inView(view, 0.5 + x / WORLD_WIDTH, 0.5 - y / WORLD_HEIGHT);
+}
+
+async function enterBattle(page) {
+  const s = await debugState(page);
+  if (s.scene === MENU) await page.touchscreen.tap(...Object.values(inView(await gameView(page), MENU_PLAY.x, MENU_PLAY.y)));
+  return waitFor(page, (st) => st.scene === BATTLE, 'the battle scene');
+}
+
+test('a finger on the joystick steers the plane while the battle runs', async () => {
+  const context = await browser.newContext(phone);
+  const {page, errors} = await openGame(context);
+
+  await startPlaying(page);
+  // The canvas fills the viewport and has a pixel for each device pixel.
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio};
+  });
+  assert.deepEqual([canvas.cssW, canvas.cssH], [phone.viewport.width, phone.viewport.height]);
+  assert.deepEqual([canvas.w, canvas.h], [canvas.cssW * canvas.dpr, canvas.cssH * canvas.dpr]);
+
+  const start = await enterBattle(page);
+  const view = await gameView(page);
+
+  // Untouched, the plane stays where the game says it is while the background scrolls by, so its
+  // pixels hold still between two pictures and the sky's change.
+  const a = await pixels(page);
+  await page.waitForTimeout(700);
+  const b = await pixels(page);
+  const still = await debugState(page);
+  assert.equal(still.playerX, start.playerX, 'the plane moved with no finger on the screen');
+  const same = (p, q) => colourDistance(p, q) < 12;
+  const plane = worldToPage(view, start.playerX, start.playerY);
+  const unit = view.w / WORLD_WIDTH;
+  assert.ok(share(a, b, plane, 0.2 * unit, 0.2 * unit, same) > 0.7, 'no steady plane at its place');
+  const sky = inView(view, 0.5, 0.35);
+  assert.ok(share(a, b, sky, 0.3 * view.w, 0.1 * view.h, (p, q) => !same(p, q)) > 0.2, 'the background is not scrolling');
+  assert.ok(share(a, a, sky, 0.3 * view.w, 0.1 * view.h, (p) => p[0] + p[1] + p[2] > 30) > 0.9, 'the background is black');
+
+  // Holding the joystick to the right moves the plane right.
+  const stick = inView(view, JOYSTICK.x, JOYSTICK.y);
+  const touch = await finger(page);
+  await touch.down(stick);
+  await touch.move({x: stick.x + 0.12 * view.w, y: stick.y});
+  await page.waitForTimeout(2500);
+  const steered = await debugState(page);
+  await touch.up();
+  assert.ok(steered.playerX > start.playerX + 0.5, `the plane went from ${start.playerX} to ${steered.playerX}`);
+
+  // The battle goes on: enemies are launched (or shot down).
+  await waitFor(page, (s) => s.launched > 0 || s.score > 0, 'the first enemy', 15000);
+  assert.ok(steered.frames > start.frames);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a save made in the game is there after a reload', async () => {
+  const context = await browser.newContext(phone);
+  const first = await openGame(context);
+  await startPlaying(first.page);
+  const before = await debugState(first.page);
+  assert.equal(before.scene, MENU, 'the game should open in the menu');
+
+  // The chest's stars go straight into the save file.
+  const view = await gameView(first.page);
+  await first.page.touchscreen.tap(...Object.values(inView(view, MENU_CHEST.x, MENU_CHEST.y)));
+  const won = await waitFor(first.page, (s) => s.stars > before.stars, 'the chest to give stars', 5000);
+  await first.page.evaluate(() => window.vantorel.persist());
+
+  await first.page.reload();
+  await startPlaying(first.page);
+  const reloaded = await debugState(first.page);
+  assert.equal(reloaded.stars, won.stars);
+  assert.deepEqual(first.errors, []);
+  await context.close();
+});
+
+test('the back button and a hidden tab keep the game', async () => {
+  const context = await browser.newContext(phone);
+  const {page, errors} = await openGame(context);
+  await startPlaying(page);
+  await enterBattle(page);
+  const address = page.url();
+
+  // Going back stays on the game's page (the game is handed its back key instead).
+  await page.goBack();
+  await page.waitForTimeout(300);
+  assert.equal(page.url(), address);
+  assert.equal(await page.evaluate(() => window.vantorel.state()), 'playing');
+
+  // While the tab is hidden the game's time stands still: the joystick moves nothing.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const view = await gameView(page);
+  const stick = inView(view, JOYSTICK.x, JOYSTICK.y);
+  const touch = await finger(page);
+  await setHidden(true);
+  const paused = await debugState(page);
+  await touch.down(stick);
+  await touch.move({x: stick.x - 0.12 * view.w, y: stick.y});
+  await page.waitForTimeout(1000);
+  assert.equal((await debugState(page)).playerX, paused.playerX, 'the plane moved in a hidden tab');
+  await setHidden(false);
+  await page.waitForTimeout(1000);
+  await touch.up();
+  assert.ok((await debugState(page)).playerX < paused.playerX, 'the plane did not move once shown again');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
