@@ -13,10 +13,7 @@
 #include "game/battle/PlayerScript.h"
 #include "game/battle/firingButton.h"
 #include "game/content/GameResources.h"
-#if __has_include("game/content/ScorePanel.h")
 #include "game/content/ScorePanel.h"
-#define HAVE_SCORE_PANEL 1
-#endif
 #include "game/content/Scenes.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/CreateStars.h"
@@ -159,14 +156,7 @@ void buildBattleScene(eng::Scene& scene) {
 
   makeCamera(scene, banner, bannerText);
   auto& player = makePlayer(scene);
-#ifdef HAVE_SCORE_PANEL
-  player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
-#else
-  auto& panel = ui::widget(canvasObj, "panelScore", {0.5f, 0.5f}, {0, 0}, {900, 700});
-  ui::image(panel, sprite("panelFrame"));
-  panel.setActive(false);
-  player.getComponent<PlayerScript>()->panelScore = &panel;
-#endif
+player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
 
   auto& keeper = scene.createObject("KeepScore");
   auto* keep = keeper.addComponent<KeepScore>();

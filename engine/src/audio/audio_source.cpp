@@ -18,7 +18,6 @@ void AudioSource::play() {
   if (!clip) return;
   Audio& audio = Audio::current();
   // Restarting instead of layering: a sound repeated quickly never piles up on itself.
-  audio.stop(voice_);
   voice_ = audio.play(clip, volume, loop);
 }
 

@@ -352,66 +352,97 @@ void Canvas::clear(Color c) {
   }
 }
 
-void Canvas::compositeRow(int y, int x0, int x1, const float* coverage, const Paint& paint,
-                          const Transform& inverse) {
-  const float opacity = paint.opacity_;
-  const float* cov = coverage - x0;  // indexed by x
-  const float* clipRow;
-  if (!clipSpan(y, x0, x1, clipRow)) return;
-  float* d = px_.data() + (size_t(y) * w_ + x0) * 4;
-  Color solid = premultiply(paint.solid_);
-  const std::vector<Color>* lut = paint.lut_.get();
-  // The local point of the first pixel centre and its step per pixel.
-  Vec2 local = inverse.apply({x0 + 0.5f, y + 0.5f});
-  Vec2 step{inverse.a, inverse.b};
+namespace {
+
+// Blends one premultiplied source colour, already scaled by coverage, into a pixel.
+template <Blend B>
+inline void blendPixel(float* d, float sr, float sg, float sb, float sa) {
+  if constexpr (B == Blend::Over) {
+    float k = 1 - sa;
+    d[0] = sr + d[0] * k;
+    d[1] = sg + d[1] * k;
+    d[2] = sb + d[2] * k;
+    d[3] = sa + d[3] * k;
+  } else if constexpr (B == Blend::Add) {
+    d[0] = std::min(1.0f, d[0] + sr);
+    d[1] = std::min(1.0f, d[1] + sg);
+    d[2] = std::min(1.0f, d[2] + sb);
+    d[3] = std::min(1.0f, d[3] + sa);
+  } else if constexpr (B == Blend::Screen) {
+    d[0] += sr - d[0] * sr;
+    d[1] += sg - d[1] * sg;
+    d[2] += sb - d[2] * sb;
+    d[3] += sa - d[3] * sa;
+  } else if constexpr (B == Blend::Multiply) {
+    float da = d[3];
+    d[0] = sr * d[0] + sr * (1 - da) + d[0] * (1 - sa);
+    d[1] = sg * d[1] + sg * (1 - da) + d[1] * (1 - sa);
+    d[2] = sb * d[2] + sb * (1 - da) + d[2] * (1 - sa);
+    d[3] = sa + da * (1 - sa);
+  } else {
+    float k = 1 - sa;
+    d[0] *= k;
+    d[1] *= k;
+    d[2] *= k;
+    d[3] *= k;
+  }
+}
+
+// One row of a fill: colour from `source(local)`, weight from coverage, opacity and clip.
+template <Blend B, class Source>
+void blendRow(float* d, int x0, int x1, const float* cov, const float* clipRow, float opacity, Vec2 local,
+              Vec2 step, Source&& source) {
   for (int x = x0; x < x1; ++x, d += 4, local = local + step) {
     float c = cov[x] * opacity;
     if (clipRow) c *= clipRow[x];
     if (c <= 0) continue;
-    Color s;
-    switch (paint.kind_) {
-      case Paint::Kind::Solid: s = solid; break;
-      case Paint::Kind::Shader: s = premultiply((*paint.shader_)(local)); break;
-      default: s = (*lut)[int(clampf(paint.gradientT(local), 0, 1) * 255 + 0.5f)]; break;
+    Color s = source(local);
+    blendPixel<B>(d, s.r * c, s.g * c, s.b * c, s.a * c);
+  }
+}
+
+template <class Source>
+void blendRowAs(Blend b, float* d, int x0, int x1, const float* cov, const float* clipRow, float opacity,
+                Vec2 local, Vec2 step, Source&& source) {
+  switch (b) {
+    case Blend::Over: return blendRow<Blend::Over>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Add: return blendRow<Blend::Add>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Screen: return blendRow<Blend::Screen>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Multiply: return blendRow<Blend::Multiply>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Erase: return blendRow<Blend::Erase>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+  }
+}
+
+}  // namespace
+
+void Canvas::compositeRow(int y, int x0, int x1, const float* coverage, const Paint& paint,
+                          const Transform& inverse) {
+  const float* cov = coverage - x0;  // indexed by x
+  const float* clipRow;
+  if (!clipSpan(y, x0, x1, clipRow)) return;
+  float* d = px_.data() + (size_t(y) * w_ + x0) * 4;
+  // The local point of the first pixel centre and its step per pixel.
+  Vec2 local = inverse.apply({x0 + 0.5f, y + 0.5f});
+  Vec2 step{inverse.a, inverse.b};
+  const float opacity = paint.opacity_;
+  // Kind and blend are chosen once per row, so the inner loop has no branches but coverage.
+  switch (paint.kind_) {
+    case Paint::Kind::Solid: {
+      Color solid = premultiply(paint.solid_);
+      blendRowAs(paint.blend_, d, x0, x1, cov, clipRow, opacity, local, step, [solid](Vec2) { return solid; });
+      break;
     }
-    float sr = s.r * c, sg = s.g * c, sb = s.b * c, sa = s.a * c;
-    switch (paint.blend_) {
-      case Blend::Over: {
-        float k = 1 - sa;
-        d[0] = sr + d[0] * k;
-        d[1] = sg + d[1] * k;
-        d[2] = sb + d[2] * k;
-        d[3] = sa + d[3] * k;
-        break;
-      }
-      case Blend::Add:
-        d[0] = std::min(1.0f, d[0] + sr);
-        d[1] = std::min(1.0f, d[1] + sg);
-        d[2] = std::min(1.0f, d[2] + sb);
-        d[3] = std::min(1.0f, d[3] + sa);
-        break;
-      case Blend::Screen:
-        d[0] += sr - d[0] * sr;
-        d[1] += sg - d[1] * sg;
-        d[2] += sb - d[2] * sb;
-        d[3] += sa - d[3] * sa;
-        break;
-      case Blend::Multiply: {
-        float da = d[3];
-        d[0] = sr * d[0] + sr * (1 - da) + d[0] * (1 - sa);
-        d[1] = sg * d[1] + sg * (1 - da) + d[1] * (1 - sa);
-        d[2] = sb * d[2] + sb * (1 - da) + d[2] * (1 - sa);
-        d[3] = sa + da * (1 - sa);
-        break;
-      }
-      case Blend::Erase: {
-        float k = 1 - sa;
-        d[0] *= k;
-        d[1] *= k;
-        d[2] *= k;
-        d[3] *= k;
-        break;
-      }
+    case Paint::Kind::Shader: {
+      const auto& fn = *paint.shader_;
+      blendRowAs(paint.blend_, d, x0, x1, cov, clipRow, opacity, local, step,
+                 [&fn](Vec2 p) { return premultiply(fn(p)); });
+      break;
+    }
+    default: {
+      const std::vector<Color>& lut = *paint.lut_;
+      blendRowAs(paint.blend_, d, x0, x1, cov, clipRow, opacity, local, step,
+                 [&](Vec2 p) { return lut[int(clampf(paint.gradientT(p), 0, 1) * 255 + 0.5f)]; });
+      break;
     }
   }
 }

@@ -82,9 +82,14 @@ TEST_F(AudioTest, LimiterKeepsManyLoudVoicesInRangeAndLeavesQuietOnesAlone) {
   std::vector<float> out(22050);
   mixer.mix(out);
   float loudest = 0;
-  for (float s : out) loudest = std::max(loudest, std::fabs(s));
+  size_t pinned = 0;
+  for (float s : out) {
+    loudest = std::max(loudest, std::fabs(s));
+    pinned += std::fabs(s) > 0.95f ? 1 : 0;
+  }
   EXPECT_LE(loudest, 1.0f);
-  EXPECT_GT(loudest, 0.7f);  // limited, not muted
+  EXPECT_GT(loudest, 0.7f);           // limited, not muted
+  EXPECT_LT(pinned, out.size() / 100);  // turned down, not squashed against the ceiling
 
   Mixer quiet;
   auto clip = toneClip(0.1f, 0.5f);
