@@ -10,7 +10,9 @@ namespace {
 
 using namespace eng::kit;
 
-size_t pixelsOf(const art::Picture& p) { return size_t(p.pixels.width()) * p.pixels.height(); }
+size_t pixelsOf(const art::Picture& p) {
+  return size_t(p.pixels.width()) * p.pixels.height();
+}
 
 size_t paintPlanes() {
   size_t n = 0;
@@ -37,17 +39,20 @@ size_t paintSmall() {
   for (int i = 0; i < art::kEnemyBulletLevels; ++i) n += pixelsOf(art::enemyBullet(i));
   for (int i = 1; i <= art::kPowerUpKinds; ++i) n += pixelsOf(art::powerUp(i));
   for (int i = 0; i < art::kExplosionFrames; ++i) n += pixelsOf(art::explosionFrame(i));
-  n += pixelsOf(art::bigBullet()) + pixelsOf(art::star()) + pixelsOf(art::starIcon()) + pixelsOf(art::shieldBubble());
+  n += pixelsOf(art::bigBullet()) + pixelsOf(art::star()) + pixelsOf(art::starIcon()) +
+       pixelsOf(art::shieldBubble());
   return n;
 }
 
 size_t paintInterface() {
   size_t n = 0;
   for (int i = 0; i < art::kTrophies; ++i) n += pixelsOf(art::trophy(i));
-  for (bool on : {true, false}) n += pixelsOf(art::soundIcon(on)) + pixelsOf(art::musicIcon(on)) + pixelsOf(art::chest(on));
-  n += pixelsOf(art::joystickBase()) + pixelsOf(art::joystickHandle()) + pixelsOf(art::buttonFrame()) +
-       pixelsOf(art::panelFrame()) + pixelsOf(art::pauseIcon()) + pixelsOf(art::lockIcon()) +
-       pixelsOf(art::arrowLeft()) + pixelsOf(art::arrowRight()) + pixelsOf(art::appIcon(192));
+  for (bool on : {true, false})
+    n += pixelsOf(art::soundIcon(on)) + pixelsOf(art::musicIcon(on)) + pixelsOf(art::chest(on));
+  n += pixelsOf(art::joystickBase()) + pixelsOf(art::joystickHandle()) +
+       pixelsOf(art::buttonFrame()) + pixelsOf(art::panelFrame()) + pixelsOf(art::pauseIcon()) +
+       pixelsOf(art::lockIcon()) + pixelsOf(art::arrowLeft()) + pixelsOf(art::arrowRight()) +
+       pixelsOf(art::appIcon(192));
   return n;
 }
 
@@ -66,7 +71,8 @@ BENCHMARK(BM_Art<paintInterface>)->Name("Art/interface")->Unit(benchmark::kMilli
 // Everything the game paints when it starts.
 void BM_ArtEverything(benchmark::State& state) {
   for (auto _ : state) {
-    size_t px = paintPlanes() + paintBosses() + paintBackgrounds() + paintSmall() + paintInterface();
+    size_t px =
+        paintPlanes() + paintBosses() + paintBackgrounds() + paintSmall() + paintInterface();
     benchmark::DoNotOptimize(px);
   }
 }

@@ -2,19 +2,25 @@
 # SDL2 and Box2D compiled with emscripten (see scripts/web-deps), found through CMAKE_PREFIX_PATH.
 if(EMSCRIPTEN)
   if(NOT CMAKE_PREFIX_PATH)
-    message(FATAL_ERROR "The web build needs SDL2 and Box2D built for emscripten: run scripts/web-build, "
-                        "or pass -DCMAKE_PREFIX_PATH=$(scripts/web-deps)")
+    message(FATAL_ERROR "The web build needs SDL2 and Box2D built for emscripten: run "
+                        "scripts/web-build, or pass -DCMAKE_PREFIX_PATH=$(scripts/web-deps)")
   endif()
   # The toolchain only searches emscripten's sysroot, whose own SDL2 package would pull in the
-  # port (a download); the prefix of scripts/web-deps comes first.
+  # port (a download); the prefix of scripts/web-deps comes first. A new prefix (scripts/web-deps
+  # changed) replaces the one this build folder found before.
   list(PREPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
-  find_package(SDL2 REQUIRED CONFIG)
-  find_package(box2d REQUIRED CONFIG)
   list(GET CMAKE_PREFIX_PATH 0 web_deps)
-  if(NOT SDL2_DIR MATCHES "^${web_deps}/" OR NOT box2d_DIR MATCHES "^${web_deps}/")
-    message(FATAL_ERROR "SDL2 (${SDL2_DIR}) or Box2D (${box2d_DIR}) is not the one in ${web_deps}; "
-                        "delete ${CMAKE_BINARY_DIR} and configure again")
-  endif()
+  foreach(pkg SDL2 box2d)
+    string(FIND "${${pkg}_DIR}" "${web_deps}/" at)
+    if(NOT at EQUAL 0)
+      unset(${pkg}_DIR CACHE)
+    endif()
+    find_package(${pkg} REQUIRED CONFIG)
+    string(FIND "${${pkg}_DIR}" "${web_deps}/" at)
+    if(NOT at EQUAL 0)
+      message(FATAL_ERROR "${pkg} was found in ${${pkg}_DIR}, not in ${web_deps}")
+    endif()
+  endforeach()
   # stb is header-only, so the host's copy serves the web build as well.
   find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include PATH_SUFFIXES stb REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   # The game throws and catches; emscripten leaves exceptions off unless asked at compile and link.

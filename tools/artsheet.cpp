@@ -10,8 +10,8 @@
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 #include <stb_easy_font.h>
+#include <stb_image_write.h>
 
 #include "eng/kit/draw.h"
 #include "game/content/art/Art.h"
@@ -37,14 +37,21 @@ std::vector<Section> paintAll(double& seconds, bool times) {
     auto start = std::chrono::steady_clock::now();
     fill(sec.pictures);
     if (times) {
-      double ms = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000;
+      double ms =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000;
       std::printf("%-12s %3zu pictures %7.1f ms\n", sec.name.c_str(), sec.pictures.size(), ms);
     }
     s.push_back(std::move(sec));
   };
-  add("planes", 140, [](auto& v) { for (int i = 0; i < art::kPlaneModels; ++i) v.push_back(art::plane(i)); });
-  add("bosses", 220, [](auto& v) { for (int i = 1; i <= art::kBosses; ++i) v.push_back(art::boss(i)); });
-  add("subbosses", 150, [](auto& v) { for (int i = 1; i <= art::kSubBosses; ++i) v.push_back(art::subBoss(i)); });
+  add("planes", 140, [](auto& v) {
+    for (int i = 0; i < art::kPlaneModels; ++i) v.push_back(art::plane(i));
+  });
+  add("bosses", 220, [](auto& v) {
+    for (int i = 1; i <= art::kBosses; ++i) v.push_back(art::boss(i));
+  });
+  add("subbosses", 150, [](auto& v) {
+    for (int i = 1; i <= art::kSubBosses; ++i) v.push_back(art::subBoss(i));
+  });
   add("bullets", 90, [](auto& v) {
     for (int i = 0; i < art::kBulletTypes; ++i) v.push_back(art::bullet(i));
     v.push_back(art::bigBullet());
@@ -56,8 +63,10 @@ std::vector<Section> paintAll(double& seconds, bool times) {
     for (int i = 1; i <= art::kPowerUpKinds; ++i) v.push_back(art::powerUp(i));
     v.push_back(art::shieldBubble());
   });
-  add("explosion", 130, [](auto& v) { for (int i = 0; i < art::kExplosionFrames; ++i) v.push_back(art::explosionFrame(i)); });
-  add("backgrounds", 480, [](auto& v) {
+  add("explosion", 130, [](auto& v) {
+    for (int i = 0; i < art::kExplosionFrames; ++i) v.push_back(art::explosionFrame(i));
+  });
+  add("backgrounds", 440, [](auto& v) {
     for (int i = 0; i < art::kBackgrounds; ++i) v.push_back(art::background(i));
     v.push_back(art::menuBackground());
   });
@@ -85,13 +94,16 @@ std::vector<Section> paintAll(double& seconds, bool times) {
 
 void label(Canvas& c, float x, float y, const std::string& text, float scale) {
   static char buffer[60000];
-  int quads = stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer, sizeof buffer);
+  int quads =
+      stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer, sizeof buffer);
   Path p;
   const float* v = reinterpret_cast<const float*>(buffer);
   for (int q = 0; q < quads; ++q, v += 16) {
     // Four vertices of x, y, z and a packed colour.
-    p.polygon({{x + v[0] * scale, y + v[1] * scale}, {x + v[4] * scale, y + v[5] * scale},
-               {x + v[8] * scale, y + v[9] * scale}, {x + v[12] * scale, y + v[13] * scale}});
+    p.polygon({{x + v[0] * scale, y + v[1] * scale},
+               {x + v[4] * scale, y + v[5] * scale},
+               {x + v[8] * scale, y + v[9] * scale},
+               {x + v[12] * scale, y + v[13] * scale}});
   }
   c.fill(p, Color(0.85f, 0.88f, 0.95f));
 }
@@ -158,12 +170,18 @@ int main(int argc, char** argv) {
   int width = 1600;
   bool times = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--small") && i + 1 < argc) small = argv[++i];
-    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
-    else if (!std::strcmp(argv[i], "--zoom") && i + 1 < argc) zoom = std::stof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--width") && i + 1 < argc) width = std::stoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--times")) times = true;
-    else out = argv[i];
+    if (!std::strcmp(argv[i], "--small") && i + 1 < argc)
+      small = argv[++i];
+    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+      only = argv[++i];
+    else if (!std::strcmp(argv[i], "--zoom") && i + 1 < argc)
+      zoom = std::stof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
+      width = std::stoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--times"))
+      times = true;
+    else
+      out = argv[i];
   }
   double seconds = 0;
   std::vector<Section> sections = paintAll(seconds, times);

@@ -16,7 +16,9 @@
 
 namespace {
 
-void put16(std::ofstream& f, uint16_t v) { f.put(char(v & 0xff)).put(char(v >> 8)); }
+void put16(std::ofstream& f, uint16_t v) {
+  f.put(char(v & 0xff)).put(char(v >> 8));
+}
 void put32(std::ofstream& f, uint32_t v) {
   put16(f, uint16_t(v & 0xffff));
   put16(f, uint16_t(v >> 16));
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
   for (const auto& e : sound::allSounds()) {
     auto t0 = std::chrono::steady_clock::now();
     eng::SoundData d = e.make();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     total += ms;
     float p = eng::synth::peak(d.samples);
     float r = eng::synth::rms(d.samples);

@@ -14,6 +14,15 @@
 
 namespace {
 
+// The page's side of things (page.js, pre.js).
+EM_JS(void, tellPageStopped, (const char* reason), {
+  if (Module['vantorelStopped']) Module['vantorelStopped'](UTF8ToString(reason));
+});
+EM_JS(void, tellPageFirstFrame, (), {
+  if (Module['vantorelFirstFrame']) Module['vantorelFirstFrame']();
+});
+EM_JS(void, storeDataFolder, (), { Module['vantorelPersist'](); });
+
 std::unique_ptr<app::GameApp> game;
 double lastFrameMs = 0;  // 0: the next frame has no previous one to measure from
 bool firstFrameDrawn = false;
@@ -34,7 +43,7 @@ void sendBackKey(bool down) {
 void stop(const std::string& reason) {
   emscripten_cancel_main_loop();
   game.reset();
-  EM_ASM({ if (Module['vantorelStopped']) Module['vantorelStopped'](UTF8ToString($0)); }, reason.c_str());
+  tellPageStopped(reason.c_str());
 }
 
 void frame() {
@@ -57,7 +66,7 @@ void frame() {
   if (releaseBack) sendBackKey(false);
   if (!firstFrameDrawn) {
     firstFrameDrawn = true;
-    EM_ASM({ if (Module['vantorelFirstFrame']) Module['vantorelFirstFrame'](); });
+    tellPageFirstFrame();
   }
 }
 
@@ -90,12 +99,12 @@ EMSCRIPTEN_KEEPALIVE void vantorel_shown() {
 }  // extern "C"
 
 int main() {
-  eng::storage::setAfterWriteHook([] { EM_ASM({ Module['vantorelPersist'](); }); });
+  eng::storage::setAfterWriteHook(storeDataFolder);
   try {
     game = std::make_unique<app::GameApp>(app::GameAppOptions{});
   } catch (const std::exception& e) {
     eng::logError(std::string("The game could not start: ") + e.what());
-    EM_ASM({ if (Module['vantorelStopped']) Module['vantorelStopped'](UTF8ToString($0)); }, e.what());
+    tellPageStopped(e.what());
     return 1;
   }
   // Returns at once; the browser calls frame() from now on.

@@ -8,17 +8,44 @@ set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 set(web_exports _main _vantorel_debug_state _vantorel_back _vantorel_hidden _vantorel_shown)
 list(JOIN web_exports "," web_exports)
 
-# The font the engine looks for under /fonts (fonts-dejavu-core), packed into vantorel.data.
+# The fonts the engine looks for under /fonts (fonts-dejavu-core), packed into vantorel.data. They
+# are cut down to the Latin letters and the signs a game text may use, which takes the download
+# from about 1.5 MB to 60 kB; without fontTools the whole fonts are packed.
+set(web_font_chars "U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2199,U+2605-2606")
+find_program(HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+set(font_subsetting OFF)
+if(HOST_PYTHON)
+  execute_process(COMMAND ${HOST_PYTHON} -c "import fontTools.subset" RESULT_VARIABLE no_fonttools
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(NOT no_fonttools)
+    set(font_subsetting ON)
+  endif()
+endif()
+if(NOT font_subsetting)
+  message(STATUS "fontTools not found (apt-get install python3-fonttools): packing whole fonts")
+endif()
 set(web_fonts)
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
   find_file(font_${font} ${font} PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-  if(font_${font})
-    list(APPEND web_fonts ${font_${font}})
-    target_link_options(vantorel PRIVATE "SHELL:--preload-file ${font_${font}}@/fonts/${font}")
-  else()
+  if(NOT font_${font})
     message(WARNING "${font} not found (install fonts-dejavu-core); the web build will have no text")
+    continue()
   endif()
+  set(packed ${font_${font}})
+  if(font_subsetting)
+    set(packed ${CMAKE_BINARY_DIR}/fonts/${font})
+    add_custom_command(OUTPUT ${packed}
+      COMMAND ${HOST_PYTHON} -m fontTools.subset ${font_${font}} --unicodes=${web_font_chars}
+              --layout-features=kern --no-hinting --drop-tables+=FFTM --output-file=${packed}
+      DEPENDS ${font_${font}}
+      COMMENT "Cutting down ${font}"
+      VERBATIM)
+  endif()
+  list(APPEND web_fonts ${packed})
+  target_link_options(vantorel PRIVATE "SHELL:--preload-file ${packed}@/fonts/${font}")
 endforeach()
+add_custom_target(web_fonts DEPENDS ${web_fonts})
+add_dependencies(vantorel web_fonts)
 
 # Our own SDL2 build is linked; emscripten's built-in SDL must stay out of the way.
 target_link_libraries(vantorel PRIVATE SDL2::SDL2)

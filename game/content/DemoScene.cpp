@@ -52,14 +52,14 @@ void buildDemoScene(eng::Scene& scene) {
 
   // A boss circling on an animation; its event at the top of each loop plays a chime.
   auto& boss = scene.createObject("Boss");
-  boss.transform().setLocalPosition({0, 2.6f, 0});
+  boss.transform().setLocalPosition({0, 1.9f, 0});
   auto* bsr = boss.addComponent<eng::SpriteRenderer>();
   bsr->setSprite(sprite("boss3"));
   auto circle = std::make_shared<eng::AnimationClip>("circle", 4.0f, true);
   auto& t = circle->track();
   for (int i = 0; i <= 16; ++i) {
     float a = float(i) / 16 * 6.2831853f;
-    t.localPosition.push_back({4.0f * float(i) / 16, {1.2f * std::sin(a), 2.6f + 0.5f * std::sin(2 * a), 0}});
+    t.localPosition.push_back({4.0f * float(i) / 16, {1.2f * std::sin(a), 1.9f + 0.4f * std::sin(2 * a), 0}});
   }
   circle->addEvent(0.05f, "Beat");
   auto* anim = boss.addComponent<eng::Animator>();

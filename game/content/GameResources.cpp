@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/audio/ExplosionSound.h"
+#include "game/content/Bosses.h"
 #include "game/battle/BulletScript.h"
 #include "game/content/art/Art.h"
 #include "game/content/sound/Sounds.h"
@@ -222,6 +223,7 @@ void loadResources() {
   makeSprites();
   makeClips();
   makeTemplates();
+  makeBossTemplates();
 }
 
 }  // namespace content

@@ -51,30 +51,37 @@ test('a finger on the joystick steers the plane while the battle runs', async ()
   const start = await enterBattle(page);
   const view = await gameView(page);
 
-  // Untouched, the plane stays where the game says it is while the background scrolls by, so its
-  // pixels hold still between two pictures and the sky's change.
+  // The background covers the view.
   const a = await pixels(page);
+  for (const fy of [0.15, 0.5, 0.75]) {
+    const lit = share(a, a, inView(view, 0.5, fy), 0.4 * view.w, 0.05 * view.h, (p) => p[0] + p[1] + p[2] > 30);
+    assert.ok(lit > 0.9, `the view is dark at height ${fy}`);
+  }
+
+  // The plane is drawn where the game says it is: untouched, it holds still there (while the
+  // background may scroll by) ...
   await page.waitForTimeout(700);
   const b = await pixels(page);
   const still = await debugState(page);
   assert.equal(still.playerX, start.playerX, 'the plane moved with no finger on the screen');
-  const same = (p, q) => colourDistance(p, q) < 12;
-  const plane = worldToPage(view, start.playerX, start.playerY);
   const unit = view.w / WORLD_WIDTH;
-  assert.ok(share(a, b, plane, 0.2 * unit, 0.2 * unit, same) > 0.7, 'no steady plane at its place');
-  const sky = inView(view, 0.5, 0.35);
-  assert.ok(share(a, b, sky, 0.3 * view.w, 0.1 * view.h, (p, q) => !same(p, q)) > 0.2, 'the background is not scrolling');
-  assert.ok(share(a, a, sky, 0.3 * view.w, 0.1 * view.h, (p) => p[0] + p[1] + p[2] > 30) > 0.9, 'the background is black');
+  const box = (s) => [worldToPage(view, s.playerX, s.playerY), 0.2 * unit, 0.2 * unit];
+  const same = (p, q) => colourDistance(p, q) < 12;
+  const differ = (p, q) => colourDistance(p, q) > 40;
+  assert.ok(share(a, b, ...box(start), same) > 0.7, 'no steady plane at its place');
 
-  // Holding the joystick to the right moves the plane right.
+  // ... and holding the joystick to the right takes it right, away from where it was.
   const stick = inView(view, JOYSTICK.x, JOYSTICK.y);
   const touch = await finger(page);
   await touch.down(stick);
   await touch.move({x: stick.x + 0.12 * view.w, y: stick.y});
   await page.waitForTimeout(2500);
   const steered = await debugState(page);
+  const c = await pixels(page);
   await touch.up();
-  assert.ok(steered.playerX > start.playerX + 0.5, `the plane went from ${start.playerX} to ${steered.playerX}`);
+  assert.ok(steered.playerX > start.playerX + 1, `the plane went from ${start.playerX} to ${steered.playerX}`);
+  assert.ok(share(a, c, ...box(start), differ) > 0.3, 'the plane is still drawn where it was');
+  assert.ok(share(a, c, ...box(steered), differ) > 0.3, 'the plane is not drawn where it went');
 
   // The battle goes on: enemies are launched (or shot down).
   await waitFor(page, (s) => s.launched > 0 || s.score > 0, 'the first enemy', 15000);
@@ -104,18 +111,12 @@ test('a save made in the game is there after a reload', async () => {
   await context.close();
 });
 
-test('the back button and a hidden tab keep the game', async () => {
+test('a hidden tab and the back button keep the game', async () => {
   const context = await browser.newContext(phone);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
   await enterBattle(page);
   const address = page.url();
-
-  // Going back stays on the game's page (the game is handed its back key instead).
-  await page.goBack();
-  await page.waitForTimeout(300);
-  assert.equal(page.url(), address);
-  assert.equal(await page.evaluate(() => window.vantorel.state()), 'playing');
 
   // While the tab is hidden the game's time stands still: the joystick moves nothing.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -136,6 +137,42 @@ test('the back button and a hidden tab keep the game', async () => {
   await page.waitForTimeout(1000);
   await touch.up();
   assert.ok((await debugState(page)).playerX < paused.playerX, 'the plane did not move once shown again');
+
+  // Going back stays on the game's page (the game is handed its back key instead).
+  await page.goBack();
+  await page.waitForTimeout(300);
+  assert.equal(page.url(), address);
+  assert.equal(await page.evaluate(() => window.vantorel.state()), 'playing');
+
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the game installs as an app and starts offline once visited', async () => {
+  const context = await browser.newContext(phone);
+  const {page, errors} = await openGame(context);
+
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const m = await (await fetch(link.href)).json();
+    const icons = await Promise.all(m.icons.map(async (icon) => {
+      const image = new Image();
+      image.src = new URL(icon.src, link.href);
+      await image.decode();
+      return `${icon.sizes} ${image.width}x${image.height}`;
+    }));
+    return {display: m.display, orientation: m.orientation, start: m.start_url, icons};
+  });
+  assert.deepEqual(manifest, {display: 'standalone', orientation: 'portrait', start: './',
+    icons: ['192x192 192x192', '512x512 512x512']});
+
+  // Only the service worker's cache may serve the files now, not the browser's own.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await (await context.newCDPSession(page)).send('Network.clearBrowserCache');
+  await context.setOffline(true);
+  await page.reload();
+  await startPlaying(page);
+  assert.ok((await debugState(page)).frames > 0);
   assert.deepEqual(errors, []);
   await context.close();
 });

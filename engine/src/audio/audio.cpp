@@ -73,8 +73,10 @@ class SdlBackend final : public Audio::Backend {
   static void SDLCALL pull(void* self, Uint8* stream, int bytes) {
     auto* b = static_cast<SdlBackend*>(self);
     std::span<float> out(reinterpret_cast<float*>(stream), size_t(bytes) / sizeof(float));
-    if (b->mixer_) b->mixer_->mix(out);
-    else std::fill(out.begin(), out.end(), 0.0f);
+    if (b->mixer_)
+      b->mixer_->mix(out);
+    else
+      std::fill(out.begin(), out.end(), 0.0f);
   }
 
   SDL_AudioDeviceID device_ = 0;
@@ -129,9 +131,13 @@ Audio& Audio::current() {
   return *fallback;
 }
 
-void Audio::setCurrent(Audio* audio) { gCurrent = audio; }
+void Audio::setCurrent(Audio* audio) {
+  gCurrent = audio;
+}
 
-bool Audio::silent() const { return backend_->silent(); }
+bool Audio::silent() const {
+  return backend_->silent();
+}
 
 VoiceId Audio::play(AudioClipPtr clip, float volume, bool loop) {
   Locked l(*backend_);
@@ -189,6 +195,8 @@ void Audio::update(float realSeconds) {
   mixer_.collect();
 }
 
-void AudioSystem::onRender(Engine&) { Audio::current().update(Time::unscaledDeltaTime()); }
+void AudioSystem::onRender(Engine&) {
+  Audio::current().update(Time::unscaledDeltaTime());
+}
 
 }  // namespace eng

@@ -12,12 +12,15 @@ AudioSource::AudioSource(const AudioSource& o)
       loop(o.loop),
       playOnAwake(o.playOnAwake) {}
 
-AudioSource::~AudioSource() { stop(); }
+AudioSource::~AudioSource() {
+  stop();
+}
 
 void AudioSource::play() {
   if (!clip) return;
   Audio& audio = Audio::current();
   // Restarting instead of layering: a sound repeated quickly never piles up on itself.
+  audio.stop(voice_);
   voice_ = audio.play(clip, volume, loop);
 }
 
@@ -49,6 +52,8 @@ void AudioSource::onEnable() {
   if (playOnAwake && clip) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+  stop();
+}
 
 }  // namespace eng

@@ -7,9 +7,9 @@
 namespace eng {
 
 namespace {
-constexpr int kStopFadeFrames = 256;         // about 6 ms: short enough to feel immediate
-constexpr float kLimiterCeiling = 0.9f;      // the limiter holds peaks here
-constexpr float kKnee = 0.75f;               // above this the final stage rounds peaks off
+constexpr int kStopFadeFrames = 256;     // about 6 ms: short enough to feel immediate
+constexpr float kLimiterCeiling = 0.9f;  // the limiter holds peaks here
+constexpr float kKnee = 0.75f;           // above this the final stage rounds peaks off
 constexpr float kLimiterReleaseSeconds = 0.25f;
 
 // Identity below the knee, then a smooth bend that never reaches 1.
@@ -88,8 +88,8 @@ void Mixer::setVolume(VoiceId id, float volume) {
 double Mixer::position(VoiceId id) const {
   const Voice* v = find(id);
   if (!v || !sounding(*v)) return 0;
-  return v->pos / double(v->clip->data().sampleRate > 0 ? v->clip->data().sampleRate
-                                                        : kAudioSampleRate);
+  return v->pos /
+         double(v->clip->data().sampleRate > 0 ? v->clip->data().sampleRate : kAudioSampleRate);
 }
 
 int Mixer::playingCount() const {
@@ -169,15 +169,19 @@ void Mixer::advance(size_t frames) {
   for (auto& v : voices_) {
     if (v.finished) continue;
     if (v.fade > 0) {
-      if (frames >= size_t(v.fade)) v.finished = true;
-      else v.fade -= int(frames);
+      if (frames >= size_t(v.fade))
+        v.finished = true;
+      else
+        v.fade -= int(frames);
       continue;
     }
     double len = double(v.clip->frames());
     v.pos += double(frames) * v.step;
     if (v.pos >= len) {
-      if (v.loop) v.pos = std::fmod(v.pos, len);
-      else v.finished = true;
+      if (v.loop)
+        v.pos = std::fmod(v.pos, len);
+      else
+        v.finished = true;
     }
   }
 }

@@ -31,7 +31,8 @@ std::vector<Edge> buildEdges(const std::vector<Path::Polyline>& lines) {
     // Filling treats every contour as closed, open or not.
     for (size_t i = 0; i < n; ++i) {
       Vec2 a = l.points[i], b = l.points[(i + 1) % n];
-      if (a.y == b.y) continue;
+      // Horizontal edges cross no sample row; broken ones (NaN, infinity) are left out whole.
+      if (a.y == b.y || !std::isfinite(a.x + a.y + b.x + b.y)) continue;
       int dir = 1;
       if (a.y > b.y) {
         std::swap(a, b);
@@ -63,8 +64,9 @@ IntRect intersect(IntRect a, IntRect b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-struct Crossing {
-  float x;
+// An edge crossing the current sample row, with its x there.
+struct Active {
+  float x, x0, y0, y1, dxdy;
   int dir;
 };
 
@@ -82,8 +84,7 @@ void rasterize(const std::vector<Path::Polyline>& lines, FillRule rule, IntRect 
   // paint may itself draw, so each nesting depth has its own set.
   struct Scratch {
     std::vector<float> cover, delta, row;
-    std::vector<int> active;
-    std::vector<Crossing> xs;
+    std::vector<Active> active;
   };
   thread_local std::vector<std::unique_ptr<Scratch>> pool;
   thread_local size_t depth = 0;
@@ -94,7 +95,7 @@ void rasterize(const std::vector<Path::Polyline>& lines, FillRule rule, IntRect 
     explicit Nest(size_t& v) : d(v) { ++d; }
     ~Nest() { --d; }
   } nest(depth);
-  auto& [cover, delta, row, active, xs] = scratch;
+  auto& [cover, delta, row, active] = scratch;
   cover.assign(width + 1, 0.0f);
   delta.assign(width + 1, 0.0f);
   row.resize(width);
@@ -107,27 +108,31 @@ void rasterize(const std::vector<Path::Polyline>& lines, FillRule rule, IntRect 
     int lo = width, hi = 0;
     for (int s = 0; s < kSubRows; ++s) {
       float sy = y + (s + 0.5f) / kSubRows;
-      while (next < edges.size() && edges[next].y0 <= sy) active.push_back(int(next++));
-      xs.clear();
+      while (next < edges.size() && edges[next].y0 <= sy) {
+        const Edge& e = edges[next++];
+        active.push_back({0, e.x0, e.y0, e.y1, e.dxdy, e.dir});
+      }
+      // Drop finished edges and place the rest on this sample row. The list stays ordered
+      // by x from one sample row to the next, so re-sorting it is nearly free.
       size_t keep = 0;
-      for (int idx : active) {
-        const Edge& e = edges[idx];
-        if (e.y1 <= sy) continue;  // finished: drop it
-        active[keep++] = idx;
-        xs.push_back({e.x0 + (sy - e.y0) * e.dxdy, e.dir});
+      for (size_t i = 0; i < active.size(); ++i) {
+        Active a = active[i];
+        if (a.y1 <= sy) continue;
+        a.x = a.x0 + (sy - a.y0) * a.dxdy;
+        active[keep++] = a;
       }
       active.resize(keep);
-      if (xs.size() < 2) continue;
-      // Few crossings per row: insertion sort beats anything clever.
-      for (size_t i = 1; i < xs.size(); ++i) {
-        Crossing c = xs[i];
+      if (keep < 2) continue;
+      for (size_t i = 1; i < keep; ++i) {
+        Active a = active[i];
         size_t j = i;
-        for (; j > 0 && xs[j - 1].x > c.x; --j) xs[j] = xs[j - 1];
-        xs[j] = c;
+        for (; j > 0 && active[j - 1].x > a.x; --j) active[j] = active[j - 1];
+        active[j] = a;
       }
+      auto& xs = active;
       int winding = 0;
       float start = 0;
-      for (const Crossing& c : xs) {
+      for (const Active& c : xs) {
         bool wasIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
         winding += rule == FillRule::NonZero ? c.dir : 1;
         bool isIn = rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
@@ -163,7 +168,9 @@ void rasterize(const std::vector<Path::Polyline>& lines, FillRule rule, IntRect 
   }
 }
 
-Color premultiply(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+Color premultiply(Color c) {
+  return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
 
 void orientPositive(std::vector<Vec2>& poly) {
   float area = 0;
@@ -195,7 +202,8 @@ void addPiece(std::vector<Path::Polyline>& out, std::vector<Vec2> pts) {
 // The outline of a stroke as many small polygons wound the same way: their union under the
 // non-zero rule is the stroke, and overlaps at joins are not painted twice.
 std::vector<Path::Polyline> strokeOutline(const std::vector<Path::Polyline>& lines, float hw,
-                                          const Stroke& st, float tol) {
+                                          const Stroke& st, float curveTol, float circleTol) {
+  const float tol = circleTol;
   std::vector<Path::Polyline> out;
   auto perp = [](Vec2 d) { return Vec2{-d.y, d.x}; };
   auto unit = [](Vec2 d) { return d / std::max(d.length(), 1e-12f); };
@@ -232,7 +240,7 @@ std::vector<Path::Polyline> strokeOutline(const std::vector<Path::Polyline>& lin
       }
       float cosHalf = std::sqrt(std::max(0.0f, (1 + dot) / 2));
       // A bevel is within tolerance of a round join at shallow turns, and much cheaper.
-      bool roundNeeded = hw * (1 - cosHalf) > tol;
+      bool roundNeeded = hw * (1 - cosHalf) > curveTol;
       if (st.join == LineJoin::Round && roundNeeded) {
         addCircle(out, v, hw, tol);
       } else if (st.join == LineJoin::Miter && cosHalf > 1e-3f && 1 / cosHalf <= st.miterLimit) {
@@ -302,7 +310,9 @@ Canvas::Canvas(const PixelBuffer& pixels) : Canvas(pixels.width(), pixels.height
   }
 }
 
-void Canvas::save() { stack_.push_back({transform_, clip_}); }
+void Canvas::save() {
+  stack_.push_back({transform_, clip_});
+}
 
 void Canvas::restore() {
   if (stack_.empty()) return;
@@ -390,8 +400,8 @@ inline void blendPixel(float* d, float sr, float sg, float sb, float sa) {
 
 // One row of a fill: colour from `source(local)`, weight from coverage, opacity and clip.
 template <Blend B, class Source>
-void blendRow(float* d, int x0, int x1, const float* cov, const float* clipRow, float opacity, Vec2 local,
-              Vec2 step, Source&& source) {
+void blendRow(float* d, int x0, int x1, const float* cov, const float* clipRow, float opacity,
+              Vec2 local, Vec2 step, Source&& source) {
   for (int x = x0; x < x1; ++x, d += 4, local = local + step) {
     float c = cov[x] * opacity;
     if (clipRow) c *= clipRow[x];
@@ -402,14 +412,19 @@ void blendRow(float* d, int x0, int x1, const float* cov, const float* clipRow, 
 }
 
 template <class Source>
-void blendRowAs(Blend b, float* d, int x0, int x1, const float* cov, const float* clipRow, float opacity,
-                Vec2 local, Vec2 step, Source&& source) {
+void blendRowAs(Blend b, float* d, int x0, int x1, const float* cov, const float* clipRow,
+                float opacity, Vec2 local, Vec2 step, Source&& source) {
   switch (b) {
-    case Blend::Over: return blendRow<Blend::Over>(d, x0, x1, cov, clipRow, opacity, local, step, source);
-    case Blend::Add: return blendRow<Blend::Add>(d, x0, x1, cov, clipRow, opacity, local, step, source);
-    case Blend::Screen: return blendRow<Blend::Screen>(d, x0, x1, cov, clipRow, opacity, local, step, source);
-    case Blend::Multiply: return blendRow<Blend::Multiply>(d, x0, x1, cov, clipRow, opacity, local, step, source);
-    case Blend::Erase: return blendRow<Blend::Erase>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Over:
+      return blendRow<Blend::Over>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Add:
+      return blendRow<Blend::Add>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Screen:
+      return blendRow<Blend::Screen>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Multiply:
+      return blendRow<Blend::Multiply>(d, x0, x1, cov, clipRow, opacity, local, step, source);
+    case Blend::Erase:
+      return blendRow<Blend::Erase>(d, x0, x1, cov, clipRow, opacity, local, step, source);
   }
 }
 
@@ -429,7 +444,8 @@ void Canvas::compositeRow(int y, int x0, int x1, const float* coverage, const Pa
   switch (paint.kind_) {
     case Paint::Kind::Solid: {
       Color solid = premultiply(paint.solid_);
-      blendRowAs(paint.blend_, d, x0, x1, cov, clipRow, opacity, local, step, [solid](Vec2) { return solid; });
+      blendRowAs(paint.blend_, d, x0, x1, cov, clipRow, opacity, local, step,
+                 [solid](Vec2) { return solid; });
       break;
     }
     case Paint::Kind::Shader: {
@@ -438,10 +454,27 @@ void Canvas::compositeRow(int y, int x0, int x1, const float* coverage, const Pa
                  [&fn](Vec2 p) { return premultiply(fn(p)); });
       break;
     }
-    default: {
-      const std::vector<Color>& lut = *paint.lut_;
-      blendRowAs(paint.blend_, d, x0, x1, cov, clipRow, opacity, local, step,
-                 [&](Vec2 p) { return lut[int(clampf(paint.gradientT(p), 0, 1) * 255 + 0.5f)]; });
+    case Paint::Kind::Linear: {
+      const Color* lut = paint.lut_->data();
+      Vec2 dir = paint.p1_ - paint.p0_, p0 = paint.p0_;
+      float dd = dir.x * dir.x + dir.y * dir.y;
+      Vec2 g = dd > 0 ? dir / dd : Vec2{};
+      blendRowAs(paint.blend_, d, x0, x1, cov, clipRow, opacity, local, step, [=](Vec2 p) {
+        return lut[int(clampf((p.x - p0.x) * g.x + (p.y - p0.y) * g.y, 0, 1) * 255 + 0.5f)];
+      });
+      break;
+    }
+    case Paint::Kind::Radial: {
+      // The same solve as Paint::gradientT, with the per-paint terms taken out of the loop.
+      const Color* lut = paint.lut_->data();
+      Vec2 f = paint.focus_, e = paint.p0_ - paint.focus_;
+      float A = e.x * e.x + e.y * e.y - paint.radius_ * paint.radius_, invA = 1 / A;
+      blendRowAs(paint.blend_, d, x0, x1, cov, clipRow, opacity, local, step, [=](Vec2 p) {
+        Vec2 q = p - f;
+        float qe = q.x * e.x + q.y * e.y, qq = q.x * q.x + q.y * q.y;
+        float t = (qe - std::sqrt(std::max(0.0f, qe * qe - A * qq))) * invA;
+        return lut[int(clampf(t, 0, 1) * 255 + 0.5f)];
+      });
       break;
     }
   }
@@ -449,19 +482,22 @@ void Canvas::compositeRow(int y, int x0, int x1, const float* coverage, const Pa
 
 void Canvas::fill(const Path& path, const Paint& paint, FillRule rule) {
   Transform inv = transform_.inverse();
-  rasterize(path.flatten(transform_, tolerance()), rule, {0, 0, w_, h_},
-            [&](int y, int x0, int x1, const float* cov) { compositeRow(y, x0, x1, cov, paint, inv); });
+  rasterize(
+      path.flatten(transform_, tolerance()), rule, {0, 0, w_, h_},
+      [&](int y, int x0, int x1, const float* cov) { compositeRow(y, x0, x1, cov, paint, inv); });
 }
 
 void Canvas::stroke(const Path& path, const Stroke& st, const Paint& paint) {
   float hw = st.width * transform_.scaleFactor() / 2;
   if (hw <= 0) return;
-  // A stroke's edges are short and overlap; a coarser flattening is not visible on them.
-  const float tol = tolerance() * 2.5f;
-  auto outline = strokeOutline(path.flatten(transform_, tol), hw, st, tol);
+  // Curves along a stroke may be flattened more coarsely than a fill's outline without showing;
+  // its round caps and joins keep the fine tolerance, being small circles.
+  const float curveTol = tolerance() * 2.5f;
+  auto outline = strokeOutline(path.flatten(transform_, curveTol), hw, st, curveTol, tolerance());
   Transform inv = transform_.inverse();
-  rasterize(outline, FillRule::NonZero, {0, 0, w_, h_},
-            [&](int y, int x0, int x1, const float* cov) { compositeRow(y, x0, x1, cov, paint, inv); });
+  rasterize(
+      outline, FillRule::NonZero, {0, 0, w_, h_},
+      [&](int y, int x0, int x1, const float* cov) { compositeRow(y, x0, x1, cov, paint, inv); });
 }
 
 void Canvas::blurFill(const Path& path, const Paint& paint, float radius, float strength) {
@@ -469,20 +505,25 @@ void Canvas::blurFill(const Path& path, const Paint& paint, float radius, float 
   blurCoverage(path.flatten(transform_, tolerance() * 8), paint, radius, strength);
 }
 
-void Canvas::glowStroke(const Path& path, const Stroke& st, Color color, float radius, float strength) {
+void Canvas::glowStroke(const Path& path, const Stroke& st, Color color, float radius,
+                        float strength) {
   float hw = st.width * transform_.scaleFactor() / 2;
   if (hw <= 0) return;
-  blurCoverage(strokeOutline(path.flatten(transform_, tolerance() * 8), hw, st, tolerance() * 8),
+  const float tol = tolerance() * 8;
+  blurCoverage(strokeOutline(path.flatten(transform_, tol), hw, st, tol, tol),
                Paint(color).blend(Blend::Add), radius, strength);
 }
 
-void Canvas::blurCoverage(const std::vector<Path::Polyline>& lines, const Paint& paint, float radius,
-                          float strength) {
-  float sigma = std::max(0.0f, radius * transform_.scaleFactor() / 2);
+void Canvas::blurCoverage(const std::vector<Path::Polyline>& lines, const Paint& paint,
+                          float radius, float strength) {
+  // Past a third of the canvas a halo is flat across it anyway; the cap bounds the mask's size.
+  float sigma =
+      std::clamp(radius * transform_.scaleFactor() / 2, 0.0f, std::max(w_, h_) / 3.0f + 1);
   int pad = int(std::ceil(3 * sigma)) + 1;
   // Shapes just off the canvas still spill light onto it, so the mask reaches past the edges.
   IntRect box = intersect(boundsOf(lines), {-pad, -pad, w_ + pad, h_ + pad});
-  box = intersect({box.x0 - pad, box.y0 - pad, box.x1 + pad, box.y1 + pad}, {-pad, -pad, w_ + pad, h_ + pad});
+  box = intersect({box.x0 - pad, box.y0 - pad, box.x1 + pad, box.y1 + pad},
+                  {-pad, -pad, w_ + pad, h_ + pad});
   IntRect vis = intersect(box, {0, 0, w_, h_});
   if (box.empty() || vis.empty()) return;
   // A wide blur keeps no fine detail, so it is worked out on a coarser grid of f x f pixel cells
@@ -606,9 +647,11 @@ void Canvas::drawImage(const PixelBuffer& image, const Transform& placement, flo
                 const float* p10 = tex.data() + (size_t(ty0) * iw + tx1) * 4;
                 const float* p01 = tex.data() + (size_t(ty1) * iw + tx0) * 4;
                 const float* p11 = tex.data() + (size_t(ty1) * iw + tx1) * 4;
-                float w00 = (1 - ax) * (1 - ay) * c, w10 = ax * (1 - ay) * c, w01 = (1 - ax) * ay * c, w11 = ax * ay * c;
+                float w00 = (1 - ax) * (1 - ay) * c, w10 = ax * (1 - ay) * c,
+                      w01 = (1 - ax) * ay * c, w11 = ax * ay * c;
                 float s[4];
-                for (int k = 0; k < 4; ++k) s[k] = p00[k] * w00 + p10[k] * w10 + p01[k] * w01 + p11[k] * w11;
+                for (int k = 0; k < 4; ++k)
+                  s[k] = p00[k] * w00 + p10[k] * w10 + p01[k] * w01 + p11[k] * w11;
                 float keep = 1 - s[3];
                 for (int k = 0; k < 4; ++k) d[k] = s[k] + d[k] * keep;
               }

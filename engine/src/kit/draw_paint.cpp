@@ -12,12 +12,18 @@ Color hsv(float h, float s, float v, float a) {
   float f = h - std::floor(h);
   float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   switch (i) {
-    case 0: return {v, t, p, a};
-    case 1: return {q, v, p, a};
-    case 2: return {p, v, t, a};
-    case 3: return {p, q, v, a};
-    case 4: return {t, p, v, a};
-    default: return {v, p, q, a};
+    case 0:
+      return {v, t, p, a};
+    case 1:
+      return {q, v, p, a};
+    case 2:
+      return {p, v, t, a};
+    case 3:
+      return {p, q, v, a};
+    case 4:
+      return {t, p, v, a};
+    default:
+      return {v, p, q, a};
   }
 }
 
@@ -98,9 +104,12 @@ float Paint::gradientT(Vec2 p) const {
 
 Color Paint::at(Vec2 local) const {
   switch (kind_) {
-    case Kind::Solid: return solid_;
-    case Kind::Shader: return (*shader_)(local);
-    default: break;
+    case Kind::Solid:
+      return solid_;
+    case Kind::Shader:
+      return (*shader_)(local);
+    default:
+      break;
   }
   float t = clampf(gradientT(local), 0, 1);
   Color c = (*lut_)[int(t * 255 + 0.5f)];

@@ -12,8 +12,8 @@ Transform Transform::rotate(float radians) {
 }
 
 Transform Transform::operator*(const Transform& o) const {
-  return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-          b * o.c + d * o.d,       a * o.e + c * o.f + e,   b * o.e + d * o.f + f};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
 }
 
 Transform Transform::inverse() const {
@@ -26,7 +26,9 @@ Transform Transform::inverse() const {
   return r;
 }
 
-float Transform::scaleFactor() const { return std::sqrt(std::fabs(a * d - b * c)); }
+float Transform::scaleFactor() const {
+  return std::sqrt(std::fabs(a * d - b * c));
+}
 
 // ---- Path ----
 
@@ -106,7 +108,8 @@ Path& Path::smoothPolygon(std::span<const Vec2> pts, float tension) {
   if (n < 3) return polygon(pts);
   moveTo(pts[0]);
   for (size_t i = 0; i < n; ++i)
-    catmullRomPiece(*this, pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n], pts[(i + 2) % n], tension);
+    catmullRomPiece(*this, pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n], pts[(i + 2) % n],
+                    tension);
   return close();
 }
 
@@ -186,9 +189,15 @@ Path Path::mirroredX(float axisX) const {
       const Segment& s = c.segments[i];
       Vec2 from = i == 0 ? c.start : c.segments[i - 1].p;
       switch (s.kind) {
-        case Segment::Line: rev.segments.push_back({Segment::Line, {}, {}, from}); break;
-        case Segment::Quad: rev.segments.push_back({Segment::Quad, s.c1, {}, from}); break;
-        case Segment::Cubic: rev.segments.push_back({Segment::Cubic, s.c2, s.c1, from}); break;
+        case Segment::Line:
+          rev.segments.push_back({Segment::Line, {}, {}, from});
+          break;
+        case Segment::Quad:
+          rev.segments.push_back({Segment::Quad, s.c1, {}, from});
+          break;
+        case Segment::Cubic:
+          rev.segments.push_back({Segment::Cubic, s.c2, s.c1, from});
+          break;
       }
     }
     c = std::move(rev);
@@ -196,7 +205,9 @@ Path Path::mirroredX(float axisX) const {
   return mirrored;
 }
 
-Path& Path::addMirrorX(float axisX) { return add(mirroredX(axisX)); }
+Path& Path::addMirrorX(float axisX) {
+  return add(mirroredX(axisX));
+}
 
 Rect Path::bounds() const {
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;

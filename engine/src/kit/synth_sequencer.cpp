@@ -1,5 +1,6 @@
 // The step sequencer: patterns of notes per track, rendered into one loop that repeats seamlessly.
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
@@ -17,8 +18,10 @@ bool parseNoteName(std::string_view t, float& pitch) {
   if (t.size() < 2 || t[0] < 'A' || t[0] > 'G') return false;
   int semi = kSemitone[t[0] - 'A'];
   size_t i = 1;
-  if (t[i] == '#') semi += 1, ++i;
-  else if (t[i] == 'b') semi -= 1, ++i;
+  if (t[i] == '#')
+    semi += 1, ++i;
+  else if (t[i] == 'b')
+    semi -= 1, ++i;
   if (i + 1 != t.size() || !std::isdigit(static_cast<unsigned char>(t[i]))) return false;
   int octave = t[i] - '0';
   pitch = float((octave + 1) * 12 + semi);
@@ -123,8 +126,9 @@ std::vector<PlacedNote> placeNotes(const Song& song, const Track& track, int ind
     long at = 0;
     for (int i : track.order) {
       if (i < 0 || size_t(i) >= track.patterns.size()) {
-        if (i >= 0) logError("Track " + std::to_string(index) + " has no pattern " +
-                             std::to_string(i) + "; the bar stays silent");
+        if (i >= 0)
+          logError("Track " + std::to_string(index) + " has no pattern " + std::to_string(i) +
+                   "; the bar stays silent");
         at += song.stepsPerBar;
         continue;
       }
@@ -159,6 +163,19 @@ std::vector<float> duckCurve(const Song& song, const std::vector<PlacedNote>& hi
   return curve;
 }
 
+// d += s·gain·(1 - depth·c), unrolled with non-aliasing pointers for the vectorizer.
+void addDucked(float* __restrict d, const float* __restrict s, const float* __restrict c, size_t n,
+               float gain, float depth) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    d[i] += s[i] * gain * (1 - depth * c[i]);
+    d[i + 1] += s[i + 1] * gain * (1 - depth * c[i + 1]);
+    d[i + 2] += s[i + 2] * gain * (1 - depth * c[i + 2]);
+    d[i + 3] += s[i + 3] * gain * (1 - depth * c[i + 3]);
+  }
+  for (; i < n; ++i) d[i] += s[i] * gain * (1 - depth * c[i]);
+}
+
 // mixWrapped with a gain that dips by depth·curve wherever the curve rises.
 void mixWrappedDucked(std::vector<float>& loop, std::span<const float> src, size_t offset,
                       float gain, const std::vector<float>& curve, float depth) {
@@ -166,17 +183,7 @@ void mixWrappedDucked(std::vector<float>& loop, std::span<const float> src, size
   offset %= n;
   for (size_t done = 0; done < src.size();) {
     size_t run = std::min(src.size() - done, n - offset);
-    float* __restrict d = loop.data() + offset;
-    const float* __restrict c = curve.data() + offset;
-    const float* __restrict s = src.data() + done;
-    size_t i = 0;
-    for (; i + 4 <= run; i += 4) {  // unrolled for the vectorizer, as in mixWrapped
-      d[i] += s[i] * gain * (1 - depth * c[i]);
-      d[i + 1] += s[i + 1] * gain * (1 - depth * c[i + 1]);
-      d[i + 2] += s[i + 2] * gain * (1 - depth * c[i + 2]);
-      d[i + 3] += s[i + 3] * gain * (1 - depth * c[i + 3]);
-    }
-    for (; i < run; ++i) d[i] += s[i] * gain * (1 - depth * c[i]);
+    addDucked(loop.data() + offset, src.data() + done, curve.data() + offset, run, gain, depth);
     done += run;
     offset = 0;
   }
@@ -202,8 +209,11 @@ void addReverb(std::vector<float>& mix, const std::vector<float>& send, ReverbSe
 
 std::vector<float> renderLoop(const Song& song) {
   size_t n = loopSamples(song);
-  std::vector<float> mix(n, 0.0f), send(n, 0.0f);
+  std::vector<float> mix(n, 0.0f), send(n, 0.0f), echo;
   if (n == 0) return mix;
+  bool anyEcho = false;
+  for (const Track& t : song.tracks) anyEcho = anyEcho || t.echoSend > 0;
+  if (anyEcho) echo.assign(n, 0.0f);
   float stepSeconds = 60.0f / (song.bpm * float(song.stepsPerBeat));
 
   std::vector<std::vector<PlacedNote>> placed;
@@ -237,39 +247,47 @@ std::vector<float> renderLoop(const Song& song) {
                  .emplace(key, track.voice(noteHz(note.pitch), float(note.length) * stepSeconds,
                                            velocity))
                  .first;
-      placements.push_back({&it->second, stepSample(song, p.step),
-                            track.velocityAsGain ? note.velocity : 1.0f});
+      placements.push_back(
+          {&it->second, stepSample(song, p.step), track.velocityAsGain ? note.velocity : 1.0f});
       noteSamples += it->second.size();
     }
 
     bool ducked = !duck.empty() && track.duck > 0 && int(t) != song.duckSource;
-    bool sends = track.reverbSend > 0;
-    // Notes go straight into the mix (and the send) unless the track needs its own buffer for an
-    // effect, or its notes overlap so much that one pass over a track buffer is cheaper.
-    bool separate = bool(track.effect) || noteSamples * (sends ? 2 : 1) > n * (sends ? 3 : 2);
-    if (!separate) {
-      for (const Placement& p : placements) {
-        float gain = track.gain * p.level;
-        if (ducked) {
-          mixWrappedDucked(mix, *p.samples, p.at, gain, duck, track.duck);
-          if (sends) mixWrappedDucked(send, *p.samples, p.at, gain * track.reverbSend, duck, track.duck);
-        } else {
-          mixWrapped(mix, *p.samples, p.at, gain);
-          if (sends) mixWrapped(send, *p.samples, p.at, gain * track.reverbSend);
-        }
+    // Where the track goes, with what gain.
+    struct Bus {
+      std::vector<float>* buffer;
+      float gain;
+    };
+    std::vector<Bus> buses = {{&mix, track.gain}};
+    if (track.reverbSend > 0) buses.push_back({&send, track.gain * track.reverbSend});
+    if (track.echoSend > 0) buses.push_back({&echo, track.gain * track.echoSend});
+    auto add = [&](std::span<const float> src, size_t at, float level) {
+      for (const Bus& b : buses) {
+        if (ducked)
+          mixWrappedDucked(*b.buffer, src, at, b.gain * level, duck, track.duck);
+        else
+          mixWrapped(*b.buffer, src, at, b.gain * level);
       }
+    };
+    // Notes go straight to the buses unless the track needs its own buffer for an effect, or its
+    // notes overlap so much that one pass over a track buffer is cheaper.
+    bool separate = bool(track.effect) || noteSamples * buses.size() > n * (buses.size() + 1);
+    if (!separate) {
+      for (const Placement& p : placements) add(*p.samples, p.at, p.level);
       continue;
     }
     own.assign(n, 0.0f);
     for (const Placement& p : placements) mixWrapped(own, *p.samples, p.at, p.level);
     if (track.effect) track.effect(own);
-    if (ducked) {
-      mixWrappedDucked(mix, own, 0, track.gain, duck, track.duck);
-      if (sends) mixWrappedDucked(send, own, 0, track.gain * track.reverbSend, duck, track.duck);
-    } else {
-      mixWrapped(mix, own, 0, track.gain);
-      if (sends) mixWrapped(send, own, 0, track.gain * track.reverbSend);
-    }
+    add(own, 0, 1);
+  }
+
+  if (anyEcho) {
+    float delay = song.echo.steps * stepSeconds;
+    Echo bus(delay, song.echo.feedback, 1, song.echo.damping, 0);
+    float repeats = std::ceil(std::log(0.001f) / std::log(std::max(song.echo.feedback, 0.01f)));
+    processLoop(echo, bus, samplesFor(delay * repeats));
+    mixWrapped(mix, echo, 0);
   }
 
   bool anySend = false;

@@ -16,15 +16,15 @@ struct Picture {
   eng::Vec2 pivot{0.5f, 0.5f};  // 0..1 across the picture, (0.5, 0.5) = centre
 };
 
-constexpr int kPlaneModels = 10;       // plane(0..9)
-constexpr int kBosses = 10;            // boss(1..10)
-constexpr int kSubBosses = 3;          // subBoss(1..3)
-constexpr int kBulletTypes = 5;        // bullet(0..4)
+constexpr int kPlaneModels = 10;        // plane(0..9)
+constexpr int kBosses = 10;             // boss(1..10)
+constexpr int kSubBosses = 3;           // subBoss(1..3)
+constexpr int kBulletTypes = 5;         // bullet(0..4)
 constexpr int kEnemyBulletLevels = 13;  // enemyBullet(0..12)
-constexpr int kPowerUpKinds = 4;       // powerUp(1..4)
-constexpr int kExplosionFrames = 10;   // explosionFrame(0..9)
-constexpr int kBackgrounds = 5;        // background(0..4)
-constexpr int kTrophies = 3;           // trophy(0..2)
+constexpr int kPowerUpKinds = 4;        // powerUp(1..4)
+constexpr int kExplosionFrames = 10;    // explosionFrame(0..9)
+constexpr int kBackgrounds = 5;         // background(0..4)
+constexpr int kTrophies = 3;            // trophy(0..2)
 
 // The ten plane models, nose up, about 1 unit wide. Enemies wear them flipped.
 Picture plane(int model);

@@ -20,7 +20,6 @@ using eng::kit::mix;
 using eng::kit::Noise;
 using eng::kit::Rng;
 using eng::kit::shade;
-using eng::kit::Stroke;
 using eng::kit::tint;
 using eng::kit::Transform;
 using eng::kit::withAlpha;
@@ -41,9 +40,11 @@ void field(Canvas& c, int step, const std::function<Color(float x, float y)>& fn
   eng::PixelBuffer small(w + 2, h + 2);
   for (int j = -1; j <= h; ++j) {
     int wj = (j + h) % h;
-    for (int i = -1; i <= w; ++i) small.at(i + 1, j + 1) = toRgba(fn((i + 0.5f) * step, (wj + 0.5f) * step));
+    for (int i = -1; i <= w; ++i)
+      small.at(i + 1, j + 1) = toRgba(fn((i + 0.5f) * step, (wj + 0.5f) * step));
   }
-  c.drawImage(small, Transform::translate(float(-step), float(-step)) * Transform::scale(float(step)));
+  c.drawImage(small,
+              Transform::translate(float(-step), float(-step)) * Transform::scale(float(step)));
 }
 
 // Draws fn once for every copy of an element at height y (reaching `extent` above and below)
@@ -85,7 +86,9 @@ void clouds(Canvas& c, uint32_t seed, int count, float alpha) {
     float r = rng.range(40, 80);
     wrapped(c, at.y, r * 2 + 60, [&] {
       Path puff;
-      for (int p = 0; p < 4; ++p) puff.circle(at + Vec2{(p - 1.5f) * r * 0.55f, (p % 2) * r * 0.25f}, r * (0.5f + 0.15f * (p % 3)));
+      for (int p = 0; p < 4; ++p)
+        puff.circle(at + Vec2{(p - 1.5f) * r * 0.55f, (p % 2) * r * 0.25f},
+                    r * (0.5f + 0.15f * (p % 3)));
       c.blurFill(puff.transformed(Transform::translate(30, 40)), Color(0, 0, 0, alpha * 0.25f), 20);
       c.blurFill(puff, withAlpha(Color::white(), alpha), 14);
     });
@@ -118,21 +121,25 @@ void ocean(Canvas& c) {
       Path sand = blobShape(isle.at, isle.r, 0.3f, seed);
       c.stroke(sand, {10}, withAlpha(Color::white(), 0.5f));
       c.blurFill(sand, withAlpha(Color::white(), 0.5f), 8);
-      c.fill(sand, Paint::linear(isle.at - Vec2{isle.r, isle.r}, isle.at + Vec2{isle.r, isle.r}, hex(0xf4e2a8), hex(0xd6b878)));
+      c.fill(sand, Paint::linear(isle.at - Vec2{isle.r, isle.r}, isle.at + Vec2{isle.r, isle.r},
+                                 hex(0xf4e2a8), hex(0xd6b878)));
       Path grass = blobShape(isle.at + Vec2{-4, -4}, isle.r * 0.75f, 0.35f, seed + 50);
-      c.fill(grass, Paint::radial(isle.at + Vec2{-isle.r * 0.3f, -isle.r * 0.3f}, isle.r, hex(0x5fb04a), hex(0x2f7a34)));
+      c.fill(grass, Paint::radial(isle.at + Vec2{-isle.r * 0.3f, -isle.r * 0.3f}, isle.r,
+                                  hex(0x5fb04a), hex(0x2f7a34)));
       Rng trees(seed * 7);
       for (int k = 0; k < int(isle.r / 5); ++k) {
         float a = trees.range(0, 2 * kPi), d = trees.range(0, isle.r * 0.6f);
         Vec2 p = isle.at + Vec2{std::cos(a) * d, std::sin(a) * d * 0.8f};
         float tr = trees.range(6, 11);
         c.fill(Path().circle(p + Vec2{3, 4}, tr), Color(0, 0.1f, 0, 0.35f));
-        c.fill(Path().circle(p, tr), Paint::radial(p, tr, p - Vec2{tr * 0.4f, tr * 0.4f}, {{0.0f, hex(0x7fd05a)}, {1.0f, hex(0x1f5a26)}}));
+        c.fill(Path().circle(p, tr), Paint::radial(p, tr, p - Vec2{tr * 0.4f, tr * 0.4f},
+                                                   {{0.0f, hex(0x7fd05a)}, {1.0f, hex(0x1f5a26)}}));
       }
       // A grey rock outcrop.
       Vec2 rock = isle.at + Vec2{isle.r * 0.35f, isle.r * 0.2f};
       Path stone = blobShape(rock, isle.r * 0.18f, 0.3f, seed + 90, 10);
-      c.fill(stone, Paint::linear(rock - Vec2{10, 10}, rock + Vec2{10, 10}, hex(0xb8b4ac), hex(0x6a665e)));
+      c.fill(stone,
+             Paint::linear(rock - Vec2{10, 10}, rock + Vec2{10, 10}, hex(0xb8b4ac), hex(0x6a665e)));
     });
   }
   // A few boats trailing wakes.
@@ -140,9 +147,11 @@ void ocean(Canvas& c) {
   for (int k = 0; k < 3; ++k) {
     Vec2 at{boats.range(60, W - 60), boats.range(0, H)};
     wrapped(c, at.y, 80, [&] {
-      Path wake = Path().polygon({at + Vec2{-4, 6}, at + Vec2{4, 6}, at + Vec2{18, 70}, at + Vec2{-18, 70}});
+      Path wake = Path().polygon(
+          {at + Vec2{-4, 6}, at + Vec2{4, 6}, at + Vec2{18, 70}, at + Vec2{-18, 70}});
       c.blurFill(wake, withAlpha(Color::white(), 0.35f), 6);
-      Path hull = symmetricShape({{0, -12}, {5, -4}, {5, 10}, {0, 12}}).transformed(Transform::translate(at.x, at.y));
+      Path hull = symmetricShape({{0, -12}, {5, -4}, {5, 10}, {0, 12}})
+                      .transformed(Transform::translate(at.x, at.y));
       c.fill(hull, hex(0xf0f0f0));
       c.fill(Path().rect({at.x - 3, at.y - 2, 6, 6}), hex(0xc03a2a));
     });
@@ -151,7 +160,9 @@ void ocean(Canvas& c) {
 }
 
 // ---- 1: desert canyon with a river ----
-float canyonX(float y) { return W * 0.5f + 70 * std::sin(2 * kPi * y / H) + 35 * std::sin(4 * kPi * y / H + 1.3f); }
+float canyonX(float y) {
+  return W * 0.5f + 70 * std::sin(2 * kPi * y / H) + 35 * std::sin(4 * kPi * y / H + 1.3f);
+}
 
 void desert(Canvas& c) {
   Noise n(21), dunes(22);
@@ -178,15 +189,21 @@ void desert(Canvas& c) {
     loop.insert(loop.end(), right.rbegin(), right.rend());
     return Path().polygon(loop);
   };
-  Path rim = band(0, 150, 60, 31), wall = band(0, 118, 50, 32), floor = band(0, 80, 30, 33), river = band(0, 34, 10, 34);
+  Path rim = band(0, 150, 60, 31), wall = band(0, 118, 50, 32), floor = band(0, 80, 30, 33),
+       river = band(0, 34, 10, 34);
   c.blurFill(rim.transformed(Transform::translate(-10, 0)), Color(0.3f, 0.1f, 0.02f, 0.5f), 14);
   c.fill(rim, hex(0xb0603a));
-  c.fill(wall, Paint::linear({W * 0.3f, 0}, {W * 0.7f, 0}, {{0.0f, hex(0x7a3422)}, {0.5f, hex(0x5a2418)}, {1.0f, hex(0x9a4a2c)}}));
+  c.fill(wall,
+         Paint::linear({W * 0.3f, 0}, {W * 0.7f, 0},
+                       {{0.0f, hex(0x7a3422)}, {0.5f, hex(0x5a2418)}, {1.0f, hex(0x9a4a2c)}}));
   // Strata lines along the walls.
-  for (int k = 1; k < 4; ++k) c.stroke(band(0, 118 - k * 10.0f, 40, 40 + k), {2}, withAlpha(hex(0xd08a58), 0.35f));
+  for (int k = 1; k < 4; ++k)
+    c.stroke(band(0, 118 - k * 10.0f, 40, 40 + k), {2}, withAlpha(hex(0xd08a58), 0.35f));
   c.fill(floor, hex(0x8a5a3a));
   c.blurFill(river, withAlpha(hex(0x2aa0a8), 0.7f), 8);
-  c.fill(river, Paint::linear({W * 0.35f, 0}, {W * 0.65f, 0}, {{0.0f, hex(0x1a6a7a)}, {0.5f, hex(0x3ab8c0)}, {1.0f, hex(0x1a6a7a)}}));
+  c.fill(river,
+         Paint::linear({W * 0.35f, 0}, {W * 0.65f, 0},
+                       {{0.0f, hex(0x1a6a7a)}, {0.5f, hex(0x3ab8c0)}, {1.0f, hex(0x1a6a7a)}}));
   c.stroke(band(0, 12, 8, 35), {2}, withAlpha(Color::white(), 0.25f));
   // Mesas and boulders on the plateau, and a few cacti.
   Rng rng(8);
@@ -196,9 +213,11 @@ void desert(Canvas& c) {
     if (std::fabs(at.x - canyonX(at.y)) < 160 + r) continue;
     wrapped(c, at.y, r * 2, [&] {
       Path mesa = blobShape(at, r, 0.35f, 200 + k, 12);
-      c.fill(mesa.transformed(Transform::translate(r * 0.35f, r * 0.4f)), Color(0.3f, 0.12f, 0.04f, 0.45f));
+      c.fill(mesa.transformed(Transform::translate(r * 0.35f, r * 0.4f)),
+             Color(0.3f, 0.12f, 0.04f, 0.45f));
       c.fill(mesa, Paint::linear(at - Vec2{r, r}, at + Vec2{r, r}, hex(0xd88a54), hex(0x8a4428)));
-      c.fill(blobShape(at - Vec2{r * 0.15f, r * 0.15f}, r * 0.6f, 0.3f, 300 + k, 10), withAlpha(hex(0xe8a06a), 0.8f));
+      c.fill(blobShape(at - Vec2{r * 0.15f, r * 0.15f}, r * 0.6f, 0.3f, 300 + k, 10),
+             withAlpha(hex(0xe8a06a), 0.8f));
     });
   }
   for (int k = 0; k < 10; ++k) {
@@ -206,7 +225,8 @@ void desert(Canvas& c) {
     if (std::fabs(at.x - canyonX(at.y)) < 170) continue;
     wrapped(c, at.y, 20, [&] {
       c.fill(Path().circle(at + Vec2{3, 4}, 6), Color(0.3f, 0.12f, 0.04f, 0.4f));
-      c.fill(Path().circle(at, 6).circle(at + Vec2{-7, 2}, 3.5f).circle(at + Vec2{7, -2}, 3.5f), hex(0x4a8a3a));
+      c.fill(Path().circle(at, 6).circle(at + Vec2{-7, 2}, 3.5f).circle(at + Vec2{7, -2}, 3.5f),
+             hex(0x4a8a3a));
       c.fill(Path().circle(at - Vec2{1.5f, 1.5f}, 2.5f), hex(0x7ab85a));
     });
   }
@@ -246,14 +266,19 @@ void city(Canvas& c) {
         wrapped(c, by + bh / 2, bh + 20, [&] {
           Rng d(uint32_t(bx * 7 + by * 13));
           if (park) {
-            c.fill(Path().roundRect(rc, 4), Paint::linear({rc.x, rc.y}, {rc.x + rc.w, rc.y + rc.h}, hex(0x2a5a30), hex(0x1a3a22)));
-            c.stroke(Path().moveTo({rc.x, rc.y + rc.h * 0.6f}).quadTo({rc.x + rc.w * 0.5f, rc.y + rc.h * 0.2f}, {rc.x + rc.w, rc.y + rc.h * 0.5f}),
+            c.fill(Path().roundRect(rc, 4), Paint::linear({rc.x, rc.y}, {rc.x + rc.w, rc.y + rc.h},
+                                                          hex(0x2a5a30), hex(0x1a3a22)));
+            c.stroke(Path()
+                         .moveTo({rc.x, rc.y + rc.h * 0.6f})
+                         .quadTo({rc.x + rc.w * 0.5f, rc.y + rc.h * 0.2f},
+                                 {rc.x + rc.w, rc.y + rc.h * 0.5f}),
                      {3}, hex(0x6a6250));
             for (int t = 0; t < 7; ++t) {
               Vec2 at{d.range(rc.x + 6, rc.x + rc.w - 6), d.range(rc.y + 6, rc.y + rc.h - 6)};
               float r = d.range(4, 8);
               c.fill(Path().circle(at + Vec2{2, 3}, r), Color(0, 0, 0, 0.35f));
-              c.fill(Path().circle(at, r), Paint::radial(at - Vec2{r * 0.3f, r * 0.3f}, r, hex(0x4a8a4a), hex(0x1a4a22)));
+              c.fill(Path().circle(at, r),
+                     Paint::radial(at - Vec2{r * 0.3f, r * 0.3f}, r, hex(0x4a8a4a), hex(0x1a4a22)));
             }
             lamp(c, rc.center(), 2, hex(0xffd080));
             return;
@@ -261,18 +286,29 @@ void city(Canvas& c) {
           // Seen from above and a little to the left, a tall building shows its roof up and left
           // of its base: the walls between face the viewer, with lit windows.
           Vec2 off{6 * height, 9 * height};
-          c.fill(Path().rect({rc.x + off.x * 2, rc.y + off.y * 2, rc.w, rc.h}), Color(0, 0, 0, 0.4f));
-          Path walls = Path().polygon({{rc.x + rc.w, rc.y}, {rc.x + rc.w + off.x, rc.y + off.y}, {rc.x + rc.w + off.x, rc.y + rc.h + off.y},
-                                       {rc.x + off.x, rc.y + rc.h + off.y}, {rc.x, rc.y + rc.h}, {rc.x + rc.w, rc.y + rc.h}});
+          c.fill(Path().rect({rc.x + off.x * 2, rc.y + off.y * 2, rc.w, rc.h}),
+                 Color(0, 0, 0, 0.4f));
+          Path walls = Path().polygon({{rc.x + rc.w, rc.y},
+                                       {rc.x + rc.w + off.x, rc.y + off.y},
+                                       {rc.x + rc.w + off.x, rc.y + rc.h + off.y},
+                                       {rc.x + off.x, rc.y + rc.h + off.y},
+                                       {rc.x, rc.y + rc.h},
+                                       {rc.x + rc.w, rc.y + rc.h}});
           c.fill(walls, shade(roof, 0.55f));
           Path lit;
           for (float wx = rc.x + 3; wx < rc.x + rc.w - 2; wx += 5)
-            if (d.below(0, 3) > 0) lit.rect({wx + off.x * 0.5f, rc.y + rc.h + off.y * 0.35f, 2.2f, std::max(1.0f, off.y * 0.35f)});
+            if (d.below(0, 3) > 0)
+              lit.rect({wx + off.x * 0.5f, rc.y + rc.h + off.y * 0.35f, 2.2f,
+                        std::max(1.0f, off.y * 0.35f)});
           for (float wy = rc.y + 3; wy < rc.y + rc.h - 2; wy += 5)
-            if (d.below(0, 3) > 0) lit.rect({rc.x + rc.w + off.x * 0.35f, wy + off.y * 0.5f, std::max(1.0f, off.x * 0.35f), 2.2f});
+            if (d.below(0, 3) > 0)
+              lit.rect({rc.x + rc.w + off.x * 0.35f, wy + off.y * 0.5f,
+                        std::max(1.0f, off.x * 0.35f), 2.2f});
           c.fill(lit, withAlpha(hex(0xffe09a), 0.85f));
-          c.fill(Path().rect(rc), Paint::linear({rc.x, rc.y}, {rc.x + rc.w, rc.y + rc.h}, tint(roof, 0.15f), shade(roof, 0.85f)));
-          c.stroke(Path().rect({rc.x + 1.5f, rc.y + 1.5f, rc.w - 3, rc.h - 3}), {2}, withAlpha(tint(roof, 0.3f), 0.8f));
+          c.fill(Path().rect(rc), Paint::linear({rc.x, rc.y}, {rc.x + rc.w, rc.y + rc.h},
+                                                tint(roof, 0.15f), shade(roof, 0.85f)));
+          c.stroke(Path().rect({rc.x + 1.5f, rc.y + 1.5f, rc.w - 3, rc.h - 3}), {2},
+                   withAlpha(tint(roof, 0.3f), 0.8f));
           // Roof clutter: vents, sometimes a neon sign, a skylight or a helipad.
           for (int v = 0; v < 3; ++v) {
             Vec2 at{d.range(rc.x + 8, rc.x + rc.w - 14), d.range(rc.y + 8, rc.y + rc.h - 14)};
@@ -293,7 +329,11 @@ void city(Canvas& c) {
           if (height > 0.85f && rc.w > 45 && rc.h > 45) {
             Vec2 m = rc.center();
             c.stroke(Path().circle(m, 14), {2.5f}, withAlpha(hex(0xf0d040), 0.8f));
-            c.fill(Path().rect({m.x - 6, m.y - 1.5f, 12, 3}).rect({m.x - 6, m.y - 8, 3, 16}).rect({m.x + 3, m.y - 8, 3, 16}), hex(0xf0d040));
+            c.fill(Path()
+                       .rect({m.x - 6, m.y - 1.5f, 12, 3})
+                       .rect({m.x - 6, m.y - 8, 3, 16})
+                       .rect({m.x + 3, m.y - 8, 3, 16}),
+                   hex(0xf0d040));
             lamp(c, {rc.x + 4, rc.y + 4}, 2, hex(0xff3030));
           }
         });
@@ -303,13 +343,16 @@ void city(Canvas& c) {
   // Street lights along the roads and cars with head and tail lights.
   Path lights;
   for (float x : cols)
-    for (float y = 20; y < H; y += 80) lights.circle({x - roadW / 2 + 2, y}, 2).circle({x + roadW / 2 - 2, y + 40}, 2);
+    for (float y = 20; y < H; y += 80)
+      lights.circle({x - roadW / 2 + 2, y}, 2).circle({x + roadW / 2 - 2, y + 40}, 2);
   c.glow(lights, hex(0xffa040), 8, 1.2f);
   c.fill(lights, hex(0xffe0a0));
   for (int k = 0; k < 18; ++k) {
     bool vertical = rng.below(0, 3) > 0;
-    Vec2 at = vertical ? Vec2{cols[rng.below(0, 4)] + (rng.below(0, 2) ? 6.0f : -6.0f), rng.range(0, H)}
-                       : Vec2{rng.range(0, W), rng.below(0, 6) * block + (rng.below(0, 2) ? 6.0f : -6.0f)};
+    Vec2 at =
+        vertical
+            ? Vec2{cols[rng.below(0, 4)] + (rng.below(0, 2) ? 6.0f : -6.0f), rng.range(0, H)}
+            : Vec2{rng.range(0, W), rng.below(0, 6) * block + (rng.below(0, 2) ? 6.0f : -6.0f)};
     wrapped(c, at.y, 20, [&] {
       c.save();
       c.translate(at.x, at.y);
@@ -353,9 +396,11 @@ void arctic(Canvas& c) {
     pts.push_back({outer, -40.0f});
     Path shelf = Path().polygon(pts);
     c.blurFill(shelf, withAlpha(hex(0x7ad0f0), 0.5f), 16);
-    c.fill(shelf, Paint::linear({side == 0 ? 0.0f : float(W), 0}, {side == 0 ? 200.0f : W - 200.0f, 0},
-                                hex(0xf2f8ff), hex(0xb8d8ee)));
-    c.stroke(shelf.transformed(Transform::translate(side == 0 ? -4.0f : 4.0f, 0)), {5}, withAlpha(hex(0x5aa8d0), 0.6f));
+    c.fill(shelf,
+           Paint::linear({side == 0 ? 0.0f : float(W), 0}, {side == 0 ? 200.0f : W - 200.0f, 0},
+                         hex(0xf2f8ff), hex(0xb8d8ee)));
+    c.stroke(shelf.transformed(Transform::translate(side == 0 ? -4.0f : 4.0f, 0)), {5},
+             withAlpha(hex(0x5aa8d0), 0.6f));
   }
   // Floes drifting in the channel, lit from the upper left.
   Rng rng(53);
@@ -367,14 +412,17 @@ void arctic(Canvas& c) {
       c.fill(floe.transformed(Transform::translate(0, r * 0.25f)), withAlpha(hex(0x0a2a40), 0.5f));
       c.blurFill(floe, withAlpha(hex(0x8ae0ff), 0.35f), 8);
       c.fill(floe, Paint::linear(at - Vec2{r, r}, at + Vec2{r, r}, hex(0xffffff), hex(0xa8cce4)));
-      c.fill(blobShape(at - Vec2{r * 0.2f, r * 0.2f}, r * 0.55f, 0.3f, 600 + k, 8), withAlpha(Color::white(), 0.5f));
+      c.fill(blobShape(at - Vec2{r * 0.2f, r * 0.2f}, r * 0.55f, 0.3f, 600 + k, 8),
+             withAlpha(Color::white(), 0.5f));
     });
   }
   // Cracks across the shelves.
   Path cracks;
   for (int k = 0; k < 12; ++k) {
     float x = k % 2 ? rng.range(10, 80) : rng.range(W - 80, W - 10), y = rng.range(0, H);
-    cracks.moveTo({x, y}).lineTo({x + rng.range(-30, 30), y + rng.range(10, 40)}).lineTo({x + rng.range(-30, 30), y + rng.range(40, 70)});
+    cracks.moveTo({x, y})
+        .lineTo({x + rng.range(-30, 30), y + rng.range(10, 40)})
+        .lineTo({x + rng.range(-30, 30), y + rng.range(40, 70)});
   }
   c.stroke(cracks, {1.5f}, withAlpha(hex(0x6a9ac0), 0.7f));
   // Drifting snow.
@@ -399,7 +447,8 @@ void nebula(Canvas& c) {
   });
   Rng rng(64);
   Path small, medium;
-  for (int k = 0; k < 260; ++k) small.circle({rng.range(0, W), rng.range(0, H)}, rng.range(0.5f, 1.3f));
+  for (int k = 0; k < 260; ++k)
+    small.circle({rng.range(0, W), rng.range(0, H)}, rng.range(0.5f, 1.3f));
   c.fill(small, withAlpha(Color::white(), 0.8f));
   for (int k = 0; k < 30; ++k) {
     Vec2 at{rng.range(0, W), rng.range(0, H)};
@@ -420,27 +469,35 @@ void nebula(Canvas& c) {
   Path ringBack = Path().ellipse(p, {150, 34});
   Path ringHole = Path().ellipse(p, {104, 20});
   c.save();
-  c.concat(Transform::translate(p.x, p.y) * Transform::rotate(-0.3f) * Transform::translate(-p.x, -p.y));
+  c.concat(Transform::translate(p.x, p.y) * Transform::rotate(-0.3f) *
+           Transform::translate(-p.x, -p.y));
   c.fill(Path(ringBack).add(ringHole), withAlpha(hex(0xd8c0a0), 0.55f), FillRule::EvenOdd);
   c.restore();
   Path planet = Path().circle(p, r);
   c.glow(planet, withAlpha(hex(0x5aa0ff), 0.6f), 20, 1);
-  c.fill(planet, Paint::radial(p, r, p - Vec2{r * 0.4f, r * 0.4f}, {{0.0f, hex(0x9ad8ff)}, {0.5f, hex(0x3a6ac0)}, {1.0f, hex(0x101a3a)}}));
+  c.fill(planet,
+         Paint::radial(p, r, p - Vec2{r * 0.4f, r * 0.4f},
+                       {{0.0f, hex(0x9ad8ff)}, {0.5f, hex(0x3a6ac0)}, {1.0f, hex(0x101a3a)}}));
   within(c, planet, [&] {
     for (int k = 0; k < 5; ++k)
-      c.stroke(Path().ellipse(p + Vec2{0, -50.0f + k * 25}, {r * 1.3f, 6}), {5}, withAlpha(hex(0xc8e8ff), 0.18f));
+      c.stroke(Path().ellipse(p + Vec2{0, -50.0f + k * 25}, {r * 1.3f, 6}), {5},
+               withAlpha(hex(0xc8e8ff), 0.18f));
     // Night side.
-    c.fill(Path().circle(p + Vec2{r * 0.55f, r * 0.55f}, r * 1.1f), withAlpha(hex(0x02030a), 0.55f));
+    c.fill(Path().circle(p + Vec2{r * 0.55f, r * 0.55f}, r * 1.1f),
+           withAlpha(hex(0x02030a), 0.55f));
   });
   // The front half of the ring passes over the planet.
   c.save();
-  c.concat(Transform::translate(p.x, p.y) * Transform::rotate(-0.3f) * Transform::translate(-p.x, -p.y));
+  c.concat(Transform::translate(p.x, p.y) * Transform::rotate(-0.3f) *
+           Transform::translate(-p.x, -p.y));
   c.clip(Path().rect({p.x - 200, p.y, 400, 100}));
   c.fill(Path(ringBack).add(ringHole), withAlpha(hex(0xe8d0b0), 0.8f), FillRule::EvenOdd);
   c.restore();
   Vec2 moon{120, 700};
-  c.fill(Path().circle(moon, 26), Paint::radial(moon, 26, moon - Vec2{10, 10}, {{0.0f, hex(0xd8d0c8)}, {1.0f, hex(0x3a3634)}}));
-  c.fill(Path().circle(moon + Vec2{-6, 4}, 5).circle(moon + Vec2{8, -8}, 3.5f), withAlpha(hex(0x2a2624), 0.5f));
+  c.fill(Path().circle(moon, 26), Paint::radial(moon, 26, moon - Vec2{10, 10},
+                                                {{0.0f, hex(0xd8d0c8)}, {1.0f, hex(0x3a3634)}}));
+  c.fill(Path().circle(moon + Vec2{-6, 4}, 5).circle(moon + Vec2{8, -8}, 3.5f),
+         withAlpha(hex(0x2a2624), 0.5f));
 }
 
 }  // namespace
@@ -457,8 +514,12 @@ Picture background(int i) {
 Picture menuBackground() {
   Canvas c(W, H);
   // Dawn above the clouds: deep blue overhead warming to gold at the horizon.
-  c.fill(Path().rect({0, 0, float(W), float(H)}),
-         Paint::linear({0, 0}, {0, float(H)}, {{0.0f, hex(0x0b1a4a)}, {0.45f, hex(0x2a4a9a)}, {0.72f, hex(0xe08a5a)}, {0.86f, hex(0xffc870)}, {1.0f, hex(0xffe0a0)}}));
+  c.fill(Path().rect({0, 0, float(W), float(H)}), Paint::linear({0, 0}, {0, float(H)},
+                                                                {{0.0f, hex(0x0b1a4a)},
+                                                                 {0.45f, hex(0x2a4a9a)},
+                                                                 {0.72f, hex(0xe08a5a)},
+                                                                 {0.86f, hex(0xffc870)},
+                                                                 {1.0f, hex(0xffe0a0)}}));
   Vec2 sun{W * 0.62f, H * 0.8f};
   c.glow(Path().circle(sun, 60), withAlpha(hex(0xffd080), 0.8f), 120, 1);
   c.fill(Path().circle(sun, 46), Paint::radial(sun, 46, Color::white(), hex(0xffe8a0)));
@@ -466,32 +527,42 @@ Picture menuBackground() {
   Path rays;
   for (int k = 0; k < 12; ++k) {
     float a = -kPi + k * kPi / 11;
-    rays.polygon({sun, sun + Vec2{std::cos(a - 0.05f), std::sin(a - 0.05f)} * 900, sun + Vec2{std::cos(a + 0.05f), std::sin(a + 0.05f)} * 900});
+    rays.polygon({sun, sun + Vec2{std::cos(a - 0.05f), std::sin(a - 0.05f)} * 900,
+                  sun + Vec2{std::cos(a + 0.05f), std::sin(a + 0.05f)} * 900});
   }
-  c.fill(rays, Paint::radial(sun, 700, withAlpha(hex(0xfff0c0), 0.22f), withAlpha(hex(0xfff0c0), 0)).blend(Blend::Screen));
+  c.fill(rays, Paint::radial(sun, 700, withAlpha(hex(0xfff0c0), 0.22f), withAlpha(hex(0xfff0c0), 0))
+                   .blend(Blend::Screen));
   // Stars fading into the dawn.
   Rng rng(71);
   Path stars;
-  for (int k = 0; k < 90; ++k) stars.circle({rng.range(0, W), rng.range(0, H * 0.4f)}, rng.range(0.6f, 1.6f));
-  c.fill(stars, Paint::linear({0, 0}, {0, H * 0.4f}, withAlpha(Color::white(), 0.9f), withAlpha(Color::white(), 0)));
+  for (int k = 0; k < 90; ++k)
+    stars.circle({rng.range(0, W), rng.range(0, H * 0.4f)}, rng.range(0.6f, 1.6f));
+  c.fill(stars, Paint::linear({0, 0}, {0, H * 0.4f}, withAlpha(Color::white(), 0.9f),
+                              withAlpha(Color::white(), 0)));
   // Banks of cloud, lit from below by the sun.
   Noise n(72);
   for (int layer = 0; layer < 3; ++layer) {
     float top = H * (0.62f + layer * 0.1f);
     std::vector<Vec2> pts;
-    for (int x = -20; x <= W + 20; x += 10) pts.push_back({float(x), top - 60 * n.fbm(x * 0.012f + layer * 9, layer * 3.0f, 3)});
+    for (int x = -20; x <= W + 20; x += 10)
+      pts.push_back({float(x), top - 60 * n.fbm(x * 0.012f + layer * 9, layer * 3.0f, 3)});
     pts.push_back({W + 20.0f, float(H) + 10});
     pts.push_back({-20.0f, float(H) + 10});
     Path bank = Path().polygon(pts);
-    Color lit = mix(hex(0xffd0a0), hex(0xfff4e0), layer / 2.0f), body = mix(hex(0x8a6a9a), hex(0xe8b0a0), layer / 2.0f);
+    Color lit = mix(hex(0xffd0a0), hex(0xfff4e0), layer / 2.0f),
+          body = mix(hex(0x8a6a9a), hex(0xe8b0a0), layer / 2.0f);
     c.blurFill(bank, withAlpha(lit, 0.8f), 10);
     c.fill(bank, Paint::linear({0, top - 60}, {0, top + 140}, lit, body));
   }
   // Contrails of two jets crossing high up.
   Path trail = Path().moveTo({-20, 380}).lineTo({360, 150});
-  c.stroke(trail, {5, eng::kit::LineJoin::Round, eng::kit::LineCap::Round}, Paint::linear({-20, 380}, {360, 150}, withAlpha(Color::white(), 0), withAlpha(Color::white(), 0.6f)));
+  c.stroke(trail, {5, eng::kit::LineJoin::Round, eng::kit::LineCap::Round},
+           Paint::linear({-20, 380}, {360, 150}, withAlpha(Color::white(), 0),
+                         withAlpha(Color::white(), 0.6f)));
   Path trail2 = Path().moveTo({560, 250}).lineTo({300, 90});
-  c.stroke(trail2, {4, eng::kit::LineJoin::Round, eng::kit::LineCap::Round}, Paint::linear({560, 250}, {300, 90}, withAlpha(Color::white(), 0), withAlpha(Color::white(), 0.5f)));
+  c.stroke(trail2, {4, eng::kit::LineJoin::Round, eng::kit::LineCap::Round},
+           Paint::linear({560, 250}, {300, 90}, withAlpha(Color::white(), 0),
+                         withAlpha(Color::white(), 0.5f)));
   return finish(c, kPpu);
 }
 

@@ -9,13 +9,10 @@ namespace art {
 
 namespace {
 
-using eng::kit::Blend;
 using eng::kit::kPi;
 using eng::kit::mix;
-using eng::kit::Noise;
 using eng::kit::Rng;
 using eng::kit::shade;
-using eng::kit::Stroke;
 using eng::kit::tint;
 using eng::kit::Transform;
 using eng::kit::withAlpha;
@@ -39,7 +36,9 @@ void goldStar(Canvas& c, float r, bool sparkle) {
     c.fill(poly({{0, 0}, tip, left}), leftLit ? light : deep);
     c.fill(poly({{0, 0}, tip, right}), leftLit ? gold : shade(gold, 0.85f));
   }
-  c.fill(Path().star({0, 0}, 5, r * 0.45f, r * 0.22f), Paint::radial({-r * 0.1f, -r * 0.1f}, r * 0.45f, withAlpha(Color::white(), 0.7f), withAlpha(light, 0)));
+  c.fill(Path().star({0, 0}, 5, r * 0.45f, r * 0.22f),
+         Paint::radial({-r * 0.1f, -r * 0.1f}, r * 0.45f, withAlpha(Color::white(), 0.7f),
+                       withAlpha(light, 0)));
   if (sparkle) {
     Path glint = Path().star({-r * 0.38f, -r * 0.42f}, 4, r * 0.3f, r * 0.06f);
     c.glow(glint, Color::white(), r * 0.15f, 1);
@@ -53,10 +52,12 @@ void badge(Canvas& c, float r, Color face, Emblem&& emblem) {
   c.glow(Path().circle({0, 0}, r), withAlpha(tint(face, 0.3f), 0.7f), r * 0.3f, 1);
   c.fill(Path().circle({0, 0}, r), ink::outline);
   c.fill(Path().circle({0, 0}, r * 0.94f),
-         Paint::linear({0, -r}, {0, r}, {{0.0f, hex(0xf4f6fa)}, {0.5f, hex(0xa8b0bc)}, {1.0f, hex(0x5a6270)}}));
+         Paint::linear({0, -r}, {0, r},
+                       {{0.0f, hex(0xf4f6fa)}, {0.5f, hex(0xa8b0bc)}, {1.0f, hex(0x5a6270)}}));
   Path inner = Path().circle({0, 0}, r * 0.78f);
-  c.fill(inner, Paint::radial({0, 0}, r * 0.8f, {-r * 0.25f, -r * 0.3f},
-                              {{0.0f, tint(face, 0.45f)}, {0.6f, face}, {1.0f, shade(face, 0.5f)}}));
+  c.fill(inner,
+         Paint::radial({0, 0}, r * 0.8f, {-r * 0.25f, -r * 0.3f},
+                       {{0.0f, tint(face, 0.45f)}, {0.6f, face}, {1.0f, shade(face, 0.5f)}}));
   c.save();
   c.translate(r * 0.03f, r * 0.05f);
   emblem(Color(0, 0, 0, 0.35f));
@@ -65,7 +66,8 @@ void badge(Canvas& c, float r, Color face, Emblem&& emblem) {
   // Gloss on the upper half.
   within(c, inner, [&] {
     c.fill(Path().ellipse({0, -r * 0.42f}, {r * 0.7f, r * 0.42f}),
-           Paint::linear({0, -r * 0.84f}, {0, 0}, withAlpha(Color::white(), 0.55f), withAlpha(Color::white(), 0.0f)));
+           Paint::linear({0, -r * 0.84f}, {0, 0}, withAlpha(Color::white(), 0.55f),
+                         withAlpha(Color::white(), 0.0f)));
   });
 }
 
@@ -93,24 +95,40 @@ Picture powerUp(int kind) {
     case 1:  // faster firing: two chevrons and twin bullets
       badge(c, r, hex(0xff7a1a), [&](Color mark) {
         Path chevrons;
-        for (float y : {-0.02f, 0.09f}) chevrons.moveTo({-0.09f, y}).lineTo({0, y - 0.08f}).lineTo({0.09f, y});
+        for (float y : {-0.02f, 0.09f})
+          chevrons.moveTo({-0.09f, y}).lineTo({0, y - 0.08f}).lineTo({0.09f, y});
         c.stroke(chevrons, {0.045f, eng::kit::LineJoin::Miter, eng::kit::LineCap::Round}, mark);
-        c.fill(Path().roundRect({-0.05f, -0.17f, 0.03f, 0.07f}, 0.015f).roundRect({0.02f, -0.17f, 0.03f, 0.07f}, 0.015f), mark);
+        c.fill(Path()
+                   .roundRect({-0.05f, -0.17f, 0.03f, 0.07f}, 0.015f)
+                   .roundRect({0.02f, -0.17f, 0.03f, 0.07f}, 0.015f),
+               mark);
       });
       break;
     case 2:  // shield
       badge(c, r, hex(0x2a8aff), [&](Color mark) {
-        Path shield = symmetricShape({{0, -0.15f}, {0.06f, -0.12f}, {0.12f, -0.12f}, {0.11f, 0.02f}, {0.06f, 0.11f}, {0, 0.16f}}, false);
+        Path shield = symmetricShape({{0, -0.15f},
+                                      {0.06f, -0.12f},
+                                      {0.12f, -0.12f},
+                                      {0.11f, 0.02f},
+                                      {0.06f, 0.11f},
+                                      {0, 0.16f}},
+                                     false);
         c.fill(shield, mark);
         if (mark.a > 0.5f) {
-          Path half = poly({{0, -0.11f}, {0.08f, -0.085f}, {0.075f, 0.015f}, {0.035f, 0.08f}, {0, 0.11f}});
+          Path half =
+              poly({{0, -0.11f}, {0.08f, -0.085f}, {0.075f, 0.015f}, {0.035f, 0.08f}, {0, 0.11f}});
           c.fill(half, hex(0x7ac0ff));
         }
       });
       break;
     case 3:  // big projectile: a fat bolt with a glow
       badge(c, r, hex(0x9a3aff), [&](Color mark) {
-        Path bolt = poly({{0.02f, -0.17f}, {-0.09f, 0.02f}, {-0.01f, 0.02f}, {-0.04f, 0.17f}, {0.09f, -0.04f}, {0.01f, -0.04f}});
+        Path bolt = poly({{0.02f, -0.17f},
+                          {-0.09f, 0.02f},
+                          {-0.01f, 0.02f},
+                          {-0.04f, 0.17f},
+                          {0.09f, -0.04f},
+                          {0.01f, -0.04f}});
         c.fill(bolt, mark);
         if (mark.a > 0.5f) c.fill(bolt.transformed(Transform::scale(0.55f)), hex(0xffe04a));
       });
@@ -170,7 +188,8 @@ Picture explosionFrame(int i) {
       float r = (k == 0 ? 0.26f : rng.range(0.12f, 0.18f)) * grow * (0.6f + 0.4f * fire);
       Vec2 at{std::cos(a) * d, std::sin(a) * d};
       float heat = std::clamp(1.2f - t * 2.2f + (k == 0 ? 0.3f : 0), 0.0f, 1.0f);
-      Color core = mix(hex(0xff7a1a), hex(0xfff8d0), heat), rim = mix(hex(0xa01a0a), hex(0xff9a2a), heat);
+      Color core = mix(hex(0xff7a1a), hex(0xfff8d0), heat),
+            rim = mix(hex(0xa01a0a), hex(0xff9a2a), heat);
       c.fill(Path().circle(at, r), Paint::radial(at, r, at + Vec2{-r * 0.2f, -r * 0.25f},
                                                  {{0.0f, withAlpha(core, fire)},
                                                   {0.65f, withAlpha(mix(core, rim, 0.5f), fire)},
@@ -191,7 +210,8 @@ Picture explosionFrame(int i) {
     }
     float a = 1 - t / 0.7f;
     c.glowStroke(sparks, {0.02f}, withAlpha(hex(0xffb030), a), 0.04f, 1);
-    c.stroke(sparks, {0.012f, eng::kit::LineJoin::Round, eng::kit::LineCap::Round}, withAlpha(hex(0xfff0b0), a));
+    c.stroke(sparks, {0.012f, eng::kit::LineJoin::Round, eng::kit::LineCap::Round},
+             withAlpha(hex(0xfff0b0), a));
     c.fill(chunks, withAlpha(hex(0x2a2220), a));
   }
   // The flash: a white burst and a shock ring in the first frames.
@@ -209,8 +229,11 @@ Picture shieldBubble() {
   Canvas c = unitCanvas(1.5f, 1.5f, ppu);
   const Color cyan = hex(0x5ae6ff);
   Path bubble = Path().circle({0, 0}, r);
-  c.fill(bubble, Paint::radial({0, 0}, r, {{0.0f, withAlpha(cyan, 0.04f)}, {0.7f, withAlpha(cyan, 0.12f)},
-                                           {0.93f, withAlpha(cyan, 0.4f)}, {1.0f, withAlpha(tint(cyan, 0.5f), 0.8f)}}));
+  c.fill(bubble, Paint::radial({0, 0}, r,
+                               {{0.0f, withAlpha(cyan, 0.04f)},
+                                {0.7f, withAlpha(cyan, 0.12f)},
+                                {0.93f, withAlpha(cyan, 0.4f)},
+                                {1.0f, withAlpha(tint(cyan, 0.5f), 0.8f)}}));
   // A faint honeycomb inside the rim.
   within(c, bubble, [&] {
     Path hexes;
@@ -220,17 +243,21 @@ Picture shieldBubble() {
         Vec2 at{col * s * 1.5f, row * s * 1.732f + (col & 1) * s * 0.866f};
         if (at.length() > r) continue;
         std::vector<Vec2> h;
-        for (int k = 0; k < 6; ++k) h.push_back(at + Vec2{std::cos(k * kPi / 3) * s, std::sin(k * kPi / 3) * s});
+        for (int k = 0; k < 6; ++k)
+          h.push_back(at + Vec2{std::cos(k * kPi / 3) * s, std::sin(k * kPi / 3) * s});
         hexes.polygon(h);
       }
-    c.stroke(hexes, {0.008f}, Paint::radial({0, 0}, r, withAlpha(cyan, 0.02f), withAlpha(cyan, 0.35f)));
+    c.stroke(hexes, {0.008f},
+             Paint::radial({0, 0}, r, withAlpha(cyan, 0.02f), withAlpha(cyan, 0.35f)));
   });
   c.glowStroke(bubble, {0.03f}, cyan, 0.06f, 1);
   c.stroke(bubble, {0.018f}, withAlpha(tint(cyan, 0.6f), 0.9f));
   // Rim light: a bright arc on the upper left, a fainter one opposite.
-  c.stroke(Path().arc({0, 0}, {r * 0.86f, r * 0.86f}, kPi * 1.05f, kPi * 0.4f), {0.05f, eng::kit::LineJoin::Round, eng::kit::LineCap::Round},
+  c.stroke(Path().arc({0, 0}, {r * 0.86f, r * 0.86f}, kPi * 1.05f, kPi * 0.4f),
+           {0.05f, eng::kit::LineJoin::Round, eng::kit::LineCap::Round},
            withAlpha(Color::white(), 0.55f));
-  c.stroke(Path().arc({0, 0}, {r * 0.86f, r * 0.86f}, kPi * 0.15f, kPi * 0.25f), {0.03f, eng::kit::LineJoin::Round, eng::kit::LineCap::Round},
+  c.stroke(Path().arc({0, 0}, {r * 0.86f, r * 0.86f}, kPi * 0.15f, kPi * 0.25f),
+           {0.03f, eng::kit::LineJoin::Round, eng::kit::LineCap::Round},
            withAlpha(Color::white(), 0.25f));
   c.fill(Path().ellipse({-r * 0.42f, -r * 0.5f}, {0.07f, 0.04f}), withAlpha(Color::white(), 0.6f));
   return finish(c, ppu);

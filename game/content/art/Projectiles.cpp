@@ -22,8 +22,10 @@ void bolt(Canvas& c, float top, float bottom, float halfWidth, Color color) {
   Path body;
   body.roundRect({-halfWidth, top, halfWidth * 2, bottom - top}, halfWidth);
   c.glow(body, color, halfWidth * 1.6f, 1.4f);
-  c.fill(body, Paint::linear({-halfWidth, 0}, {halfWidth, 0},
-                             {{0.0f, shade(color, 0.8f)}, {0.5f, tint(color, 0.6f)}, {1.0f, shade(color, 0.8f)}}));
+  c.fill(body,
+         Paint::linear(
+             {-halfWidth, 0}, {halfWidth, 0},
+             {{0.0f, shade(color, 0.8f)}, {0.5f, tint(color, 0.6f)}, {1.0f, shade(color, 0.8f)}}));
   Path core;
   float k = halfWidth * 0.45f;
   core.roundRect({-k, top + halfWidth * 0.5f, k * 2, (bottom - top) - halfWidth * 1.5f}, k);
@@ -32,8 +34,8 @@ void bolt(Canvas& c, float top, float bottom, float halfWidth, Color color) {
 
 // Player bolts: one silhouette per type so they differ by more than colour.
 void playerBolt(Canvas& c, int type) {
-  static const Color colors[kBulletTypes] = {hex(0xffd23a), hex(0x3aa8ff), hex(0x4aff6a), hex(0xff3a3a),
-                                             hex(0xc05aff)};
+  static const Color colors[kBulletTypes] = {hex(0xffd23a), hex(0x3aa8ff), hex(0x4aff6a),
+                                             hex(0xff3a3a), hex(0xc05aff)};
   Color col = colors[type];
   switch (type) {
     case 0:  // a plain round-tipped bolt
@@ -42,8 +44,12 @@ void playerBolt(Canvas& c, int type) {
     case 1: {  // a pointed lance
       Path lance = symmetricShape({{0, -0.22f}, {0.05f, -0.08f}, {0.045f, 0.16f}, {0, 0.22f}});
       c.glow(lance, col, 0.08f, 1.4f);
-      c.fill(lance, Paint::linear({-0.05f, 0}, {0.05f, 0}, {{0.0f, shade(col, 0.8f)}, {0.5f, tint(col, 0.6f)}, {1.0f, shade(col, 0.8f)}}));
-      c.fill(symmetricShape({{0, -0.17f}, {0.018f, -0.06f}, {0.016f, 0.14f}, {0, 0.18f}}), Color::white());
+      c.fill(lance,
+             Paint::linear(
+                 {-0.05f, 0}, {0.05f, 0},
+                 {{0.0f, shade(col, 0.8f)}, {0.5f, tint(col, 0.6f)}, {1.0f, shade(col, 0.8f)}}));
+      c.fill(symmetricShape({{0, -0.17f}, {0.018f, -0.06f}, {0.016f, 0.14f}, {0, 0.18f}}),
+             Color::white());
       break;
     }
     case 2: {  // twin strands wound round a core
@@ -60,9 +66,13 @@ void playerBolt(Canvas& c, int type) {
       break;
     }
     case 3: {  // a flame tongue, hot at the head
-      Path flame = symmetricShape({{0, -0.22f}, {0.06f, -0.14f}, {0.055f, 0.0f}, {0.025f, 0.14f}, {0, 0.23f}});
+      Path flame = symmetricShape(
+          {{0, -0.22f}, {0.06f, -0.14f}, {0.055f, 0.0f}, {0.025f, 0.14f}, {0, 0.23f}});
       c.glow(flame, col, 0.08f, 1.5f);
-      c.fill(flame, Paint::linear({0, -0.22f}, {0, 0.23f}, {{0.0f, tint(col, 0.7f)}, {0.4f, col}, {1.0f, withAlpha(hex(0xff8a20), 0.8f)}}));
+      c.fill(flame,
+             Paint::linear(
+                 {0, -0.22f}, {0, 0.23f},
+                 {{0.0f, tint(col, 0.7f)}, {0.4f, col}, {1.0f, withAlpha(hex(0xff8a20), 0.8f)}}));
       c.fill(Path().ellipse({0, -0.13f}, {0.03f, 0.06f}), Color::white());
       break;
     }
@@ -70,7 +80,8 @@ void playerBolt(Canvas& c, int type) {
       Path spike = poly({{0, -0.23f}, {0.05f, -0.05f}, {0.0f, 0.22f}, {-0.05f, -0.05f}});
       c.glow(spike, col, 0.08f, 1.4f);
       c.fill(spike, Paint::linear({-0.05f, 0}, {0.05f, 0}, tint(col, 0.7f), shade(col, 0.7f)));
-      c.fill(poly({{0, -0.18f}, {0.018f, -0.05f}, {0.0f, 0.12f}, {-0.018f, -0.05f}}), Color::white());
+      c.fill(poly({{0, -0.18f}, {0.018f, -0.05f}, {0.0f, 0.12f}, {-0.018f, -0.05f}}),
+             Color::white());
       c.stroke(Path().ellipse({0, 0.02f}, {0.07f, 0.022f}), {0.012f}, tint(col, 0.5f));
       break;
     }
@@ -80,22 +91,28 @@ void playerBolt(Canvas& c, int type) {
 // Enemy shots, pointing down, growing meaner with the level.
 void enemyShot(Canvas& c, int level) {
   static const Color colors[kEnemyBulletLevels] = {
-      hex(0xff4a3a), hex(0xff8a2a), hex(0xffd02a), hex(0x9aff3a), hex(0x3affb0), hex(0x3ad8ff), hex(0x3a7aff),
-      hex(0x9a5aff), hex(0xff4ad8), hex(0xff3a6a), hex(0xffffff), hex(0xff6a00), hex(0xb0ff00)};
+      hex(0xff4a3a), hex(0xff8a2a), hex(0xffd02a), hex(0x9aff3a), hex(0x3affb0),
+      hex(0x3ad8ff), hex(0x3a7aff), hex(0x9a5aff), hex(0xff4ad8), hex(0xff3a6a),
+      hex(0xffffff), hex(0xff6a00), hex(0xb0ff00)};
   Color col = colors[level];
   float size = 0.07f + 0.004f * level;
   switch (level % 4) {
     case 0: {  // a glowing orb
       Path orb = Path().circle({0, 0}, size);
       c.glow(orb, col, size * 1.1f, 1.4f);
-      c.fill(orb, Paint::radial({0, 0}, size, {-size * 0.3f, -size * 0.3f}, {{0.0f, Color::white()}, {0.45f, tint(col, 0.4f)}, {1.0f, col}}));
+      c.fill(orb, Paint::radial({0, 0}, size, {-size * 0.3f, -size * 0.3f},
+                                {{0.0f, Color::white()}, {0.45f, tint(col, 0.4f)}, {1.0f, col}}));
       break;
     }
     case 1: {  // a teardrop bolt, head down
-      Path drop = symmetricShape({{0, -size * 2.2f}, {size * 0.55f, -size * 0.6f}, {size * 0.9f, size * 0.4f},
-                                  {size * 0.6f, size * 0.95f}, {0, size * 1.2f}});
+      Path drop = symmetricShape({{0, -size * 2.2f},
+                                  {size * 0.55f, -size * 0.6f},
+                                  {size * 0.9f, size * 0.4f},
+                                  {size * 0.6f, size * 0.95f},
+                                  {0, size * 1.2f}});
       c.glow(drop, col, size * 1.0f, 1.4f);
-      c.fill(drop, Paint::linear({0, -size * 2.2f}, {0, size * 1.2f}, withAlpha(col, 0.2f), tint(col, 0.5f)));
+      c.fill(drop, Paint::linear({0, -size * 2.2f}, {0, size * 1.2f}, withAlpha(col, 0.2f),
+                                 tint(col, 0.5f)));
       c.fill(Path().circle({0, size * 0.35f}, size * 0.5f), Color::white());
       break;
     }
@@ -110,7 +127,8 @@ void enemyShot(Canvas& c, int level) {
     default: {  // a spinning star
       Path s = Path().star({0, 0}, 4 + level / 4, size * 1.15f, size * 0.45f, 0.3f);
       c.glow(s, col, size * 1.0f, 1.3f);
-      c.fill(s, Paint::radial({0, 0}, size * 1.15f, {{0.0f, Color::white()}, {0.5f, tint(col, 0.5f)}, {1.0f, col}}));
+      c.fill(s, Paint::radial({0, 0}, size * 1.15f,
+                              {{0.0f, Color::white()}, {0.5f, tint(col, 0.5f)}, {1.0f, col}}));
       break;
     }
   }
@@ -129,12 +147,15 @@ Picture bigBullet() {
   Canvas c = unitCanvas(0.56f, 0.76f, kPpu);
   const Color yellow = hex(0xffd23a), orange = hex(0xff8a20);
   // A comet: a tail streaming back (down) from a blazing head.
-  Path tail = symmetricShape({{0, -0.22f}, {0.17f, -0.12f}, {0.13f, 0.1f}, {0.05f, 0.28f}, {0, 0.34f}});
+  Path tail =
+      symmetricShape({{0, -0.22f}, {0.17f, -0.12f}, {0.13f, 0.1f}, {0.05f, 0.28f}, {0, 0.34f}});
   c.glow(tail, orange, 0.1f, 1.2f);
-  c.fill(tail, Paint::linear({0, -0.2f}, {0, 0.34f}, {{0.0f, yellow}, {1.0f, withAlpha(orange, 0)}}).blend(Blend::Screen));
+  c.fill(tail, Paint::linear({0, -0.2f}, {0, 0.34f}, {{0.0f, yellow}, {1.0f, withAlpha(orange, 0)}})
+                   .blend(Blend::Screen));
   Path head = Path().circle({0, -0.12f}, 0.17f);
   c.glow(head, yellow, 0.14f, 1.6f);
-  c.fill(head, Paint::radial({0, -0.12f}, 0.17f, {-0.04f, -0.17f}, {{0.0f, Color::white()}, {0.45f, hex(0xfff0a0)}, {1.0f, yellow}}));
+  c.fill(head, Paint::radial({0, -0.12f}, 0.17f, {-0.04f, -0.17f},
+                             {{0.0f, Color::white()}, {0.45f, hex(0xfff0a0)}, {1.0f, yellow}}));
   c.stroke(Path().circle({0, -0.12f}, 0.12f), {0.015f}, withAlpha(Color::white(), 0.6f));
   return finish(c, kPpu);
 }

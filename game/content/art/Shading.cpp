@@ -8,7 +8,6 @@
 
 namespace art {
 
-using eng::kit::GradientStop;
 using eng::kit::shade;
 using eng::kit::tint;
 using eng::kit::Transform;
@@ -22,10 +21,16 @@ Canvas unitCanvas(float w, float h, float ppu, Vec2 pivot) {
   return c;
 }
 
-Picture finish(const Canvas& c, float ppu, Vec2 pivot) { return {c.toPixels(), ppu, pivot}; }
+Picture finish(const Canvas& c, float ppu, Vec2 pivot) {
+  return {c.toPixels(), ppu, pivot};
+}
 
-Path poly(std::initializer_list<Vec2> pts) { return Path().polygon(pts); }
-Path smooth(std::initializer_list<Vec2> pts) { return Path().smoothPolygon(pts); }
+Path poly(std::initializer_list<Vec2> pts) {
+  return Path().polygon(pts);
+}
+Path smooth(std::initializer_list<Vec2> pts) {
+  return Path().smoothPolygon(pts);
+}
 
 void band(Canvas& c, const Path& part, const Path& stripe, Color color) {
   within(c, part, [&] { c.fill(stripe, color); });
@@ -49,7 +54,9 @@ Path symmetricShape(std::initializer_list<Vec2> rightHalf, bool smooth) {
   return p;
 }
 
-Path mirrored(const Path& right) { return Path(right).addMirrorX(); }
+Path mirrored(const Path& right) {
+  return Path(right).addMirrorX();
+}
 
 Paint cylinder(float x0, float x1, Color base, float contrast) {
   auto k = [&](float f) { return 1 + (f - 1) * contrast; };
@@ -100,9 +107,11 @@ void canopy(Canvas& c, Vec2 center, Vec2 radii, Color glass) {
   c.clip(Path().ellipse(center, radii));
   c.translate(center.x - radii.x * 0.35f, center.y - radii.y * 0.3f);
   c.rotate(0.25f);
-  c.fill(Path().ellipse({0, 0}, {radii.x * 0.22f, radii.y * 0.45f}), withAlpha(Color::white(), 0.75f));
+  c.fill(Path().ellipse({0, 0}, {radii.x * 0.22f, radii.y * 0.45f}),
+         withAlpha(Color::white(), 0.75f));
   c.restore();
-  c.fill(Path().circle(center + Vec2{radii.x * 0.3f, radii.y * 0.5f}, std::min(radii.x, radii.y) * 0.12f),
+  c.fill(Path().circle(center + Vec2{radii.x * 0.3f, radii.y * 0.5f},
+                       std::min(radii.x, radii.y) * 0.12f),
          withAlpha(Color::white(), 0.5f));
 }
 
@@ -113,12 +122,15 @@ void exhaust(Canvas& c, Vec2 at, float width, float length, Color hot) {
   c.glow(halo, withAlpha(hot, 0.6f), width * 0.8f, 1.2f);
   Path flame;
   flame.moveTo(at + Vec2{-hw, 0});
-  flame.cubicTo(at + Vec2{-hw, length * 0.45f}, at + Vec2{-hw * 0.2f, length * 0.8f}, at + Vec2{0, length});
-  flame.cubicTo(at + Vec2{hw * 0.2f, length * 0.8f}, at + Vec2{hw, length * 0.45f}, at + Vec2{hw, 0});
+  flame.cubicTo(at + Vec2{-hw, length * 0.45f}, at + Vec2{-hw * 0.2f, length * 0.8f},
+                at + Vec2{0, length});
+  flame.cubicTo(at + Vec2{hw * 0.2f, length * 0.8f}, at + Vec2{hw, length * 0.45f},
+                at + Vec2{hw, 0});
   flame.close();
-  c.fill(flame, Paint::linear(at, at + Vec2{0, length},
-                              {{0.0f, ink::flameCore}, {0.3f, hot}, {1.0f, withAlpha(ink::flameCool, 0)}})
-                    .blend(eng::kit::Blend::Screen));
+  c.fill(flame,
+         Paint::linear(at, at + Vec2{0, length},
+                       {{0.0f, ink::flameCore}, {0.3f, hot}, {1.0f, withAlpha(ink::flameCool, 0)}})
+             .blend(eng::kit::Blend::Screen));
   Path core;
   core.ellipse(at + Vec2{0, length * 0.12f}, {hw * 0.55f, length * 0.22f});
   c.fill(core, withAlpha(ink::flameCore, 0.9f));
@@ -126,7 +138,9 @@ void exhaust(Canvas& c, Vec2 at, float width, float length, Color hot) {
 
 void lamp(Canvas& c, Vec2 at, float radius, Color color) {
   c.glow(Path().circle(at, radius), color, radius * 2.5f, 1.3f);
-  c.fill(Path().circle(at, radius), Paint::radial(at, radius, {{0.0f, Color::white()}, {0.5f, tint(color, 0.6f)}, {1.0f, color}}));
+  c.fill(Path().circle(at, radius),
+         Paint::radial(at, radius,
+                       {{0.0f, Color::white()}, {0.5f, tint(color, 0.6f)}, {1.0f, color}}));
 }
 
 void dots(Canvas& c, Vec2 from, Vec2 to, int count, float radius, Color color) {

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "game/content/art/Art.h"
 #include "eng/kit/draw.h"
+#include "game/content/art/Art.h"
 
 namespace art {
 
@@ -32,7 +32,9 @@ inline const Color flameCool = Color::rgb8(0xff5a1e);
 Canvas unitCanvas(float w, float h, float ppu, Vec2 pivot = {0.5f, 0.5f});
 Picture finish(const Canvas& c, float ppu, Vec2 pivot = {0.5f, 0.5f});
 
-inline Color hex(unsigned rgb) { return Color::rgb8(rgb); }
+inline Color hex(unsigned rgb) {
+  return Color::rgb8(rgb);
+}
 Path poly(std::initializer_list<Vec2> pts);
 Path smooth(std::initializer_list<Vec2> pts);
 

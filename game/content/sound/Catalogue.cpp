@@ -9,12 +9,18 @@ namespace sound {
 std::span<const SoundEntry> allSounds() {
   // Longest first, so that generateAll's workers finish together.
   static const SoundEntry kAll[] = {
-      {"music_battle", &battleMusic, true},        {"music_boss", &bossMusic, true},
-      {"music_menu", &menuMusic, true},            {"sfx_explosion_two", &explosionTwo, false},
-      {"sfx_loading", &loadingJingle, false},      {"sfx_boss_flying", &bossFlying, false},
-      {"sfx_explosion_one", &explosionOne, false}, {"sfx_star", &star, false},
-      {"sfx_power_up", &powerUp, false},           {"sfx_damage", &damage, false},
-      {"sfx_laser", &laser, false},                {"sfx_click", &click, false},
+      {"music_battle", &battleMusic, true},
+      {"music_boss", &bossMusic, true},
+      {"music_menu", &menuMusic, true},
+      {"sfx_explosion_two", &explosionTwo, false},
+      {"sfx_loading", &loadingJingle, false},
+      {"sfx_boss_flying", &bossFlying, false},
+      {"sfx_explosion_one", &explosionOne, false},
+      {"sfx_star", &star, false},
+      {"sfx_power_up", &powerUp, false},
+      {"sfx_damage", &damage, false},
+      {"sfx_laser", &laser, false},
+      {"sfx_click", &click, false},
   };
   return kAll;
 }

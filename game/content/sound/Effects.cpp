@@ -21,6 +21,8 @@ void room(Samples& s, float size, float wet) {
 }
 
 eng::SoundData finish(Samples s, float peakLevel) {
+  OnePole dcBlock(OnePole::Mode::HighPass, 20);  // noise rumbles leave an offset otherwise
+  process(s, dcBlock);
   fadeOut(s, 0.02f);  // whatever still rings at the end closes without a click
   master(s, peakLevel);
   return toSound(std::move(s));
@@ -69,8 +71,8 @@ eng::SoundData damage() {
 eng::SoundData star() {
   // Two bright bell notes a fifth apart, a high sparkle, and echoes trailing off.
   Samples s(samplesFor(1.3f), 0.0f);
-  mixInto(s, bell(noteHz(83), 0, 0.8f), 0);                     // B5
-  mixInto(s, bell(noteHz(88), 0, 1.0f), samplesFor(0.075f));   // E6
+  mixInto(s, bell(noteHz(83), 0, 0.8f), 0);                   // B5
+  mixInto(s, bell(noteHz(88), 0, 1.0f), samplesFor(0.075f));  // E6
   Oscillator glint(Wave::Sine), glint2(Wave::Sine);
   Samples sparkle = render(0.4f, [&](size_t, float t) {
     float shimmer = glint.next(noteHz(100)) * 0.6f + glint2.next(noteHz(107)) * 0.4f;
@@ -193,8 +195,8 @@ eng::SoundData bossFlying() {
     float sizzle = hissTone.process(hiss.white()) * near * near * 0.25f;
     float f = 260 * doppler;
     float turbine = whineTone.process(whine.next(f) + whine2.next(f * 1.01f)) * near * 0.3f;
-    turbine += (whistle.next(2300 * doppler) + whistle2.next(3450 * doppler) * 0.5f) * near * near *
-               0.06f;
+    turbine +=
+        (whistle.next(2300 * doppler) + whistle2.next(3450 * doppler) * 0.5f) * near * near * 0.06f;
     float engine = rumbleTone.process(rumble.next(55 * doppler) + rumble2.next(55.6f * doppler));
     engine = distort(engine * (0.2f + near), 2.0f) * 0.5f;
     float fade = std::min({1.0f, t / 0.3f, (length - t) / 0.4f});

@@ -13,15 +13,17 @@ namespace {
 // Filter sweeps recompute coefficients every few samples: inaudible steps, a fraction of the cost.
 constexpr size_t kControlEvery = 32;
 
-uint32_t seedOf(float hz, uint32_t salt) { return uint32_t(hz * 131.0f) * 2654435761u + salt; }
+uint32_t seedOf(float hz, uint32_t salt) {
+  return uint32_t(hz * 131.0f) * 2654435761u + salt;
+}
 
 // 808-style metal: six squares at inharmonic ratios. Plain squares: their aliases only add to
 // the clang, so the band-limited oscillator would be wasted here.
 struct Metal {
   float phase[6] = {0.1f, 0.3f, 0.7f, 0.2f, 0.9f, 0.5f};
   float next() {
-    static constexpr float kStep[6] = {410.6f * kSampleTime, 608.8f * kSampleTime,
-                                       739.2f * kSampleTime, 1045.4f * kSampleTime,
+    static constexpr float kStep[6] = {410.6f * kSampleTime,  608.8f * kSampleTime,
+                                       739.2f * kSampleTime,  1045.4f * kSampleTime,
                                        1080.0f * kSampleTime, 1600.0f * kSampleTime};
     float s = 0;
     for (int i = 0; i < 6; ++i) {
@@ -155,42 +157,46 @@ Samples riser(float, float hold, float v) {
 Samples bass(const BassTone& tone, float hz, float hold, float v) {
   Oscillator saw(Wave::Saw), sub(Wave::Square, 0.25f);
   Biquad filter(Biquad::Mode::LowPass, 2000, 1.4f);
-  Adsr env{0.003f, 0.12f, 0.75f, tone.release};
+  Adsr shape{0.003f, 0.12f, 0.75f, tone.release};
+  AdsrRun env(shape, hold);
   float open = 2400 * tone.brightness * (0.5f + 0.5f * v);
-  return render(env.length(hold), [&](size_t i, float t) {
+  return render(shape.length(hold), [&](size_t i, float t) {
     if (i % kControlEvery == 0) filter.set(hz * 2 + 140 + open * fastExp(-t / 0.09f), 1.4f);
     float s = filter.process(saw.next(hz) * 0.7f + sub.next(hz * 0.5f) * 0.5f);
-    return distort(s, tone.drive) * env.at(t, hold) * v;
+    return distort(s, tone.drive) * env.next() * v;
   });
 }
 
 Samples subBass(float hz, float hold, float v) {
   Oscillator sine(Wave::Sine), tri(Wave::Triangle);
-  Adsr env{0.012f, 0.25f, 0.8f, 0.15f};
-  return render(env.length(hold), [&](size_t, float t) {
-    return (sine.next(hz) * 0.85f + tri.next(hz * 2) * 0.15f) * env.at(t, hold) * v;
+  Adsr shape{0.012f, 0.25f, 0.8f, 0.15f};
+  AdsrRun env(shape, hold);
+  return render(shape.length(hold), [&](size_t, float) {
+    return (sine.next(hz) * 0.85f + tri.next(hz * 2) * 0.15f) * env.next() * v;
   });
 }
 
 Samples pad(float cutoff, float hz, float hold, float v) {
   Oscillator a(Wave::Saw, 0.0f), b(Wave::Saw, 0.37f), low(Wave::Triangle, 0.61f);
   Biquad filter(Biquad::Mode::LowPass, cutoff, 0.6f);
-  Adsr env{0.35f, 0.6f, 0.75f, 0.7f};
-  return render(env.length(hold), [&](size_t, float t) {
+  Adsr shape{0.35f, 0.6f, 0.75f, 0.7f};
+  AdsrRun env(shape, hold);
+  return render(shape.length(hold), [&](size_t, float) {
     float s = a.next(hz * 1.004f) + b.next(hz * 0.996f) + low.next(hz * 0.5f) * 0.6f;
-    return filter.process(s) * env.at(t, hold) * v * 0.35f;
+    return filter.process(s) * env.next() * v * 0.35f;
   });
 }
 
 Samples tremoloStrings(float rateHz, float hz, float hold, float v) {
   Oscillator a(Wave::Saw, 0.0f), b(Wave::Saw, 0.5f);
   Biquad filter(Biquad::Mode::LowPass, 2600, 0.7f);
-  Adsr env{0.08f, 0.3f, 0.85f, 0.3f};
+  Adsr shape{0.08f, 0.3f, 0.85f, 0.3f};
+  AdsrRun env(shape, hold);
   float trem = 1;
-  return render(env.length(hold), [&](size_t i, float t) {
+  return render(shape.length(hold), [&](size_t i, float t) {
     if (i % 8 == 0) trem = 0.65f + 0.35f * sinCycles(rateHz * t);
     float s = filter.process(a.next(hz * 1.003f) + b.next(hz * 0.997f));
-    return s * trem * env.at(t, hold) * v * 0.4f;
+    return s * trem * env.next() * v * 0.4f;
   });
 }
 
@@ -240,38 +246,41 @@ class Vibrato {
 Samples lead(float hz, float hold, float v) {
   Oscillator a(Wave::Saw, 0.0f), b(Wave::Saw, 0.3f), sub(Wave::Triangle, 0.6f);
   Biquad filter(Biquad::Mode::LowPass, 3800, 0.9f);
-  Adsr env{0.012f, 0.25f, 0.72f, 0.15f};
+  Adsr shape{0.012f, 0.25f, 0.72f, 0.15f};
+  AdsrRun env(shape, hold);
   Vibrato vibrato(5.5f, 0.011f);
-  return render(env.length(hold), [&](size_t i, float t) {
+  return render(shape.length(hold), [&](size_t i, float t) {
     float f = hz * vibrato.at(i, t);
     float s = a.next(f * 1.003f) + b.next(f * 0.997f) * 0.8f + sub.next(f * 0.5f) * 0.4f;
-    return filter.process(s) * env.at(t, hold) * v * 0.4f;
+    return filter.process(s) * env.next() * v * 0.4f;
   });
 }
 
 Samples squareLead(float hz, float hold, float v) {
   Oscillator sq(Wave::Square), saw(Wave::Saw, 0.25f);
   Biquad filter(Biquad::Mode::LowPass, 2800, 1.1f);
-  Adsr env{0.006f, 0.2f, 0.65f, 0.12f};
+  Adsr shape{0.006f, 0.2f, 0.65f, 0.12f};
+  AdsrRun env(shape, hold);
   Vibrato vibrato(6.0f, 0.013f);
-  return render(env.length(hold), [&](size_t i, float t) {
+  return render(shape.length(hold), [&](size_t i, float t) {
     float f = hz * vibrato.at(i, t);
     float s = filter.process(sq.next(f) * 0.6f + saw.next(f * 1.004f) * 0.5f);
-    return distort(s, 2.2f) * env.at(t, hold) * v * 0.5f;
+    return distort(s, 2.2f) * env.next() * v * 0.5f;
   });
 }
 
 Samples brass(float hz, float hold, float v) {
   Oscillator a(Wave::Saw, 0.0f), b(Wave::Saw, 0.4f), c(Wave::Saw, 0.8f);
   Biquad filter(Biquad::Mode::LowPass, 800, 1.0f);
-  Adsr env{0.015f, 0.2f, 0.6f, 0.12f};
-  return render(env.length(hold), [&](size_t i, float t) {
+  Adsr shape{0.015f, 0.2f, 0.6f, 0.12f};
+  AdsrRun env(shape, hold);
+  return render(shape.length(hold), [&](size_t i, float t) {
     if (i % kControlEvery == 0) {
       float swell = std::min(1.0f, t / 0.02f) * fastExp(-t / 0.18f);
       filter.set(350 + hz + 3800 * v * swell, 1.0f);
     }
     float s = a.next(hz) + b.next(hz * 1.005f) + c.next(hz * 0.995f);
-    return filter.process(s) * env.at(t, hold) * v * 0.3f;
+    return filter.process(s) * env.next() * v * 0.3f;
   });
 }
 
@@ -280,7 +289,7 @@ Samples electricPiano(float hz, float hold, float v) {
   float release = 0.35f;
   float length = std::min(hold, 3.0f) + release;
   // FM indexes are in radians; the oscillators take phase offsets in cycles.
-  Decay index(0.45f, (0.8f + 1.4f * v) / kTwoPi), bark(0.05f, 0.15f), env(1.6f, v * 0.5f);
+  Decay index(0.45f, (0.5f + 1.0f * v) / kTwoPi), bark(0.05f, 0.15f), env(1.6f, v * 0.5f);
   return render(length, [&](size_t, float t) {
     float body = carrier.next(hz, mod.next(hz) * index.next());
     float tineLevel = bark.next();

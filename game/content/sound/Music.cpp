@@ -1,9 +1,8 @@
 // The three music loops, written for the step sequencer: a chord chart per song, then each part
 // built from it bar by bar.
-#include <algorithm>
-#include <cmath>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "eng/kit/synth.h"
@@ -16,11 +15,13 @@ using namespace eng::synth;
 
 namespace {
 
-float pitchOf(std::string_view name) { return parsePattern(name).notes.at(0).pitch; }
+float pitchOf(std::string_view name) {
+  return parsePattern(name).notes.at(0).pitch;
+}
 
 struct Chord {
-  float root;                 // bass note
-  std::vector<float> tones;   // voicing for pads and arpeggios, low to high
+  float root;                // bass note
+  std::vector<float> tones;  // voicing for pads and arpeggios, low to high
 };
 
 Chord chord(std::string_view root, std::initializer_list<std::string_view> tones) {
@@ -70,16 +71,6 @@ Track track(Voice voice, float gain, float reverb = 0, float duck = 0) {
   return t;
 }
 
-// Echo in time with the song, run round the loop so the repeats carry over the seam.
-std::function<void(std::vector<float>&)> tempoEcho(float seconds, float feedback, float wet) {
-  // Enough warm-up for the repeats to fall by 60 dB.
-  float repeats = std::ceil(std::log(0.001f) / std::log(std::max(feedback, 0.01f)));
-  return [=](std::vector<float>& loop) {
-    Echo echo(seconds, feedback, wet, 0.35f);
-    processLoop(loop, echo, samplesFor(seconds * repeats));
-  };
-}
-
 // Adds one pattern per bar built by `make` from that bar's chord.
 template <class Make>
 void perBar(Track& t, const std::vector<Chord>& chart, Make make) {
@@ -89,7 +80,9 @@ void perBar(Track& t, const std::vector<Chord>& chart, Make make) {
   }
 }
 
-Voice drum(Samples (*fn)(float, float, float)) { return fn; }
+Voice drum(Samples (*fn)(float, float, float)) {
+  return fn;
+}
 
 }  // namespace
 
@@ -100,6 +93,7 @@ eng::SoundData battleMusic() {
   song.bpm = 150;
   song.bars = 16;
   song.reverb = {0.72f, 0.45f, 1.0f, 0.0f};
+  song.echo = {3, 0.35f, 0.3f};
   song.duckSource = 0;
 
   const Chord Am = chord("A1", {"A3", "C4", "E4"}), F = chord("F1", {"F3", "A3", "C4"}),
@@ -135,10 +129,20 @@ eng::SoundData battleMusic() {
   rise.order = {-1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, 1};
 
   Track bass = track(voiceOf(BassTone{1.0f, 1.6f, 0.04f}, &sound::bass), 0.5f, 0, 0.35f);
+  bass.velocityAsGain = true;
   perBar(bass, chart, [](const Chord& c) {
-    return bassLine(c, {{0, 0, 1}, {2, 0, 0.8f}, {3, 12, 0.6f}, {4, 0, 0.9f}, {6, 0, 0.8f},
-                        {7, 12, 0.6f}, {8, 0, 1}, {10, 0, 0.8f}, {11, 12, 0.6f}, {12, 0, 0.9f},
-                        {14, 12, 0.7f}, {15, 0, 0.6f}});
+    return bassLine(c, {{0, 0, 1},
+                        {2, 0, 0.8f},
+                        {3, 12, 0.6f},
+                        {4, 0, 0.9f},
+                        {6, 0, 0.8f},
+                        {7, 12, 0.6f},
+                        {8, 0, 1},
+                        {10, 0, 0.8f},
+                        {11, 12, 0.6f},
+                        {12, 0, 0.9f},
+                        {14, 12, 0.7f},
+                        {15, 0, 0.6f}});
   });
 
   Track pads = track([](float hz, float hold, float v) { return pad(1500, hz, hold, v); }, 0.32f,
@@ -147,13 +151,14 @@ eng::SoundData battleMusic() {
 
   Track arp = track([](float hz, float hold, float v) { return pluck(0.25f, hz, hold, v); }, 0.25f,
                     0.2f, 0.3f);
-  arp.effect = tempoEcho(0.3f, 0.35f, 0.35f);
+  arp.echoSend = 0.35f;
+  arp.velocityAsGain = true;
   perBar(arp, chart, [](const Chord& c) {
     return arpeggio(c, {0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 5, 4, 3, 2}, 1, 12, 0.9f);
   });
 
   Track melody = track(&lead, 0.5f, 0.3f, 0.1f);
-  melody.effect = tempoEcho(0.3f, 0.25f, 0.22f);
+  melody.echoSend = 0.25f;
   melody.patterns = {
       parsePattern("E4 - A4 - C5 - B4 - A4 - - - E4 - - -"),
       parsePattern("F4 - A4 - C5 - E5 - D5 - C5 - A4 - - -"),
@@ -181,6 +186,7 @@ eng::SoundData bossMusic() {
   song.bpm = 160;
   song.bars = 16;
   song.reverb = {0.8f, 0.5f, 1.0f, 0.0f};
+  song.echo = {3, 0.35f, 0.3f};
   song.duckSource = 0;
 
   const Chord Em = chord("E1", {"E3", "G3", "B3"}), F = chord("F1", {"F3", "A3", "C4"}),
@@ -214,16 +220,29 @@ eng::SoundData bossMusic() {
   cymbal.order = {-1, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1};
 
   Track bass = track(voiceOf(BassTone{0.8f, 2.6f, 0.03f}, &sound::bass), 0.45f, 0, 0.3f);
+  bass.velocityAsGain = true;
   perBar(bass, chart, [](const Chord& c) {
-    return bassLine(c, {{0, 0, 1}, {1, 0, 0.6f}, {2, 0, 0.7f}, {3, 12, 0.9f}, {4, 0, 0.6f},
-                        {5, 0, 0.7f}, {6, 12, 0.9f}, {7, 0, 0.6f}, {8, 0, 1}, {9, 0, 0.6f},
-                        {10, 0, 0.7f}, {11, 12, 0.9f}, {12, 0, 0.6f}, {13, 0, 0.7f},
-                        {14, 12, 0.9f}, {15, 0, 0.6f}});
+    return bassLine(c, {{0, 0, 1},
+                        {1, 0, 0.6f},
+                        {2, 0, 0.7f},
+                        {3, 12, 0.9f},
+                        {4, 0, 0.6f},
+                        {5, 0, 0.7f},
+                        {6, 12, 0.9f},
+                        {7, 0, 0.6f},
+                        {8, 0, 1},
+                        {9, 0, 0.6f},
+                        {10, 0, 0.7f},
+                        {11, 12, 0.9f},
+                        {12, 0, 0.6f},
+                        {13, 0, 0.7f},
+                        {14, 12, 0.9f},
+                        {15, 0, 0.6f}});
   });
 
-  Track strings =
-      track([](float hz, float hold, float v) { return tremoloStrings(160.0f / 60 * 4, hz, hold, v); },
-            0.35f, 0.4f, 0.45f);
+  Track strings = track(
+      [](float hz, float hold, float v) { return tremoloStrings(160.0f / 60 * 4, hz, hold, v); },
+      0.35f, 0.4f, 0.45f);
   perBar(strings, chart, [](const Chord& c) { return held(c, 16, 0.8f, 12); });
 
   Track stabs = track(&brass, 0.45f, 0.3f, 0.2f);
@@ -237,13 +256,14 @@ eng::SoundData bossMusic() {
 
   Track ostinato = track([](float hz, float hold, float v) { return pluck(0.5f, hz, hold, v); },
                          0.16f, 0.25f, 0.3f);
-  ostinato.effect = tempoEcho(60.0f / 160 * 0.75f, 0.4f, 0.3f);
+  ostinato.echoSend = 0.3f;
+  ostinato.velocityAsGain = true;
   perBar(ostinato, chart, [](const Chord& c) {
     return arpeggio(c, {3, 2, 1, 0, 3, 2, 1, 0, 4, 3, 2, 1, 4, 3, 2, 1}, 1, 12, 0.8f);
   });
 
   Track theme = track(&squareLead, 0.34f, 0.3f, 0.1f);
-  theme.effect = tempoEcho(60.0f / 160 * 0.75f, 0.25f, 0.2f);
+  theme.echoSend = 0.2f;
   theme.patterns = {
       parsePattern("E5 - - - D5 - E5 - - - G5 - F#5 - E5 -"),
       parsePattern("F#5 - - - A5 - - - G5 - F#5 - D5 - - -"),
@@ -267,6 +287,7 @@ eng::SoundData menuMusic() {
   song.bpm = 96;
   song.bars = 8;
   song.reverb = {0.85f, 0.5f, 1.0f, 0.0f};
+  song.echo = {3, 0.4f, 0.35f};
   song.duckSource = 0;
   song.masterPeak = 0.75f;
 
@@ -282,7 +303,7 @@ eng::SoundData menuMusic() {
   Track rim = track(drum(&snare), 0.4f, 0.4f);
   rim.patterns = {parsePattern(". . . . o . . . . . . . o . . .")};
 
-  Track shake = track(drum(&shaker), 0.3f, 0.1f);
+  Track shake = track(drum(&shaker), 0.22f, 0.1f);
   shake.patterns = {parsePattern("o . x . o . x o o . x . o . x .")};
 
   Track bass = track(&subBass, 0.4f, 0, 0.2f);
@@ -299,23 +320,28 @@ eng::SoundData menuMusic() {
   });
   keys.velocityAsGain = true;
 
-  Track pads = track([](float hz, float hold, float v) { return pad(900, hz, hold, v); }, 0.25f,
-                     0.5f, 0.3f);
+  Track pads =
+      track([](float hz, float hold, float v) { return pad(900, hz, hold, v); }, 0.25f, 0.5f, 0.3f);
   perBar(pads, chart, [](const Chord& c) { return held(c, 16, 0.7f); });
 
   Track arp = track(&softPluck, 0.25f, 0.35f, 0.2f);
-  arp.effect = tempoEcho(60.0f / 96 * 0.75f, 0.4f, 0.4f);
+  arp.echoSend = 0.4f;
+  arp.velocityAsGain = true;
   perBar(arp, chart, [](const Chord& c) {
     return arpeggio(c, {0, 1, 2, 3, 4, 3, 2, 1}, 2, 12, 0.8f);
   });
 
   Track tune = track(&bell, 0.35f, 0.45f);
-  tune.effect = tempoEcho(60.0f / 96 * 0.75f, 0.3f, 0.25f);
+  tune.echoSend = 0.25f;
   tune.patterns = {
-      parsePattern("E5 . . . . . . . C5 . . . . . . ."), parsePattern("D5 . . . . . B4 . . . . . . . . ."),
-      parsePattern("G5 . . . . . . . E5 . . . . . . ."), parsePattern("C5 . . . . . . . . . . . . . . ."),
-      parsePattern("A5 . . . . . G5 . F5 . . . . . . ."), parsePattern("D5 . . . . . . . G5 . . . . . . ."),
-      parsePattern("E5 . . . . . D5 . C5 . . . . . . ."), parsePattern("G4 . . . . . . . . . . . . . . ."),
+      parsePattern("E5 . . . . . . . C5 . . . . . . ."),
+      parsePattern("D5 . . . . . B4 . . . . . . . . ."),
+      parsePattern("G5 . . . . . . . E5 . . . . . . ."),
+      parsePattern("C5 . . . . . . . . . . . . . . ."),
+      parsePattern("A5 . . . . . G5 . F5 . . . . . . ."),
+      parsePattern("D5 . . . . . . . G5 . . . . . . ."),
+      parsePattern("E5 . . . . . D5 . C5 . . . . . . ."),
+      parsePattern("G4 . . . . . . . . . . . . . . ."),
   };
   tune.order = {0, 1, 2, 3, 4, 5, 6, 7};
 

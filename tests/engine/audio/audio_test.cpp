@@ -88,7 +88,7 @@ TEST_F(AudioTest, LimiterKeepsManyLoudVoicesInRangeAndLeavesQuietOnesAlone) {
     pinned += std::fabs(s) > 0.95f ? 1 : 0;
   }
   EXPECT_LE(loudest, 1.0f);
-  EXPECT_GT(loudest, 0.7f);           // limited, not muted
+  EXPECT_GT(loudest, 0.7f);             // limited, not muted
   EXPECT_LT(pinned, out.size() / 100);  // turned down, not squashed against the ceiling
 
   Mixer quiet;

@@ -45,10 +45,11 @@ TEST(DrawFill, CircleCoversInsideNotOutsideAndHalfOnTheRim) {
 
 TEST(DrawFill, PolygonEdgesGiveFractionalCoverage) {
   Canvas c(40, 40);
-  c.fill(Path().polygon({{10.25f, 5}, {30.75f, 5}, {30.75f, 20.5f}, {10.25f, 20.5f}}), Color(0, 1, 0));
+  c.fill(Path().polygon({{10.25f, 5}, {30.75f, 5}, {30.75f, 20.5f}, {10.25f, 20.5f}}),
+         Color(0, 1, 0));
   EXPECT_NEAR(c.pixel(10, 10).a, 0.75f, 0.01f);  // left edge a quarter into the pixel
   EXPECT_NEAR(c.pixel(30, 10).a, 0.75f, 0.01f);
-  EXPECT_NEAR(c.pixel(20, 20).a, 0.5f, 0.01f);  // bottom edge through the middle of row 20
+  EXPECT_NEAR(c.pixel(20, 20).a, 0.5f, 0.01f);    // bottom edge through the middle of row 20
   EXPECT_NEAR(c.pixel(10, 20).a, 0.375f, 0.02f);  // corner: both fractions
   EXPECT_EQ(c.pixel(20, 10).a, 1);
   EXPECT_EQ(c.pixel(9, 10).a, 0);
@@ -98,6 +99,22 @@ TEST(DrawFill, MirrorKeepsOverlapFilledAndTransformsPlaceShapes) {
   EXPECT_EQ(c.pixel(26, 6).a, 1);  // right copy only
   EXPECT_EQ(c.pixel(29, 6).a, 0);
 
+  // A curved outline mirrored by the path equals the same outline drawn through a mirroring
+  // transform, so curve segments are reversed correctly.
+  Path blob;
+  blob.smoothPolygon({{2, -6}, {9, -2}, {7, 6}, {1, 8}, {-3, 1}});
+  Canvas byPath(40, 20), byTransform(40, 20);
+  byPath.translate(20, 10);
+  byPath.fill(blob.mirroredX(), Color(1, 1, 1));
+  byTransform.translate(20, 10);
+  byTransform.concat(Transform::mirrorX());
+  byTransform.fill(blob, Color(1, 1, 1));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x)
+      ASSERT_NEAR(byPath.pixel(x, y).a, byTransform.pixel(x, y).a, 0.01f) << x << "," << y;
+  const std::vector<Vec2> outline = symmetricOutline({{0, -1}, {1, 0}, {0, 1}});
+  EXPECT_EQ(outline, (std::vector<Vec2>{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}));
+
   // A unit circle scaled and moved equals a circle drawn in place; a rotated bar stands upright.
   Canvas a(60, 60), b(60, 60);
   a.fill(Path().circle({30, 30}, 12), Color(1, 1, 1));
@@ -115,17 +132,20 @@ TEST(DrawFill, MirrorKeepsOverlapFilledAndTransformsPlaceShapes) {
 
 TEST(DrawPaint, GradientsReachTheirEndColours) {
   Canvas c(100, 20);
-  c.fill(Path().rect({0, 0, 100, 10}), Paint::linear({0.5f, 0}, {99.5f, 0}, Color(1, 0, 0), Color(0, 0, 1)));
+  c.fill(Path().rect({0, 0, 100, 10}),
+         Paint::linear({0.5f, 0}, {99.5f, 0}, Color(1, 0, 0), Color(0, 0, 1)));
   expectColor(c.pixel(0, 5), {1, 0, 0, 1});
   expectColor(c.pixel(99, 5), {0, 0, 1, 1});
   expectColor(c.pixel(50, 5), {0.5f, 0, 0.5f, 1}, 0.03f);
   // Radial: the centre colour at the centre, the outer colour at and beyond the radius.
-  c.fill(Path().rect({0, 10, 100, 10}), Paint::radial({50.5f, 15.5f}, 30, Color(1, 1, 1), Color(0, 0, 0)));
+  c.fill(Path().rect({0, 10, 100, 10}),
+         Paint::radial({50.5f, 15.5f}, 30, Color(1, 1, 1), Color(0, 0, 0)));
   expectColor(c.pixel(50, 15), {1, 1, 1, 1});
   expectColor(c.pixel(95, 15), {0, 0, 0, 1});
   // A fade to transparent keeps its hue all the way (no grey fringe).
   Canvas f(100, 1);
-  f.fill(Path().rect({0, 0, 100, 1}), Paint::linear({0, 0}, {100, 0}, Color(1, 0.5f, 0, 1), Color(1, 0.5f, 0, 0)));
+  f.fill(Path().rect({0, 0, 100, 1}),
+         Paint::linear({0, 0}, {100, 0}, Color(1, 0.5f, 0, 1), Color(1, 0.5f, 0, 0)));
   Color mid = f.pixel(80, 0);
   EXPECT_NEAR(mid.r, 1, 0.01f);
   EXPECT_NEAR(mid.g, 0.5f, 0.01f);
@@ -170,7 +190,8 @@ TEST(DrawStroke, WidthCapsAndJoins) {
     LineCap cap;
     float beforeStart;
   };
-  // The pixel [8,9]x[48,49] lies off the start (10, 50): a round cap of radius 2 covers 0.315 of it.
+  // The pixel [8,9]x[48,49] lies off the start (10, 50): a round cap of radius 2 covers 0.315 of
+  // it.
   for (Case k : {Case{LineCap::Butt, 0}, Case{LineCap::Square, 1}, Case{LineCap::Round, 0.315f}}) {
     Canvas c(100, 100);
     c.stroke(Path().moveTo({10, 50}).lineTo({90, 50}), {4, LineJoin::Round, k.cap}, Color(1, 1, 1));
@@ -221,6 +242,26 @@ TEST(DrawCanvas, GlowSpreadsPastTheShapeAndFades) {
   EXPECT_LT(c.pixel(95, 50).g, 0.01f);
   EXPECT_EQ(c.pixel(64, 50).r, 0);  // added light keeps the black below black elsewhere
   EXPECT_EQ(c.pixel(64, 50).a, 1);
+}
+
+TEST(DrawCanvas, BrokenOrHugeGeometryStaysSane) {
+  Canvas c(40, 40);
+  const float nan = std::nanf("");
+  c.fill(Path().polygon({{5, 5}, {nan, 20}, {30, 30}}), Color(1, 0, 0));
+  EXPECT_EQ(c.pixel(20, 25).r, 0);  // the broken triangle paints nothing
+  c.fill(Path().circle({20, 20}, 1e30f), Color(0, 1, 0));
+  c.stroke(Path().moveTo({0, 0}).lineTo({INFINITY, 10}), {3}, Color(0, 0, 1));
+  c.glow(Path().circle({20, 20}, 2), Color(1, 1, 1), 1e9f);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      Color p = c.pixel(x, y);
+      ASSERT_TRUE(std::isfinite(p.r + p.g + p.b + p.a)) << x << "," << y;
+      ASSERT_LE(p.a, 1.0f);
+    }
+  // The sane shape among them still lands.
+  Canvas d(40, 40);
+  d.fill(Path().polygon({{nan, nan}, {1, 1}}).rect({10, 10, 10, 10}), Color(1, 0, 0));
+  EXPECT_EQ(d.pixel(15, 15).a, 1);
 }
 
 TEST(DrawCanvas, ImagesRoundTripAndScale) {

@@ -81,9 +81,9 @@ TEST(Synth, AdsrShape) {
   EXPECT_FLOAT_EQ(env.at(0, hold), 0);
   EXPECT_FLOAT_EQ(env.at(0.005f, hold), 0.5f);  // linear attack
   EXPECT_FLOAT_EQ(env.at(0.01f, hold), 1);
-  EXPECT_FLOAT_EQ(env.at(0.11f, hold), 0.5f);   // decayed to sustain
+  EXPECT_FLOAT_EQ(env.at(0.11f, hold), 0.5f);  // decayed to sustain
   EXPECT_FLOAT_EQ(env.at(0.4f, hold), 0.5f);
-  EXPECT_NEAR(env.at(0.7f, hold), 0, 1e-6f);     // released
+  EXPECT_NEAR(env.at(0.7f, hold), 0, 1e-6f);  // released
   EXPECT_FLOAT_EQ(env.length(hold), 0.7f);
   float last = 2;
   for (float t = 0.01f; t < 0.7f; t += 0.001f) {  // never rises after the attack
@@ -94,6 +94,16 @@ TEST(Synth, AdsrShape) {
   // Let go during the attack: the release starts where the attack got to, without a jump.
   EXPECT_NEAR(env.at(0.005f, 0.005f), 0.5f, 1e-4f);
   EXPECT_LT(env.at(0.1f, 0.005f), 0.5f);
+}
+
+TEST(Synth, RunningEnvelopesFollowTheirClosedForms) {
+  Hit hit(0.01f, 0.3f);
+  Decay decay(0.2f, 0.5f);
+  for (size_t i = 0; i < samplesFor(0.6f); ++i) {
+    float t = float(i) * kSampleTime;
+    ASSERT_NEAR(hit.next(), percussive(t, 0.01f, 0.3f), 2e-3f) << t;
+    ASSERT_NEAR(decay.next(), 0.5f * std::exp(-t / 0.2f), 1e-4f) << t;
+  }
 }
 
 TEST(Synth, SweepsMoveByRatioOrLinearly) {

@@ -35,7 +35,8 @@ Extent visibleExtent(const Picture& p, int alphaAbove = 24) {
 
 bool cornersClear(const Picture& p) {
   int w = p.pixels.width() - 1, h = p.pixels.height() - 1;
-  return p.pixels.at(0, 0).a == 0 && p.pixels.at(w, 0).a == 0 && p.pixels.at(0, h).a == 0 && p.pixels.at(w, h).a == 0;
+  return p.pixels.at(0, 0).a == 0 && p.pixels.at(w, 0).a == 0 && p.pixels.at(0, h).a == 0 &&
+         p.pixels.at(w, h).a == 0;
 }
 
 // Mean absolute difference of two rows, over all channels.
@@ -55,7 +56,10 @@ double differingShare(const Picture& a, const Picture& b) {
   for (int y = 0; y < a.pixels.height(); ++y)
     for (int x = 0; x < a.pixels.width(); ++x) {
       const eng::Rgba8 &p = a.pixels.at(x, y), &q = b.pixels.at(x, y);
-      if (std::abs(p.a - q.a) > 60 || (p.a > 128 && q.a > 128 && std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 90)) ++n;
+      if (std::abs(p.a - q.a) > 60 ||
+          (p.a > 128 && q.a > 128 &&
+           std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 90))
+        ++n;
     }
   return double(n) / (a.pixels.width() * a.pixels.height());
 }
@@ -67,14 +71,26 @@ TEST(Art, SpritesHaveTheirWorldSizesAndClearMargins) {
     float minW, maxW, minH, maxH;  // visible extent in world units
   };
   std::vector<Case> cases;
-  for (int i = 0; i < art::kPlaneModels; ++i) cases.push_back({"plane " + std::to_string(i), [i] { return art::plane(i); }, 0.85f, 1.1f, 0.6f, 1.0f});
-  for (int i = 1; i <= art::kBosses; ++i) cases.push_back({"boss " + std::to_string(i), [i] { return art::boss(i); }, 1.9f, 2.8f, 1.3f, 2.0f});
-  for (int i = 1; i <= art::kSubBosses; ++i) cases.push_back({"sub-boss " + std::to_string(i), [i] { return art::subBoss(i); }, 1.0f, 1.35f, 0.6f, 1.1f});
-  for (int i = 0; i < art::kBulletTypes; ++i) cases.push_back({"bullet " + std::to_string(i), [i] { return art::bullet(i); }, 0.08f, 0.32f, 0.35f, 0.6f});
+  for (int i = 0; i < art::kPlaneModels; ++i)
+    cases.push_back(
+        {"plane " + std::to_string(i), [i] { return art::plane(i); }, 0.85f, 1.1f, 0.6f, 1.0f});
+  for (int i = 1; i <= art::kBosses; ++i)
+    cases.push_back(
+        {"boss " + std::to_string(i), [i] { return art::boss(i); }, 1.9f, 2.8f, 1.3f, 2.0f});
+  for (int i = 1; i <= art::kSubBosses; ++i)
+    cases.push_back({"sub-boss " + std::to_string(i), [i] { return art::subBoss(i); }, 1.0f, 1.35f,
+                     0.6f, 1.1f});
+  for (int i = 0; i < art::kBulletTypes; ++i)
+    cases.push_back(
+        {"bullet " + std::to_string(i), [i] { return art::bullet(i); }, 0.08f, 0.32f, 0.35f, 0.6f});
   cases.push_back({"big bullet", art::bigBullet, 0.35f, 0.56f, 0.5f, 0.76f});
-  for (int i = 0; i < art::kEnemyBulletLevels; ++i) cases.push_back({"enemy bullet " + std::to_string(i), [i] { return art::enemyBullet(i); }, 0.1f, 0.44f, 0.1f, 0.62f});
+  for (int i = 0; i < art::kEnemyBulletLevels; ++i)
+    cases.push_back({"enemy bullet " + std::to_string(i), [i] { return art::enemyBullet(i); }, 0.1f,
+                     0.44f, 0.1f, 0.62f});
   cases.push_back({"star", art::star, 0.38f, 0.5f, 0.36f, 0.5f});
-  for (int i = 1; i <= art::kPowerUpKinds; ++i) cases.push_back({"power-up " + std::to_string(i), [i] { return art::powerUp(i); }, 0.5f, 0.62f, 0.5f, 0.62f});
+  for (int i = 1; i <= art::kPowerUpKinds; ++i)
+    cases.push_back({"power-up " + std::to_string(i), [i] { return art::powerUp(i); }, 0.5f, 0.62f,
+                     0.5f, 0.62f});
   cases.push_back({"shield", art::shieldBubble, 1.35f, 1.5f, 1.35f, 1.5f});
   cases.push_back({"explosion 3", [] { return art::explosionFrame(3); }, 0.5f, 1.2f, 0.5f, 1.2f});
   for (const Case& k : cases) {
@@ -105,7 +121,9 @@ TEST(Art, BackgroundsAreOpaqueNineBySixteenAndTileSeamlessly) {
     // picture's ordinary neighbouring rows.
     const int h = b.height();
     double join = rowDifference(b, h - 1, 0);
-    double inside = (rowDifference(b, 0, 1) + rowDifference(b, h - 2, h - 1) + rowDifference(b, h / 2, h / 2 + 1)) / 3;
+    double inside = (rowDifference(b, 0, 1) + rowDifference(b, h - 2, h - 1) +
+                     rowDifference(b, h / 2, h / 2 + 1)) /
+                    3;
     EXPECT_LT(join, inside * 2.5 + 2.0) << "background " << i;
     // A shifted half-height would show a seam where the two ends of the picture differ.
     for (int j = 0; j < i; ++j) EXPECT_GT(differingShare(bgs[i], bgs[j]), 0.5) << i << " vs " << j;
@@ -118,11 +136,14 @@ TEST(Art, ModelsAndBossesAreTellApartAndPaintingRepeats) {
   std::vector<Picture> planes;
   for (int i = 0; i < art::kPlaneModels; ++i) planes.push_back(art::plane(i));
   for (int i = 0; i < art::kPlaneModels; ++i)
-    for (int j = 0; j < i; ++j) EXPECT_GT(differingShare(planes[i], planes[j]), 0.12) << i << " vs " << j;
+    for (int j = 0; j < i; ++j)
+      EXPECT_GT(differingShare(planes[i], planes[j]), 0.12) << i << " vs " << j;
   for (int i = 1; i <= art::kBosses; ++i)
-    for (int j = 1; j < i; ++j) EXPECT_GT(differingShare(art::boss(i), art::boss(j)), 0.15) << i << " vs " << j;
+    for (int j = 1; j < i; ++j)
+      EXPECT_GT(differingShare(art::boss(i), art::boss(j)), 0.15) << i << " vs " << j;
   for (int i = 1; i <= art::kPowerUpKinds; ++i)
-    for (int j = 1; j < i; ++j) EXPECT_GT(differingShare(art::powerUp(i), art::powerUp(j)), 0.2) << i << " vs " << j;
+    for (int j = 1; j < i; ++j)
+      EXPECT_GT(differingShare(art::powerUp(i), art::powerUp(j)), 0.2) << i << " vs " << j;
   EXPECT_EQ(differingShare(art::plane(4), planes[4]), 0);
   const eng::PixelBuffer a = art::background(2).pixels, b = art::background(2).pixels;
   EXPECT_TRUE(std::equal(a.data(), a.data() + size_t(a.width()) * a.height(), b.data()));
@@ -144,8 +165,8 @@ TEST(Art, ExplosionFlaresThenFadesAway) {
   int biggest = 0;
   for (int i = 0; i < art::kExplosionFrames; ++i)
     if (frames[i].first > frames[biggest].first) biggest = i;
-  EXPECT_GT(biggest, 0);                                         // it grows first
-  EXPECT_LT(biggest, art::kExplosionFrames - 3);                 // and then thins out
+  EXPECT_GT(biggest, 0);                                        // it grows first
+  EXPECT_LT(biggest, art::kExplosionFrames - 3);                // and then thins out
   EXPECT_LT(frames.back().first, frames[biggest].first * 0.2);  // nearly gone at the end
   EXPECT_GT(frames[0].second, frames[art::kExplosionFrames - 2].second + 0.25);  // fire, then smoke
 }
@@ -157,11 +178,16 @@ TEST(Art, BadIndicesLogAndShowTheNearestPicture) {
     const char* line;
   };
   const Case cases[] = {
-      {[] { return art::plane(12); }, [] { return art::plane(9); }, "Plane model 12 does not exist, showing 9"},
-      {[] { return art::boss(0); }, [] { return art::boss(1); }, "Boss 0 does not exist, showing 1"},
-      {[] { return art::enemyBullet(-3); }, [] { return art::enemyBullet(0); }, "Enemy bullet level -3 does not exist, showing 0"},
-      {[] { return art::background(5); }, [] { return art::background(4); }, "Background 5 does not exist, showing 4"},
-      {[] { return art::powerUp(0); }, [] { return art::powerUp(1); }, "Power-up kind 0 does not exist, showing 1"},
+      {[] { return art::plane(12); }, [] { return art::plane(9); },
+       "Plane model 12 does not exist, showing 9"},
+      {[] { return art::boss(0); }, [] { return art::boss(1); },
+       "Boss 0 does not exist, showing 1"},
+      {[] { return art::enemyBullet(-3); }, [] { return art::enemyBullet(0); },
+       "Enemy bullet level -3 does not exist, showing 0"},
+      {[] { return art::background(5); }, [] { return art::background(4); },
+       "Background 5 does not exist, showing 4"},
+      {[] { return art::powerUp(0); }, [] { return art::powerUp(1); },
+       "Power-up kind 0 does not exist, showing 1"},
   };
   for (const Case& k : cases) {
     Picture bad = k.bad(), nearest = k.nearest();

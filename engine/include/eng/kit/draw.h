@@ -23,15 +23,20 @@ constexpr float kPi = 3.14159265358979f;
 // ---- colour helpers (straight, non-premultiplied colours) ----
 
 inline Color mix(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
 // Scales r, g, b by factor (below 1 darkens, above 1 lightens, clamped), alpha unchanged.
 inline Color shade(Color c, float factor) {
   return {clampf(c.r * factor, 0, 1), clampf(c.g * factor, 0, 1), clampf(c.b * factor, 0, 1), c.a};
 }
 // Moves r, g, b toward white by t (0..1).
-inline Color tint(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
-inline Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+inline Color tint(Color c, float t) {
+  return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
+}
+inline Color withAlpha(Color c, float a) {
+  return {c.r, c.g, c.b, a};
+}
 // Hue in turns (0..1), saturation and value 0..1.
 Color hsv(float h, float s, float v, float a = 1);
 
@@ -78,7 +83,9 @@ class Path {
 
   // Closed shapes, each its own contour.
   Path& polygon(std::span<const Vec2> points);
-  Path& polygon(std::initializer_list<Vec2> points) { return polygon(std::span(points.begin(), points.size())); }
+  Path& polygon(std::initializer_list<Vec2> points) {
+    return polygon(std::span(points.begin(), points.size()));
+  }
   // A closed curve through every point (Catmull-Rom), for organic outlines.
   Path& smoothPolygon(std::span<const Vec2> points, float tension = 1);
   Path& smoothPolygon(std::initializer_list<Vec2> points, float tension = 1) {
@@ -166,7 +173,9 @@ class Paint {
   static Paint solid(Color c) { return Paint(c); }
   // Colour along the line from p0 (t = 0) to p1 (t = 1), clamped beyond the ends.
   static Paint linear(Vec2 p0, Vec2 p1, std::vector<GradientStop> stops);
-  static Paint linear(Vec2 p0, Vec2 p1, Color c0, Color c1) { return linear(p0, p1, {{0, c0}, {1, c1}}); }
+  static Paint linear(Vec2 p0, Vec2 p1, Color c0, Color c1) {
+    return linear(p0, p1, {{0, c0}, {1, c1}});
+  }
   // Colour by distance from center: t = 0 at the centre, 1 at radius. With a focal point other
   // than the center, t = 0 sits at the focus (a highlight placed off-centre on a sphere).
   static Paint radial(Vec2 center, float radius, std::vector<GradientStop> stops);
@@ -232,7 +241,8 @@ class Noise {
   float value(float x, float y, int periodX = 0, int periodY = 0) const;
   // Sum of octaves of value(), each at twice the frequency and `gain` times the weight of the
   // previous; periods double with the frequency so the sum keeps repeating.
-  float fbm(float x, float y, int octaves, float gain = 0.5f, int periodX = 0, int periodY = 0) const;
+  float fbm(float x, float y, int octaves, float gain = 0.5f, int periodX = 0,
+            int periodY = 0) const;
 
  private:
   float lattice(int x, int y) const;
@@ -290,7 +300,8 @@ class Canvas {
     blurFill(path, Paint(color).blend(Blend::Add), radius, strength);
   }
   // A halo around a stroked line (a glowing filament, a neon edge).
-  void glowStroke(const Path& path, const Stroke& stroke, Color color, float radius, float strength = 1);
+  void glowStroke(const Path& path, const Stroke& stroke, Color color, float radius,
+                  float strength = 1);
   // Draws an image; `placement` maps image pixels to local coordinates. Bilinear sampling.
   void drawImage(const PixelBuffer& image, const Transform& placement = {}, float opacity = 1);
 
@@ -312,8 +323,8 @@ class Canvas {
   // Narrows the span [x0, x1) of row y to the clip. Returns false when none of it is inside;
   // otherwise clipRow[x] is the clip's coverage for x in the span (null when there is no clip).
   bool clipSpan(int y, int& x0, int& x1, const float*& clipRow) const;
-  void blurCoverage(const std::vector<Path::Polyline>& deviceLines, const Paint& paint, float radius,
-                    float strength);
+  void blurCoverage(const std::vector<Path::Polyline>& deviceLines, const Paint& paint,
+                    float radius, float strength);
   void compositeRow(int y, int x0, int x1, const float* coverage, const Paint& paint,
                     const Transform& inverse);
   // How far a flattened curve may stray from the true one, in pixels.

@@ -4,13 +4,13 @@
 // The game ships its sounds as functions built on this instead of files.
 //
 // Everything runs at kAudioSampleRate and is deterministic: noise comes from seeded generators, so
-// the same code always yields the same samples. The per-sample pieces are inline because voices
+// a build yields the same samples on every run. The per-sample pieces are inline because voices
 // call them millions of times while the game's sounds are generated.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -34,7 +34,9 @@ constexpr float kRate = float(kAudioSampleRate);
 constexpr float kSampleTime = 1.0f / kRate;
 
 // Frequency of a MIDI note number (69 is A4, 440 Hz); fractions give detuned pitches.
-inline float noteHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.0f); }
+inline float noteHz(float midi) {
+  return 440.0f * std::exp2((midi - 69.0f) / 12.0f);
+}
 // Whole samples in a duration, rounded to nearest; never negative.
 inline size_t samplesFor(float seconds) {
   return seconds > 0 ? size_t(std::lround(double(seconds) * kAudioSampleRate)) : 0;
@@ -53,14 +55,23 @@ ENG_SYNTH_INLINE float fastExp2(float y) {
   if (y > 127.0f) y = 127.0f;
   float whole = floorFast(y);
   float f = y - whole;
-  float p = 1.0f + f * (0.69314718f + f * (0.24022651f + f * (0.05550411f + f * (0.00961813f +
-            f * (0.00133336f + f * 0.00015404f)))));
-  return p * std::bit_cast<float>(uint32_t(int32_t(whole) + 127) << 23);
+  float p = 1.0f +
+            f * (0.69314718f +
+                 f * (0.24022651f +
+                      f * (0.05550411f + f * (0.00961813f + f * (0.00133336f + f * 0.00015404f)))));
+  uint32_t bits = uint32_t(int32_t(whole) + 127) << 23;
+  float scale;
+  std::memcpy(&scale, &bits, sizeof scale);  // 2^whole, built from its exponent bits
+  return p * scale;
 }
-ENG_SYNTH_INLINE float fastExp(float x) { return fastExp2(x * 1.44269504f); }
+ENG_SYNTH_INLINE float fastExp(float x) {
+  return fastExp2(x * 1.44269504f);
+}
 
 // Decibels to a gain factor.
-inline float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
+inline float dbToGain(float db) {
+  return std::pow(10.0f, db / 20.0f);
+}
 
 namespace detail {
 // sin(2π·cycles) by a least-maximum-error polynomial, accurate to 1e-6; constexpr so the table
@@ -93,17 +104,21 @@ ENG_SYNTH_INLINE float sinPhase(float phase) {
   return v[0] + (v[1] - v[0]) * f;
 }
 // sin(2π·cycles) for any number of cycles.
-ENG_SYNTH_INLINE float sinCycles(float cycles) { return sinPhase(cycles - floorFast(cycles)); }
+ENG_SYNTH_INLINE float sinCycles(float cycles) {
+  return sinPhase(cycles - floorFast(cycles));
+}
 
 // Smooth saturation (a tanh look-alike) that stays strictly inside -1..1; about linear below 0.3.
-inline float softClip(float x) {
+ENG_SYNTH_INLINE float softClip(float x) {
   x = std::clamp(x, -3.0f, 3.0f);
   float x2 = x * x;
   return 0.9999f * x * (27 + x2) / (27 + 9 * x2);
 }
 // Overdrive: drive > 1 pushes the signal into softClip and rounds its waveform; an input peak of
 // 1 comes out as 1.
-inline float distort(float x, float drive) { return softClip(x * drive) / softClip(drive); }
+ENG_SYNTH_INLINE float distort(float x, float drive) {
+  return softClip(x * drive) / softClip(drive);
+}
 
 // ---- noise ----
 
@@ -118,7 +133,7 @@ class Noise {
     return state_;
   }
   float uniform() { return float(nextU32() >> 8) * (1.0f / 16777216.0f); }  // 0..1
-  float white() { return uniform() * 2 - 1; }                                 // -1..1
+  float white() { return uniform() * 2 - 1; }                               // -1..1
 
  private:
   uint32_t state_;
@@ -162,15 +177,25 @@ class Oscillator {
     float p = phaseMod == 0 ? phase_ : wrap(phase_ + phaseMod);
     float out = 0;
     switch (wave_) {
-      case Wave::Sine: out = sinPhase(p); break;
-      case Wave::Saw: out = 2 * p - 1 - blep(p, dt); break;
+      case Wave::Sine:
+        out = sinPhase(p);
+        break;
+      case Wave::Saw:
+        out = 2 * p - 1 - blep(p, dt);
+        break;
       case Wave::Square:
         out = (p < duty_ ? 1.0f : -1.0f) + blep(p, dt) - blep(wrap(p - duty_ + 1), dt);
         out += 1 - 2 * duty_;  // keeps narrow pulses centred on zero
         break;
-      case Wave::Triangle: out = p < 0.5f ? 4 * p - 1 : 3 - 4 * p; break;
-      case Wave::Noise: out = white_.white(); break;
-      case Wave::Pink: out = pink_.next(); break;
+      case Wave::Triangle:
+        out = p < 0.5f ? 4 * p - 1 : 3 - 4 * p;
+        break;
+      case Wave::Noise:
+        out = white_.white();
+        break;
+      case Wave::Pink:
+        out = pink_.next();
+        break;
     }
     phase_ += dt;
     if (phase_ >= 1) phase_ -= floorFast(phase_);
@@ -233,6 +258,33 @@ struct Adsr {
   }
 };
 
+// An Adsr played out sample by sample: worked out every 16 samples and joined by straight lines,
+// a fraction of the cost of calling Adsr::at for each sample and the same to the ear.
+class AdsrRun {
+ public:
+  AdsrRun(const Adsr& env, float hold) : env_(env), hold_(hold) {}
+  ENG_SYNTH_INLINE float next() {
+    if (left_ == 0) {
+      next_ += kStep;
+      float target = env_.at(float(next_) * kSampleTime, hold_);
+      slope_ = (target - level_) * (1.0f / kStep);
+      left_ = kStep;
+    }
+    float v = level_;
+    level_ += slope_;
+    --left_;
+    return v;
+  }
+
+ private:
+  static constexpr int kStep = 16;
+  Adsr env_;
+  float hold_;
+  float level_ = 0, slope_ = 0;
+  int left_ = 0;
+  long next_ = 0;  // sample index of the control point being approached
+};
+
 // Percussive envelope: a short linear attack then an exponential fall by 60 dB over `decay`.
 ENG_SYNTH_INLINE float percussive(float t, float attack, float decay) {
   if (t < 0) return 0;
@@ -265,7 +317,10 @@ class Hit {
     if (level_ < 1 && !falling_) {
       float v = level_;
       level_ += rise_;
-      if (level_ >= 1) level_ = 1, falling_ = true;
+      if (level_ >= 1) {
+        level_ = 1;
+        falling_ = true;
+      }
       return v;
     }
     return fall_.next();
@@ -372,7 +427,7 @@ class Biquad {
 // (damping 0..0.5).
 class Echo {
  public:
-  Echo(float seconds, float feedback, float wet, float damping = 0.3f);
+  Echo(float seconds, float feedback, float wet, float damping = 0.3f, float dry = 1);
   ENG_SYNTH_INLINE float process(float x) {
     float d = line_[pos_];
     // Two-tap average rather than a recursive filter: no chain from one sample to the next, so
@@ -381,7 +436,7 @@ class Echo {
     last_ = d;
     line_[pos_] = x + tone * feedback_;
     if (++pos_ == line_.size()) pos_ = 0;
-    return x + d * wet_;
+    return x * dry_ + d * wet_;
   }
   // The same over a whole buffer in place, without the per-sample wrap test.
   void processBlock(std::span<float> buffer);
@@ -389,7 +444,7 @@ class Echo {
  private:
   std::vector<float> line_;
   size_t pos_ = 0;
-  float feedback_, wet_, damping_;
+  float feedback_, wet_, damping_, dry_;
   float last_ = 0;
 };
 
@@ -405,12 +460,13 @@ struct ReverbSettings {
 class Reverb {
  public:
   explicit Reverb(ReverbSettings settings = {}, float sampleRate = kRate);
+  // The same as process() over a whole buffer in place, in runs that need no wrap test inside.
+  void processBlock(std::span<float> buffer);
   ENG_SYNTH_INLINE float process(float x) {
     float in = x * 0.05f;
-    float sum = combs_[0].process(in, feedback_, damping_) +
-                combs_[1].process(in, feedback_, damping_) +
-                combs_[2].process(in, feedback_, damping_) +
-                combs_[3].process(in, feedback_, damping_);
+    float sum =
+        combs_[0].process(in, feedback_, damping_) + combs_[1].process(in, feedback_, damping_) +
+        combs_[2].process(in, feedback_, damping_) + combs_[3].process(in, feedback_, damping_);
     sum = allpasses_[1].process(allpasses_[0].process(sum));
     return x * dry_ + sum * wet_;
   }
@@ -531,6 +587,7 @@ struct Track {
   std::vector<int> order;
   float gain = 1;
   float reverbSend = 0;
+  float echoSend = 0;  // into the song's tempo echo
   // Optional effect on the track's own loop (use processLoop inside so it stays seamless).
   std::function<void(std::vector<float>&)> effect;
   // 0..1: how far the kick track (see Song::duckSource) pushes this track down on each hit.
@@ -547,13 +604,21 @@ struct Song {
   int bars = 4;
   std::vector<Track> tracks;
   ReverbSettings reverb{0.75f, 0.4f, 1.0f, 0.0f};
+  // The echo that tracks send to, timed in steps so its repeats land on the beat grid.
+  struct EchoSettings {
+    float steps = 3;  // a dotted eighth at four steps a beat
+    float feedback = 0.35f;
+    float damping = 0.3f;
+  } echo;
   int duckSource = -1;  // index of the track whose notes duck the others, or -1
   float duckSeconds = 0.18f;
   float masterPeak = 0.89f;
 };
 
 // Steps in the whole loop.
-inline long songSteps(const Song& s) { return long(s.stepsPerBar) * s.bars; }
+inline long songSteps(const Song& s) {
+  return long(s.stepsPerBar) * s.bars;
+}
 // Samples in the whole loop: the exact loop duration rounded once, so tempo never drifts.
 size_t loopSamples(const Song& s);
 // Sample at which a step starts (steps past the end wrap).

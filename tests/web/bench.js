@@ -1,0 +1,38 @@
+// Time from navigation to the game's first drawn frame (the page's "vantorel-first-frame" mark),
+// on a first visit and on a return visit served by the service worker. Usage: node bench.js [RUNS]
+import {launch, phone, url} from './browser.js';
+
+const runs = Math.max(1, Number(process.argv[2]) || 5);
+
+async function firstFrameMs(page) {
+  await page.waitForFunction(() => performance.getEntriesByName('vantorel-first-frame').length > 0, null,
+    {timeout: 60000});
+  return page.evaluate(() => performance.getEntriesByName('vantorel-first-frame')[0].startTime);
+}
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const median = sorted[Math.floor(sorted.length / 2)];
+  return `median ${median.toFixed(0)} ms (min ${sorted[0].toFixed(0)}, max ${sorted.at(-1).toFixed(0)}, ${values.length} runs)`;
+}
+
+const browser = await launch();
+const first = [];
+const again = [];
+try {
+  for (let i = 0; i < runs; i++) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(url);
+    first.push(await firstFrameMs(page));
+    // Wait for the service worker to hold every file before the return visit.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    again.push(await firstFrameMs(page));
+    await context.close();
+  }
+} finally {
+  await browser.close();
+}
+console.log(`web-bench: first frame, first visit:  ${summary(first)}`);
+console.log(`web-bench: first frame, return visit: ${summary(again)}`);
