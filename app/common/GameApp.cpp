@@ -1,6 +1,7 @@
 #include "common/GameApp.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "eng/engine.h"
 #include "eng/physics.h"
 #include "eng/platform.h"
+#include "eng/storage/folders.h"
 #include "eng/storage/preferences.h"
 #include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
@@ -15,6 +17,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
 #include "game/progress/KeepScore.h"
+#include "game/progress/SaveSystem.h"
 
 namespace app {
 
@@ -77,6 +80,34 @@ void GameApp::onShown() {
   impl_->hidden = false;
   eng::Time::setTimeScale(impl_->timeScaleBeforeHidden);
   if (impl_->audio) impl_->audio->setPaused(false);
+}
+
+std::string GameApp::debugSavedRecord() const {
+  const std::string file = eng::storage::dataDirectory() + "/thescores.fun";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return "null";
+  try {
+    auto record = SaveSystem::LoadPlayerFrom(file);
+    if (!record) return "null";
+    std::ostringstream out;
+    out << "{\"stars\":" << record->stars << ",\"scores\":[";
+    if (record->scores)
+      for (size_t i = 0; i < record->scores->size(); ++i) out << (i ? "," : "") << (*record->scores)[i];
+    out << "]}";
+    return out.str();
+  } catch (const std::exception& e) {
+    return std::string("{\"error\":\"unreadable\"}");
+  }
+}
+
+bool GameApp::debugEndRun() {
+  if (!impl_->engine.hasScene()) return false;
+  eng::GameObject* plane = impl_->engine.scene().findWithTag("Player");
+  auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
+  if (!player) return false;
+  player->playerHealth = 0;
+  player->ReceiveDamage();
+  return true;
 }
 
 eng::Engine& GameApp::engine() { return impl_->engine; }

@@ -45,6 +45,11 @@ class GameApp {
   // enemies launched, player position, frames.
   std::string debugState() const;
 
+  // The saved record as one-line JSON ({"stars":…,"scores":[…]}), or "null" when there is none.
+  std::string debugSavedRecord() const;
+  // Ends the battle's run as a last hit would (the real game-over path); false outside a battle.
+  bool debugEndRun();
+
   eng::Engine& engine();
   eng::Platform& platform();
 

@@ -80,6 +80,15 @@ EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_state() {
   return debugText.c_str();
 }
 
+// The save file's record as JSON, or "null"; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_saved() {
+  debugText = game ? game->debugSavedRecord() : std::string("null");
+  return debugText.c_str();
+}
+
+// Ends the current run through the game's own game-over path (for the save test).
+EMSCRIPTEN_KEEPALIVE int vantorel_debug_end_run() { return game && game->debugEndRun() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE void vantorel_back() {
   if (!game || backHeld) return;
   sendBackKey(true);

@@ -122,6 +122,8 @@
   window.vantorel = {
     state: () => state,
     debugState: () => JSON.parse(Module.UTF8ToString(Module._vantorel_debug_state())),
+    savedRecord: () => JSON.parse(Module.UTF8ToString(Module._vantorel_debug_saved())),
+    endRun: () => Module._vantorel_debug_end_run() === 1,
     persist: () => Module.vantorelPersist(),
   };
 

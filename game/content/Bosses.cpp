@@ -27,7 +27,7 @@ constexpr float kEntryHeight = 7.5f;
 // width.
 constexpr float kEscortX = 1.95f;
 // How far below the boss the escorts fly, so the boss's shots and theirs never cross a body.
-constexpr float kEscortDrop = 1.35f;
+constexpr float kEscortDrop = 1.5f;
 
 struct ChiefDesign {
   int health;

@@ -10,7 +10,6 @@ import {colourDistance, debugState, finger, gameView, inView, launch, openGame, 
 // them in step with the scenes.
 const JOYSTICK = {x: 0.5, y: 0.88};    // battle: the fixed joystick, bottom centre
 const MENU_PLAY = {x: 0.5, y: 0.62};   // menu: the Play button
-const MENU_CHEST = {x: 0.5, y: 0.8};   // menu: the reward chest
 const MENU = 0;
 const BATTLE = 1;
 // The battle camera, centred on the origin, shows this many world units across and down.
@@ -90,23 +89,31 @@ test('a finger on the joystick steers the plane while the battle runs', async ()
   await context.close();
 });
 
-test('a save made in the game is there after a reload', async () => {
+test('a finished run is saved and still there after a reload', async () => {
   const context = await browser.newContext(phone);
   const first = await openGame(context);
   await startPlaying(first.page);
-  const before = await debugState(first.page);
-  assert.equal(before.scene, MENU, 'the game should open in the menu');
+  await enterBattle(first.page);
+  assert.equal(await first.page.evaluate(() => window.vantorel.savedRecord()), null, 'a new browser has no save');
 
-  // The chest's stars go straight into the save file.
-  const view = await gameView(first.page);
-  await first.page.touchscreen.tap(...Object.values(inView(view, MENU_CHEST.x, MENU_CHEST.y)));
-  const won = await waitFor(first.page, (s) => s.stars > before.stars, 'the chest to give stars', 5000);
+  // Play a little, then end the run the way a last hit does: the score panel saves it.
+  await first.page.waitForTimeout(1500);
+  assert.ok(await first.page.evaluate(() => window.vantorel.endRun()));
+  const finished = await debugState(first.page);
+  let saved = null;
+  for (let i = 0; i < 50 && !saved; ++i) {
+    await first.page.waitForTimeout(100);
+    saved = await first.page.evaluate(() => window.vantorel.savedRecord());
+  }
+  assert.ok(saved, 'no save file after the run ended');
+  assert.equal(saved.scores.length, 3);
+  assert.equal(saved.scores[0], finished.score);
+  assert.equal(saved.stars, finished.stars);
   await first.page.evaluate(() => window.vantorel.persist());
 
   await first.page.reload();
   await startPlaying(first.page);
-  const reloaded = await debugState(first.page);
-  assert.equal(reloaded.stars, won.stars);
+  assert.deepEqual(await first.page.evaluate(() => window.vantorel.savedRecord()), saved);
   assert.deepEqual(first.errors, []);
   await context.close();
 });

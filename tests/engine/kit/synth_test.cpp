@@ -281,3 +281,28 @@ TEST(Synth, SequencerPlaysTheOrderAndReportsOverflow) {
   EXPECT_EQ(renders, 1);  // the same note twice is rendered once
   EXPECT_TRUE(capture.hasError("Track 0: 1 notes fall outside the loop and were dropped"));
 }
+
+TEST(Synth, VelocityAsGainRendersOnceAndScales) {
+  // For a voice whose velocity only sets its level, both ways give the same loop.
+  auto render = [](bool asGain, std::vector<float>& asked) {
+    Song song;
+    song.bpm = 120;
+    song.bars = 1;
+    Track t;
+    t.voice = [&](float, float, float v) {
+      asked.push_back(v);
+      return std::vector<float>(10, v);
+    };
+    t.patterns.push_back(parsePattern("X . . . . . . . o . . . x . . ."));
+    t.velocityAsGain = asGain;
+    song.tracks.push_back(t);
+    return renderLoop(song);
+  };
+  std::vector<float> perVelocity, once;
+  auto expected = render(false, perVelocity);
+  auto loop = render(true, once);
+  EXPECT_EQ(perVelocity.size(), 3u);
+  EXPECT_EQ(once, std::vector<float>{1.0f});
+  ASSERT_EQ(loop.size(), expected.size());
+  for (size_t i = 0; i < loop.size(); ++i) ASSERT_NEAR(loop[i], expected[i], 1e-6f) << i;
+}
