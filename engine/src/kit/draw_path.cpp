@@ -96,6 +96,14 @@ Path& Path::polygon(std::span<const Vec2> points) {
 }
 
 namespace {
+
+// Segments for a curve from its ideal (real) count: broken or huge geometry gives the most, not
+// an out-of-range conversion.
+int steps(float ideal) {
+  if (!(ideal >= 1)) return 1;
+  if (ideal >= 256) return 256;
+  return int(std::ceil(ideal));
+}
 // Bézier controls of the Catmull-Rom piece from p1 to p2 with neighbours p0 and p3.
 void catmullRomPiece(Path& path, Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float tension) {
   float k = tension / 6;
@@ -249,7 +257,7 @@ std::vector<Path::Polyline> Path::flatten(const Transform& t, float tolerance) c
         Vec2 q = t.apply(s.c1);
         // Chord error of n even steps is |p0 - 2c + p1| / (4 n²).
         float dd = (last - q * 2 + p).length();
-        int n = std::clamp(int(std::ceil(std::sqrt(dd / (4 * tol)))), 1, 256);
+        int n = steps(std::sqrt(dd / (4 * tol)));
         for (int i = 1; i <= n; ++i) {
           float u = float(i) / n, v = 1 - u;
           push(last * (v * v) + q * (2 * u * v) + p * (u * u));
@@ -258,7 +266,7 @@ std::vector<Path::Polyline> Path::flatten(const Transform& t, float tolerance) c
         Vec2 c1 = t.apply(s.c1), c2 = t.apply(s.c2);
         // Chord error of n even steps is at most 3/4 of the largest second difference over n².
         float dd = std::max((last - c1 * 2 + c2).length(), (c1 - c2 * 2 + p).length());
-        int n = std::clamp(int(std::ceil(std::sqrt(0.75f * dd / tol))), 1, 256);
+        int n = steps(std::sqrt(0.75f * dd / tol));
         for (int i = 1; i <= n; ++i) {
           float u = float(i) / n, v = 1 - u;
           push(last * (v * v * v) + c1 * (3 * u * v * v) + c2 * (3 * u * u * v) + p * (u * u * u));
