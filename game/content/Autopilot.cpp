@@ -17,9 +17,9 @@
 namespace content {
 namespace {
 
-constexpr float kPlaneSpeed = 4.3f;   // the plane's sideways speed at full deflection
-constexpr float kPlaneHalf = 0.4f;    // half the plane's collider
-constexpr float kReach = 1.8f;        // how far the screen bounds let the plane go from the middle
+constexpr float kPlaneSpeed = 4.3f;    // the plane's sideways speed at full deflection
+constexpr float kPlaneHalf = 0.4f;     // half the plane's collider
+constexpr float kReach = 1.8f;         // how far the screen bounds let the plane go from the middle
 constexpr float kShotInterval = 0.8f;  // the basic bullet's cadence
 constexpr float kShotSpeed = 5.5f;
 constexpr int kColumns = 37;

@@ -67,8 +67,8 @@ class EscortHolder : public eng::Script<EscortHolder> {
 // A fly-in from `from` to `to`, decelerating as it arrives, bulging `sway` sideways on the way.
 // It waits at `from` until `delay` and arrives at `delay + seconds`; the three entry events fall
 // early, shortly before the end and at the end.
-std::shared_ptr<eng::AnimationClip> entryClip(eng::Vec2 from, eng::Vec2 to, float sway,
-                                              float delay, float seconds) {
+std::shared_ptr<eng::AnimationClip> entryClip(eng::Vec2 from, eng::Vec2 to, float sway, float delay,
+                                              float seconds) {
   const float length = delay + seconds;
   auto clip = std::make_shared<eng::AnimationClip>("entry", length, false);
   auto& keys = clip->track().localPosition;
@@ -93,8 +93,8 @@ std::shared_ptr<eng::AnimationClip> entryClip(eng::Vec2 from, eng::Vec2 to, floa
 // sub-boss share. The collider is a trigger so that falling planes pass through instead of
 // piling up on a body that does not give way, and it stays clear of the point below the body
 // where the shots appear.
-void dress(eng::GameObject& o, const eng::SpritePtr& look, int order, unsigned frozen,
-           float drag, float maxBoxHeight, const char* trail, float trailWidth,
+void dress(eng::GameObject& o, const eng::SpritePtr& look, int order, unsigned frozen, float drag,
+           float maxBoxHeight, const char* trail, float trailWidth,
            std::shared_ptr<eng::AnimationClip> entry, eng::Vec2 start) {
   o.transform().setLocalPosition({start.x, start.y, 0});
   auto* sr = o.addComponent<eng::SpriteRenderer>(look);

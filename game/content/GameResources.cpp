@@ -119,8 +119,11 @@ void makeSprites() {
 }
 
 void makeClips() {
-  for (const auto& entry : sound::allSounds()) {
-    auto c = std::make_shared<eng::AudioClip>(entry.name, entry.make());
+  std::vector<eng::SoundData> made = sound::generateAll();  // side by side where there are threads
+  auto entries = sound::allSounds();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& entry = entries[i];
+    auto c = std::make_shared<eng::AudioClip>(entry.name, std::move(made[i]));
     eng::Resources::add(entry.name, c);
     clips()[entry.name] = c;
   }
@@ -216,9 +219,8 @@ eng::AudioClipPtr clip(std::string_view name) {
 }
 
 void loadResources() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
+  // Tests may clear the resource table between cases; build again when that happened.
+  if (eng::Resources::contains("Proyectile") && eng::Resources::contains("MainEnemy")) return;
   makeMaterials();
   makeSprites();
   makeClips();

@@ -27,7 +27,8 @@ CreateEnemies* mainSpawner() {
 
 void ChiefScript::start() {
   enemyProyectile = eng::Resources::load<eng::Prefab>("EnemyProyectile");
-  if (CreateEnemies* spawner = mainSpawner(); spawner && !spawner->possibleEnemyProyectile.empty()) {
+  if (CreateEnemies* spawner = mainSpawner();
+      spawner && !spawner->possibleEnemyProyectile.empty()) {
     currentChiefProyectile = spawner->possibleEnemyProyectile[0];
   } else {
     eng::logError("ChiefScript: no projectile sprite on the main camera's spawner");

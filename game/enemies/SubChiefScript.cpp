@@ -31,8 +31,8 @@ void SubChiefScript::start() {
   if (spawner && entry < spawner->possibleEnemyProyectile.size()) {
     currentChiefProyectile = spawner->possibleEnemyProyectile[entry];
   } else {
-    eng::logError("SubChiefScript: no projectile sprite for level " + std::to_string(CreateEnemies::level) +
-                  " on the main camera's spawner");
+    eng::logError("SubChiefScript: no projectile sprite for level " +
+                  std::to_string(CreateEnemies::level) + " on the main camera's spawner");
   }
 
   sr = getComponent<eng::SpriteRenderer>();
@@ -51,7 +51,8 @@ void SubChiefScript::start() {
 void SubChiefScript::takeCameraSources() {
   audios.clear();
   if (eng::Camera* cam = eng::Camera::main())
-    for (eng::AudioSource* s : cam->gameObject().getComponents<eng::AudioSource>()) audios.emplace_back(s);
+    for (eng::AudioSource* s : cam->gameObject().getComponents<eng::AudioSource>())
+      audios.emplace_back(s);
   audiosTaken = true;
 }
 

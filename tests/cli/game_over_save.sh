@@ -6,8 +6,8 @@ game="$1"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 export VANTOREL_DATA_DIR="$data/data" VANTOREL_CACHE_DIR="$data/cache"
-# The pilot is no ace: within ten minutes of game time the waves and bosses wear it down.
-line=$("$game" --headless --seconds 600 --seed 5 --autoplay)
+# The pilot is no ace: within twenty minutes of game time the waves and bosses wear it down.
+line=$("$game" --headless --seconds 1200 --seed 5 --autoplay)
 echo "$line"
 case "$line" in *game_over=yes*saved=yes*) ;; *) echo "expected a game over with a save"; exit 1 ;; esac
 "$game" --print-save

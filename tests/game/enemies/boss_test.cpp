@@ -220,11 +220,13 @@ TEST_F(Boss, HandsTheBattleBackToTheWavesTheMainMusicTheCountersAndTheBanner) {
   eng::GameObject* boss = summon("MainEnemy");
   for (auto* c : counters) ASSERT_FALSE(c->activeSelf());
   EXPECT_EQ(playing(), std::vector<int>{kBossMusic});
+  CreateEnemies::indexEnemy = -1;  // no look at all, so that a redrawn one shows
   shoot(*boss);
   runFor(1.98);
   EXPECT_FALSE(CreateEnemies::create);
   EXPECT_FALSE(banner->activeSelf());
   EXPECT_EQ(playing(), std::vector<int>{kBossMusic});
+  EXPECT_EQ(CreateEnemies::indexEnemy, -1);
   runFor(0.02);
   EXPECT_TRUE(CreateEnemies::create);
   EXPECT_GE(CreateEnemies::indexEnemy, 0);
@@ -272,6 +274,8 @@ TEST_F(Boss, IsDefeatedOnceHoweverManyBulletsHitItWhileItFalls) {
   for (const auto& extra : extraHits) {
     SCOPED_TRACE(testing::Message() << extra.size() << " extra hits");
     battle_test::resetSharedState();
+    // Far from the next milestone, so the resumed waves show no banner of their own.
+    CreateEnemies::level = 2;
     chief_test::Probe::made().clear();
     engine.loadSceneNow(1);
     engine.frame(chief_test::kStep);

@@ -172,7 +172,8 @@ struct ChiefWorld : ::testing::Test {
     shield.setActive(false);
     player->defShield = &shield;
 
-    for (const char* name : {"txtScore", "txtStarScore", "imgStars"}) counters.push_back(&s.createObject(name));
+    for (const char* name : {"txtScore", "txtStarScore", "imgStars"})
+      counters.push_back(&s.createObject(name));
   }
 
   // A chief template: a 2 x 1.5 sprite, a body held on its line, a collider that the template
@@ -193,7 +194,9 @@ struct ChiefWorld : ::testing::Test {
     if (entry) {
       auto clip = std::make_shared<eng::AnimationClip>("entry", kEntrySeconds);
       clip->track().localPosition = {{0, {0, 7.5f, 0}}, {kEntrySeconds, {0, kPost, 0}}};
-      clip->addEvent(0.1f, "StartSound").addEvent(0.8f, "DeactivateTrail").addEvent(kEntrySeconds, "StartFighting");
+      clip->addEvent(0.1f, "StartSound")
+          .addEvent(0.8f, "DeactivateTrail")
+          .addEvent(kEntrySeconds, "StartFighting");
       o.addComponent<eng::Animator>()->addState("entry", clip);
     }
     auto* script = o.addComponent<Script>();
@@ -202,7 +205,8 @@ struct ChiefWorld : ::testing::Test {
   }
 
   // A copy of the template, started; without an entry it is sent to fight at once.
-  eng::GameObject* summon(const std::string& name, bool fightNow = true, eng::Vec3 at = {0, kPost, 0}) {
+  eng::GameObject* summon(const std::string& name, bool fightNow = true,
+                          eng::Vec3 at = {0, kPost, 0}) {
     eng::GameObject* o = eng::instantiate(*eng::Resources::load<eng::Prefab>(name), at);
     engine.frame(kStep);
     if (fightNow) o->sendMessage("StartFighting");

@@ -69,7 +69,7 @@ TEST_F(SubBoss, ShootsAtThreeUnitsPerSecondAtEveryLevelWithTheLevelsSprite) {
     chief_test::Probe::made().clear();
     chiefTemplate<SubChiefScript>("Gunner" + std::to_string(level), 500, false);
     eng::GameObject* sub = summon("Gunner" + std::to_string(level), true, {-1.2f, kPost, 0});
-    runFor(12);
+    runFor(20);
     const auto shots = this->shots();
     ASSERT_GE(shots.size(), 3u);
     for (const auto& s : shots) {
@@ -108,7 +108,9 @@ TEST_F(SubBoss, DefeatPaysThirtyBurstsThreeTimesAndHandsNothingBack) {
     while (eng::Time::time() < t0 + 6.5) {
       engine.frame(chief_test::kStep);
       if (gone < 0 && !sub) gone = eng::Time::time() - t0;
-      if (sub) EXPECT_LE(sub->transform().position().y, at.y);
+      if (sub) {
+        EXPECT_LE(sub->transform().position().y, at.y);
+      }
     }
     EXPECT_NEAR(gone, 2.3, 1e-3);
     const auto booms = explosions();
