@@ -18,12 +18,14 @@ void refill(int enemies, int bullets, int pickups, int stars) {
   for (int n = count("Enemy"); n < enemies; ++n) eng::instantiate(*enemy);
   auto bullet = eng::Resources::load<eng::Prefab>("Proyectile");
   for (int n = count("Proyectile"); n < bullets; ++n) {
-    auto* b = eng::instantiate(*bullet, {eng::Random::range(-2.6f, 2.6f), eng::Random::range(-2.0f, 4.5f), 0});
+    auto* b = eng::instantiate(
+        *bullet, {eng::Random::range(-2.6f, 2.6f), eng::Random::range(-2.0f, 4.5f), 0});
     b->getComponent<BulletScript>()->bulletSpeed = 5.5f;
   }
   const char* kinds[] = {"power1_pref", "power2_pref", "power3_pref", "power4_pref"};
   for (int n = count("tagpower"); n < pickups; ++n)
-    eng::instantiate(*eng::Resources::load<eng::Prefab>(kinds[n % 4]), {eng::Random::range(-2.5f, 2.5f), 3, 0});
+    eng::instantiate(*eng::Resources::load<eng::Prefab>(kinds[n % 4]),
+                     {eng::Random::range(-2.5f, 2.5f), 3, 0});
   auto star = eng::Resources::load<eng::Prefab>("Star");
   for (int n = count("Star"); n < stars; ++n) eng::instantiate(*star);
 }

@@ -8,7 +8,9 @@ namespace {
 class Spinner : public eng::Script<Spinner> {
  public:
   void update() override { transform().rotate(1.0f); }
-  void fixedUpdate() override { transform().setLocalPosition(transform().localPosition() + eng::Vec3{0.001f, 0, 0}); }
+  void fixedUpdate() override {
+    transform().setLocalPosition(transform().localPosition() + eng::Vec3{0.001f, 0, 0});
+  }
 };
 
 class Pulser : public eng::Script<Pulser> {
@@ -38,8 +40,12 @@ void frameWith(benchmark::State& state) {
   state.counters["routines"] = double(engine.scene().routineCount());
 }
 
-void BM_FrameBehaviours(benchmark::State& s) { frameWith<Spinner>(s); }
-void BM_FrameRoutines(benchmark::State& s) { frameWith<Pulser>(s); }
+void BM_FrameBehaviours(benchmark::State& s) {
+  frameWith<Spinner>(s);
+}
+void BM_FrameRoutines(benchmark::State& s) {
+  frameWith<Pulser>(s);
+}
 
 }  // namespace
 

@@ -53,20 +53,28 @@ bool parse(int argc, char** argv, Args& a) {
       }
       return argv[++i];
     };
-    if (s == "--headless") a.headless = true;
-    else if (s == "--autoplay") a.autoplay = true;
-    else if (s == "--demo") a.demo = true;
-    else if (s == "--verbose") a.verbose = true;
+    if (s == "--headless")
+      a.headless = true;
+    else if (s == "--autoplay")
+      a.autoplay = true;
+    else if (s == "--demo")
+      a.demo = true;
+    else if (s == "--verbose")
+      a.verbose = true;
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
-    } else if (s == "--frames" || s == "--seconds" || s == "--seed" || s == "--window" || s == "--screenshot") {
+    } else if (s == "--frames" || s == "--seconds" || s == "--seed" || s == "--window" ||
+               s == "--screenshot") {
       const char* v = next(s.c_str());
       if (!v) return false;
       char* end = nullptr;
-      if (s == "--frames") a.frames = std::strtol(v, &end, 10);
-      else if (s == "--seconds") a.seconds = std::strtod(v, &end);
-      else if (s == "--seed") a.seed = uint32_t(std::strtoul(v, &end, 10));
+      if (s == "--frames")
+        a.frames = std::strtol(v, &end, 10);
+      else if (s == "--seconds")
+        a.seconds = std::strtod(v, &end);
+      else if (s == "--seed")
+        a.seed = uint32_t(std::strtoul(v, &end, 10));
       else if (s == "--screenshot") {
         a.screenshot = v;
         continue;
@@ -108,7 +116,10 @@ int runHeadless(const Args& a) {
   o.offscreen = !a.screenshot.empty();
   o.demo = a.demo;
   o.seed = a.seed ? a.seed : 1;
-  if (a.autoplay) o.afterBattleBuilt = [](eng::Scene& s) { s.createObject("Autopilot").addComponent<content::Autopilot>(); };
+  if (a.autoplay)
+    o.afterBattleBuilt = [](eng::Scene& s) {
+      s.createObject("Autopilot").addComponent<content::Autopilot>();
+    };
   GameApp game(o);
   eng::Engine& engine = game.engine();
 
@@ -119,7 +130,8 @@ int runHeadless(const Args& a) {
   while (frames < maxFrames) {
     auto t0 = std::chrono::steady_clock::now();
     game.frame(kStep);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     total += ms;
     worst = std::max(worst, ms);
     ++frames;
@@ -138,9 +150,10 @@ int runHeadless(const Args& a) {
   }
   if (a.autoplay || a.frames < 0) {
     int launched = 0;
-    if (auto* spawner = engine.scene().findObjectOfType<CreateEnemies>()) launched = spawner->launchedCount();
-    std::printf("score=%d stars=%d level=%d launched=%d frames=%ld", KeepScore::totalScore, KeepScore::starScore,
-                CreateEnemies::level, launched, frames);
+    if (auto* spawner = engine.scene().findObjectOfType<CreateEnemies>())
+      launched = spawner->launchedCount();
+    std::printf("score=%d stars=%d level=%d launched=%d frames=%ld", KeepScore::totalScore,
+                KeepScore::starScore, CreateEnemies::level, launched, frames);
     if (ended) {
       bool saved = false;
       try {
@@ -151,10 +164,11 @@ int runHeadless(const Args& a) {
     } else {
       std::printf(" game_over=no");
     }
-    std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames ? total / double(frames) : 0.0, worst);
-  } else {
-    std::printf("frames=%ld mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames, frames ? total / double(frames) : 0.0,
+    std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames ? total / double(frames) : 0.0,
                 worst);
+  } else {
+    std::printf("frames=%ld mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames,
+                frames ? total / double(frames) : 0.0, worst);
   }
   return 0;
 }
@@ -181,7 +195,8 @@ int runWindow(const Args& a) {
 int runCommandLine(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) return 2;
-  if (a.printSave) return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
+  if (a.printSave)
+    return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (a.headless || !a.screenshot.empty()) return runHeadless(a);
   return runWindow(a);
 }

@@ -1,8 +1,8 @@
 #include "common/GameApp.h"
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "eng/audio.h"
@@ -92,7 +92,8 @@ std::string GameApp::debugSavedRecord() const {
     std::ostringstream out;
     out << "{\"stars\":" << record->stars << ",\"scores\":[";
     if (record->scores)
-      for (size_t i = 0; i < record->scores->size(); ++i) out << (i ? "," : "") << (*record->scores)[i];
+      for (size_t i = 0; i < record->scores->size(); ++i)
+        out << (i ? "," : "") << (*record->scores)[i];
     out << "]}";
     return out.str();
   } catch (const std::exception& e) {
@@ -110,17 +111,22 @@ bool GameApp::debugEndRun() {
   return true;
 }
 
-eng::Engine& GameApp::engine() { return impl_->engine; }
-eng::Platform& GameApp::platform() { return *impl_->platform; }
+eng::Engine& GameApp::engine() {
+  return impl_->engine;
+}
+eng::Platform& GameApp::platform() {
+  return *impl_->platform;
+}
 
 std::string GameApp::debugState() const {
   std::ostringstream out;
   auto& e = impl_->engine;
-  out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1) << ",\"score\":" << KeepScore::totalScore
-      << ",\"stars\":" << KeepScore::starScore << ",\"level\":" << CreateEnemies::level
-      << ",\"frames\":" << eng::Time::frameCount();
+  out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1)
+      << ",\"score\":" << KeepScore::totalScore << ",\"stars\":" << KeepScore::starScore
+      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount();
   if (e.hasScene()) {
-    if (auto* spawner = e.scene().findObjectOfType<CreateEnemies>()) out << ",\"launched\":" << spawner->launchedCount();
+    if (auto* spawner = e.scene().findObjectOfType<CreateEnemies>())
+      out << ",\"launched\":" << spawner->launchedCount();
     if (eng::GameObject* p = e.scene().findWithTag("Player")) {
       auto pos = p->transform().position();
       out << ",\"playerX\":" << pos.x << ",\"playerY\":" << pos.y;

@@ -87,7 +87,9 @@ EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_saved() {
 }
 
 // Ends the current run through the game's own game-over path (for the save test).
-EMSCRIPTEN_KEEPALIVE int vantorel_debug_end_run() { return game && game->debugEndRun() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int vantorel_debug_end_run() {
+  return game && game->debugEndRun() ? 1 : 0;
+}
 
 EMSCRIPTEN_KEEPALIVE void vantorel_back() {
   if (!game || backHeld) return;

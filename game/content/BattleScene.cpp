@@ -13,8 +13,8 @@
 #include "game/battle/PlayerScript.h"
 #include "game/battle/firingButton.h"
 #include "game/content/GameResources.h"
-#include "game/content/ScorePanel.h"
 #include "game/content/Scenes.h"
+#include "game/content/ScorePanel.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/CreateStars.h"
 #include "game/progress/KeepScore.h"
@@ -33,10 +33,11 @@ constexpr struct {
   bool loop;
   float volume;
 } kBattleSources[] = {
-    {"music_boss", true, 0.55f},       {"sfx_laser", false, 0.35f},         {"sfx_damage", false, 0.8f},
-    {"sfx_star", false, 0.8f},         {"sfx_boss_flying", false, 0.9f},    {"music_battle", true, 0.55f},
-    {"sfx_power_up", false, 0.8f},     {"sfx_click", false, 0.7f},          {"sfx_explosion_one", false, 0.7f},
-    {"sfx_explosion_two", false, 0.7f},
+    {"music_boss", true, 0.55f},        {"sfx_laser", false, 0.35f},
+    {"sfx_damage", false, 0.8f},        {"sfx_star", false, 0.8f},
+    {"sfx_boss_flying", false, 0.9f},   {"music_battle", true, 0.55f},
+    {"sfx_power_up", false, 0.8f},      {"sfx_click", false, 0.7f},
+    {"sfx_explosion_one", false, 0.7f}, {"sfx_explosion_two", false, 0.7f},
 };
 
 eng::GameObject& makeCamera(eng::Scene& scene, eng::GameObject& banner, eng::ui::Text& bannerText) {
@@ -56,9 +57,11 @@ eng::GameObject& makeCamera(eng::Scene& scene, eng::GameObject& banner, eng::ui:
   cam.addComponent<GameSound>()->sceneNumber = 1;
   auto* spawner = cam.addComponent<CreateEnemies>();
   spawner->enemyPlanePrefab = eng::Resources::load<eng::Prefab>("Enemy");
-  for (int i = 0; i < 10; ++i) spawner->possibleEnemies[size_t(i)] = sprite(names::kPlane + std::to_string(i));
+  for (int i = 0; i < 10; ++i)
+    spawner->possibleEnemies[size_t(i)] = sprite(names::kPlane + std::to_string(i));
   spawner->possibleEnemyProyectile.clear();
-  for (int i = 0; i <= 12; ++i) spawner->possibleEnemyProyectile.push_back(sprite(names::kEnemyBullet + std::to_string(i)));
+  for (int i = 0; i <= 12; ++i)
+    spawner->possibleEnemyProyectile.push_back(sprite(names::kEnemyBullet + std::to_string(i)));
   spawner->panelNivel = &banner;
   spawner->txtNivel = &bannerText;
   return cam;
@@ -82,7 +85,8 @@ eng::GameObject& makePlayer(eng::Scene& scene) {
   sr->setSortingOrder(15);
   auto* rb = plane.addComponent<eng::Rigidbody2D>();
   rb->setGravityScale(0);
-  rb->setConstraints(eng::RigidbodyConstraints::FreezePositionY | eng::RigidbodyConstraints::FreezeRotation);
+  rb->setConstraints(eng::RigidbodyConstraints::FreezePositionY |
+                     eng::RigidbodyConstraints::FreezeRotation);
   plane.addComponent<eng::BoxCollider2D>()->setSize({0.8f, 0.8f});
   auto& shield = plane.createChild("defShield");
   auto* ssr = shield.addComponent<eng::SpriteRenderer>();
@@ -90,7 +94,8 @@ eng::GameObject& makePlayer(eng::Scene& scene) {
   ssr->setSortingOrder(16);
   shield.setActive(false);
   auto* player = plane.addComponent<PlayerScript>();
-  for (int t = 0; t < 5; ++t) player->sprites[size_t(t)] = sprite(names::kBullet + std::to_string(t));
+  for (int t = 0; t < 5; ++t)
+    player->sprites[size_t(t)] = sprite(names::kBullet + std::to_string(t));
   player->defShield = &shield;
   plane.addComponent<BoundariesX>();
   return plane;
@@ -106,7 +111,10 @@ std::shared_ptr<eng::AnimationClip> pulseClip() {
 std::shared_ptr<eng::AnimationClip> bannerClip() {
   auto c = std::make_shared<eng::AnimationClip>("banner", 2.2f, false);
   auto& t = c->track();
-  t.localScale = {{0, {0.2f, 0.2f, 1}}, {0.18f, {1.12f, 1.12f, 1}}, {0.3f, {1, 1, 1}}, {1.9f, {1, 1, 1}},
+  t.localScale = {{0, {0.2f, 0.2f, 1}},
+                  {0.18f, {1.12f, 1.12f, 1}},
+                  {0.3f, {1, 1, 1}},
+                  {1.9f, {1, 1, 1}},
                   {2.2f, {1.1f, 0.0f, 1}}};
   c->addEvent(2.2f, "desactivarPanel");
   return c;
@@ -156,7 +164,7 @@ void buildBattleScene(eng::Scene& scene) {
 
   makeCamera(scene, banner, bannerText);
   auto& player = makePlayer(scene);
-player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
+  player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
 
   auto& keeper = scene.createObject("KeepScore");
   auto* keep = keeper.addComponent<KeepScore>();

@@ -33,7 +33,9 @@ class DemoPilot : public eng::Script<DemoPilot> {
     if (chime) chime->play();
     if (status) status->setText("Animation events: " + std::to_string(beats));
   }
-  bool callMethod(std::string_view name) override { return eng::callNamed(this, name, {{"Beat", &DemoPilot::Beat}}); }
+  bool callMethod(std::string_view name) override {
+    return eng::callNamed(this, name, {{"Beat", &DemoPilot::Beat}});
+  }
 };
 
 }  // namespace
@@ -59,7 +61,8 @@ void buildDemoScene(eng::Scene& scene) {
   auto& t = circle->track();
   for (int i = 0; i <= 16; ++i) {
     float a = float(i) / 16 * 6.2831853f;
-    t.localPosition.push_back({4.0f * float(i) / 16, {1.2f * std::sin(a), 1.9f + 0.4f * std::sin(2 * a), 0}});
+    t.localPosition.push_back(
+        {4.0f * float(i) / 16, {1.2f * std::sin(a), 1.9f + 0.4f * std::sin(2 * a), 0}});
   }
   circle->addEvent(0.05f, "Beat");
   auto* anim = boss.addComponent<eng::Animator>();
@@ -98,7 +101,8 @@ void buildDemoScene(eng::Scene& scene) {
   auto& title = ui::widget(canvas, "title", {0.5f, 1}, {0, -40}, {1000, 120});
   ui::text(title, "VANTOREL ENGINE", 84);
   auto& status = ui::widget(canvas, "status", {0.5f, 1}, {0, -160}, {1000, 80});
-  auto& statusText = ui::text(status, "Animation events: 0", 52, eng::ui::TextAnchor::Center, false);
+  auto& statusText =
+      ui::text(status, "Animation events: 0", 52, eng::ui::TextAnchor::Center, false);
 
   auto& panel = ui::widget(canvas, "panel", {0.5f, 0.5f}, {0, 80}, {820, 520});
   ui::image(panel, sprite("panelFrame"));

@@ -3,14 +3,14 @@
 #include <map>
 #include <string>
 
-#include "game/audio/ExplosionSound.h"
-#include "game/content/Bosses.h"
-#include "game/battle/BulletScript.h"
-#include "game/content/art/Art.h"
-#include "game/content/sound/Sounds.h"
 #include "eng/animation.h"
 #include "eng/engine.h"
 #include "eng/physics.h"
+#include "game/audio/ExplosionSound.h"
+#include "game/battle/BulletScript.h"
+#include "game/content/Bosses.h"
+#include "game/content/art/Art.h"
+#include "game/content/sound/Sounds.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/progress/PowersScript.h"
 #include "game/progress/StarScript.h"
@@ -36,7 +36,14 @@ eng::SpritePtr addSprite(const std::string& name, const art::Picture& p) {
 }
 
 // Sorting orders of the battle's layers, back to front.
-enum Layer : int { kBackground = -100, kStars = 4, kPickups = 6, kBullets = 8, kEnemies = 10, kExplosions = 20 };
+enum Layer : int {
+  kBackground = -100,
+  kStars = 4,
+  kPickups = 6,
+  kBullets = 8,
+  kEnemies = 10,
+  kExplosions = 20
+};
 
 eng::SpriteRenderer* addRenderer(eng::GameObject& o, const eng::SpritePtr& s, int order) {
   auto* sr = o.addComponent<eng::SpriteRenderer>();
@@ -80,22 +87,30 @@ void makeMaterials() {
     const char* name;
     unsigned rgb;
   };
-  for (auto t : {Trail{"yellowMaterial", 0xffd23c}, Trail{"blueMaterial", 0x3ca8ff}, Trail{"greenMaterial", 0x46f07a},
-                 Trail{"redMaterial", 0xff4a3c}, Trail{"violetMaterial", 0xc25cff}})
-    eng::Resources::add(t.name, Material::create(t.name, MaterialKind::Tint, eng::Color::rgb8(t.rgb, 0.85f)));
+  for (auto t : {Trail{"yellowMaterial", 0xffd23c}, Trail{"blueMaterial", 0x3ca8ff},
+                 Trail{"greenMaterial", 0x46f07a}, Trail{"redMaterial", 0xff4a3c},
+                 Trail{"violetMaterial", 0xc25cff}})
+    eng::Resources::add(
+        t.name, Material::create(t.name, MaterialKind::Tint, eng::Color::rgb8(t.rgb, 0.85f)));
   eng::Resources::add("glowMaterial", Material::create("glowMaterial", MaterialKind::Additive));
 }
 
 void makeSprites() {
-  for (int i = 0; i < art::kPlaneModels; ++i) addSprite(names::kPlane + std::to_string(i), art::plane(i));
-  for (int i = 0; i < art::kBulletTypes; ++i) addSprite(names::kBullet + std::to_string(i), art::bullet(i));
+  for (int i = 0; i < art::kPlaneModels; ++i)
+    addSprite(names::kPlane + std::to_string(i), art::plane(i));
+  for (int i = 0; i < art::kBulletTypes; ++i)
+    addSprite(names::kBullet + std::to_string(i), art::bullet(i));
   for (int i = 0; i < art::kEnemyBulletLevels; ++i)
     addSprite(names::kEnemyBullet + std::to_string(i), art::enemyBullet(i));
   for (int i = 1; i <= art::kBosses; ++i) addSprite("boss" + std::to_string(i), art::boss(i));
-  for (int i = 1; i <= art::kSubBosses; ++i) addSprite("subBoss" + std::to_string(i), art::subBoss(i));
-  for (int i = 1; i <= art::kPowerUpKinds; ++i) addSprite("powerUp" + std::to_string(i), art::powerUp(i));
-  for (int i = 0; i < art::kExplosionFrames; ++i) addSprite("explosion" + std::to_string(i), art::explosionFrame(i));
-  for (int i = 0; i < art::kBackgrounds; ++i) addSprite("bg" + std::to_string(i + 1), art::background(i));
+  for (int i = 1; i <= art::kSubBosses; ++i)
+    addSprite("subBoss" + std::to_string(i), art::subBoss(i));
+  for (int i = 1; i <= art::kPowerUpKinds; ++i)
+    addSprite("powerUp" + std::to_string(i), art::powerUp(i));
+  for (int i = 0; i < art::kExplosionFrames; ++i)
+    addSprite("explosion" + std::to_string(i), art::explosionFrame(i));
+  for (int i = 0; i < art::kBackgrounds; ++i)
+    addSprite("bg" + std::to_string(i + 1), art::background(i));
   for (int i = 0; i < art::kTrophies; ++i) addSprite("trophy" + std::to_string(i), art::trophy(i));
   addSprite("bigBullet", art::bigBullet());
   addSprite("star", art::star());
@@ -155,12 +170,14 @@ void makeTemplates() {
     b->bulletType = 1;
     b->bulletSpeed = -3;
   }
-  {  // A regular enemy plane: falls nose down; sideways and turning locked until its last hit point.
+  {  // A regular enemy plane: falls nose down; sideways and turning locked until its last hit
+     // point.
     auto p = eng::Resources::addPrefab("Enemy");
     auto& o = p->root();
     o.setTag("Enemy");
     addRenderer(o, sprite("plane0"), kEnemies)->setFlipY(true);
-    addBody(o, 0, eng::RigidbodyConstraints::FreezePositionX | eng::RigidbodyConstraints::FreezeRotation);
+    addBody(o, 0,
+            eng::RigidbodyConstraints::FreezePositionX | eng::RigidbodyConstraints::FreezeRotation);
     addBox(o, {0.8f, 0.7f}, false);
     o.addComponent<EnemyScript>();
   }
@@ -168,7 +185,8 @@ void makeTemplates() {
     auto clipAnim = std::make_shared<eng::AnimationClip>("explode", 0.7f, false);
     auto& track = clipAnim->track();
     for (int i = 0; i < art::kExplosionFrames; ++i)
-      track.sprite.push_back({0.7f * float(i) / art::kExplosionFrames, sprite("explosion" + std::to_string(i))});
+      track.sprite.push_back(
+          {0.7f * float(i) / art::kExplosionFrames, sprite("explosion" + std::to_string(i))});
     track.color.push_back({0.55f, eng::Color::white()});
     track.color.push_back({0.7f, eng::Color(1, 1, 1, 0)});
     auto p = eng::Resources::addPrefab("Explosion2");

@@ -19,8 +19,8 @@ eng::AudioClipPtr clip(std::string_view name);
 
 // Resource names of the art the scenes use.
 namespace names {
-inline constexpr const char* kPlane = "plane";  // followed by 0..9
-inline constexpr const char* kBullet = "bullet";  // followed by 0..4
+inline constexpr const char* kPlane = "plane";              // followed by 0..9
+inline constexpr const char* kBullet = "bullet";            // followed by 0..4
 inline constexpr const char* kEnemyBullet = "enemyBullet";  // followed by 0..12
 }  // namespace names
 

@@ -4,8 +4,8 @@
 
 namespace content::ui {
 
-eng::GameObject& widget(eng::GameObject& parent, std::string name, eng::Vec2 anchor, eng::Vec2 position,
-                        eng::Vec2 size) {
+eng::GameObject& widget(eng::GameObject& parent, std::string name, eng::Vec2 anchor,
+                        eng::Vec2 position, eng::Vec2 size) {
   auto& o = parent.createChild(std::move(name));
   o.addComponent<eng::ui::RectTransform>()->place(anchor, position, size);
   return o;
@@ -18,7 +18,8 @@ eng::ui::Image& image(eng::GameObject& o, const eng::SpritePtr& sprite, eng::Col
   return *img;
 }
 
-eng::ui::Text& text(eng::GameObject& o, std::string value, float fontSize, eng::ui::TextAnchor align, bool bold) {
+eng::ui::Text& text(eng::GameObject& o, std::string value, float fontSize,
+                    eng::ui::TextAnchor align, bool bold) {
   auto* t = o.addComponent<eng::ui::Text>(std::move(value));
   t->fontSize = fontSize;
   t->alignment = align;
@@ -28,8 +29,8 @@ eng::ui::Text& text(eng::GameObject& o, std::string value, float fontSize, eng::
   return *t;
 }
 
-eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string caption, eng::Vec2 anchor,
-                        eng::Vec2 position, eng::Vec2 size) {
+eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string caption,
+                        eng::Vec2 anchor, eng::Vec2 position, eng::Vec2 size) {
   auto& o = widget(parent, std::move(name), anchor, position, size);
   image(o, sprite("buttonFrame"));
   auto* b = o.addComponent<eng::ui::Button>();

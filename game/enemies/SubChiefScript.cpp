@@ -1,5 +1,7 @@
 #include "game/enemies/SubChiefScript.h"
 
+#include "game/enemies/ChiefDrops.h"
+
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -166,23 +168,8 @@ void SubChiefScript::InstExplosion(float vx, float vy, float vz, bool lastExplos
       }
     }
     copy->transform().setLocalScale({vx, vy, vz});
-    const eng::Vec3 half = sr->bounds().extents;
-    eng::Vec3 p = transform().position();
-    switch (eng::Random::range(0, 4)) {
-      case 0:
-        p.x -= half.x;
-        break;
-      case 1:
-        p.y -= half.y;
-        break;
-      case 2:
-        p.x -= half.x;
-        p.y -= half.y;
-        break;
-      default:
-        break;
-    }
-    copy->transform().setPosition(p);
+    copy->transform().setPosition(
+        chief::explosionSpot(transform().position(), sr->bounds().extents));
     eng::destroy(copy, 2.0f);
   } catch (const std::exception&) {
     eng::log("Error al instanciar explosion");
@@ -190,13 +177,7 @@ void SubChiefScript::InstExplosion(float vx, float vy, float vz, bool lastExplos
 }
 
 void SubChiefScript::InstanciarPoder() {
-  const std::string& name = Poderes[size_t(eng::Random::range(0, 3))];
-  auto power = eng::Resources::load<eng::Prefab>(name);
-  if (!power) {
-    eng::logError("Error al instanciar el poder");
-    return;
-  }
-  eng::instantiate(*power, My3DPosition());
+  chief::dropPowerUp(Poderes, My3DPosition());
 }
 
 eng::Vec3 SubChiefScript::My3DPosition() const {

@@ -24,11 +24,11 @@ class Engine;
 class System {
  public:
   virtual ~System() = default;
-  virtual void onInput(Engine&) {}                 // after input is read, before starts
-  virtual void onFixedStep(Engine&, float) {}      // after the behaviours' fixedUpdate
-  virtual void onAnimate(Engine&, float) {}        // after lateUpdate, with the frame's game time
-  virtual void onRender(Engine&) {}                // after the end-of-frame sweep
-  virtual void onSceneUnloading(Scene&) {}         // before the objects of a scene are destroyed
+  virtual void onInput(Engine&) {}             // after input is read, before starts
+  virtual void onFixedStep(Engine&, float) {}  // after the behaviours' fixedUpdate
+  virtual void onAnimate(Engine&, float) {}    // after lateUpdate, with the frame's game time
+  virtual void onRender(Engine&) {}            // after the end-of-frame sweep
+  virtual void onSceneUnloading(Scene&) {}     // before the objects of a scene are destroyed
 };
 
 // Progress of a background scene load. The scene takes over once progress reaches 0.9 at the
@@ -57,7 +57,8 @@ class Engine {
 
   using SceneBuilder = std::function<void(Scene&)>;
   void registerScene(int index, std::string name, SceneBuilder build);
-  // Replaces the current scene at the end of this frame. Throws std::out_of_range for an unknown index.
+  // Replaces the current scene at the end of this frame. Throws std::out_of_range for an unknown
+  // index.
   void loadScene(int index);
   // Loads in the background; the returned handle follows the progress.
   std::shared_ptr<const SceneLoad> loadSceneAsync(int index);
@@ -126,6 +127,19 @@ class Engine {
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;
 };
+
+// Runs a handler of `b`; a failure that escapes it is logged as an error line and the frame goes
+// on.
+template <class Fn>
+void runGuarded(const Behaviour* b, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Engine::reportHandlerFailure(b, e.what());
+  } catch (...) {
+    Engine::reportHandlerFailure(b, "unknown failure");
+  }
+}
 
 // Shorthands for behaviours: they act on the current engine's scene.
 Scene& activeScene();

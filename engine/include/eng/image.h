@@ -1,5 +1,6 @@
 #pragma once
-// An RGBA8 pixel buffer, row 0 at the top. The drawing kit paints into it; sprites are made from it.
+// An RGBA8 pixel buffer, row 0 at the top. The drawing kit paints into it; sprites are made from
+// it.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,8 @@ struct Rgba8 {
 class PixelBuffer {
  public:
   PixelBuffer() = default;
-  PixelBuffer(int width, int height, Rgba8 fill = {}) : w_(width), h_(height), px_(size_t(width) * height, fill) {}
+  PixelBuffer(int width, int height, Rgba8 fill = {})
+      : w_(width), h_(height), px_(size_t(width) * height, fill) {}
 
   int width() const { return w_; }
   int height() const { return h_; }

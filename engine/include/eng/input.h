@@ -13,9 +13,9 @@ enum class Key : uint8_t { Left, Right, Up, Down, Space, Enter, Back, Pause, Cou
 struct Pointer {
   int64_t id = 0;
   Vec2 position{};
-  bool down = false;      // pressed this frame
-  bool up = false;        // released this frame
-  bool held = false;      // touching now
+  bool down = false;  // pressed this frame
+  bool up = false;    // released this frame
+  bool held = false;  // touching now
 };
 
 struct PointerEvent {

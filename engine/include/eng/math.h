@@ -37,7 +37,9 @@ inline Vec2 moveTowards(Vec2 p, Vec2 target, float maxDistance) {
   return p + d / len * maxDistance;
 }
 
-inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float clampf(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Linear RGBA colour, each channel 0..1.
 struct Color {
@@ -56,7 +58,9 @@ struct Color {
 // Axis-aligned rectangle: min corner and size.
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
-  constexpr bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  constexpr bool contains(Vec2 p) const {
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+  }
   constexpr Vec2 center() const { return {x + w / 2, y + h / 2}; }
 };
 

@@ -13,7 +13,7 @@ class Object;
 
 namespace detail {
 struct Control {
-  Object* object = nullptr;      // cleared when the object is destroyed
+  Object* object = nullptr;       // cleared when the object is destroyed
   bool destroyRequested = false;  // set at the request, before the end-of-frame sweep
 };
 class RefBase;
@@ -86,7 +86,9 @@ class Ref : public detail::RefBase {
   T* get() const { return object() ? static_cast<T*>(object()) : nullptr; }
   T* operator->() const {
     T* p = get();
-    if (!p) throw MissingReference("The object of type '" + typeName() + "' has been destroyed or was never set");
+    if (!p)
+      throw MissingReference("The object of type '" + typeName() +
+                             "' has been destroyed or was never set");
     return p;
   }
   T& operator*() const { return *operator->(); }

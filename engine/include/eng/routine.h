@@ -36,7 +36,9 @@ class Routine {
   struct promise_type {
     WaitState wait;
     std::exception_ptr error;
-    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    Routine get_return_object() {
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+    }
     coro::suspend_always initial_suspend() noexcept { return {}; }
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -107,14 +109,18 @@ struct NextFrame {
 // Waits until the next fixed step has run its physics.
 struct NextFixedStep {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {WaitKind::FixedStep, 0, 0}; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = {WaitKind::FixedStep, 0, 0};
+  }
   void await_resume() const noexcept {}
 };
 
 // Waits until the current frame has been drawn (for screen captures).
 struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {WaitKind::EndOfFrame, 0, 0}; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = {WaitKind::EndOfFrame, 0, 0};
+  }
   void await_resume() const noexcept {}
 };
 

@@ -129,7 +129,7 @@ class Scene {
   std::vector<PendingDestroy> destroys_;
   std::unordered_map<std::type_index, std::vector<Component*>> registry_;
   uint64_t callOrder_ = 0;
-  int building_ = 0;       // > 0 while a scene builder or a copy is being put in place
+  int building_ = 0;  // > 0 while a scene builder or a copy is being put in place
   bool dirtyRegistry_ = false;
   bool sweeping_ = false;
 };

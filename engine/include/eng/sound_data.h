@@ -9,7 +9,9 @@ constexpr int kAudioSampleRate = 44100;
 struct SoundData {
   int sampleRate = kAudioSampleRate;
   std::vector<float> samples;
-  float seconds() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f; }
+  float seconds() const {
+    return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.0f;
+  }
 };
 
 }  // namespace eng

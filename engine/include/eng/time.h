@@ -6,11 +6,11 @@ namespace eng {
 
 class Time {
  public:
-  static constexpr float kFixedDeltaTime = 0.02f;  // 50 physics steps per second of game time
-  static constexpr float kMaximumDeltaTime = 0.1f; // one frame never accounts for more than this
+  static constexpr float kFixedDeltaTime = 0.02f;   // 50 physics steps per second of game time
+  static constexpr float kMaximumDeltaTime = 0.1f;  // one frame never accounts for more than this
 
-  static float time();             // game seconds since the engine started; fixed time in fixed steps
-  static float deltaTime();        // game seconds of this frame (the fixed step inside fixed steps)
+  static float time();       // game seconds since the engine started; fixed time in fixed steps
+  static float deltaTime();  // game seconds of this frame (the fixed step inside fixed steps)
   static float unscaledDeltaTime();
   static float unscaledTime();
   static float fixedDeltaTime() { return kFixedDeltaTime; }

@@ -12,16 +12,23 @@ void Behaviour::setEnabled(bool on) {
   if (Scene* s = gameObject().scene()) s->refreshEnabled(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && gameObject().activeInHierarchy();
+}
 
-bool Behaviour::callMethod(std::string_view) { return false; }
+bool Behaviour::callMethod(std::string_view) {
+  return false;
+}
 
-std::optional<Routine> Behaviour::routineNamed(std::string_view) { return std::nullopt; }
+std::optional<Routine> Behaviour::routineNamed(std::string_view) {
+  return std::nullopt;
+}
 
 void Behaviour::invoke(std::string_view method, float delay) {
   Scene* s = gameObject().scene();
   if (!s) return;
-  s->calls_.push_back({control(), std::string(method), detail::nowGameTime() + double(delay), s->callOrder_++});
+  s->calls_.push_back(
+      {control(), std::string(method), detail::nowGameTime() + double(delay), s->callOrder_++});
 }
 
 void Behaviour::startRoutine(Routine routine) {
@@ -44,6 +51,8 @@ void Behaviour::stopAllRoutines() {
   if (Scene* s = gameObject().scene()) s->cancelRoutinesOf(*this);
 }
 
-std::string Behaviour::typeName() const { return demangle(typeid(*this).name()); }
+std::string Behaviour::typeName() const {
+  return demangle(typeid(*this).name());
+}
 
 }  // namespace eng

@@ -16,7 +16,11 @@ void Device::vibrate() {
   ++state().vibrations;
   if (state().vibrator) state().vibrator();
 }
-int Device::vibrationCount() { return state().vibrations; }
-void Device::setVibrator(std::function<void()> vibrator) { state().vibrator = std::move(vibrator); }
+int Device::vibrationCount() {
+  return state().vibrations;
+}
+void Device::setVibrator(std::function<void()> vibrator) {
+  state().vibrator = std::move(vibrator);
+}
 
 }  // namespace eng

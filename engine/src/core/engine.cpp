@@ -10,16 +10,6 @@ namespace eng {
 namespace {
 Engine* g_current = nullptr;
 
-template <class Fn>
-void guarded(const Behaviour* b, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Engine::reportHandlerFailure(b, e.what());
-  } catch (...) {
-    Engine::reportHandlerFailure(b, "unknown failure");
-  }
-}
 }  // namespace
 
 namespace detail {
@@ -27,8 +17,12 @@ double nowGameTime() {
   if (!g_current) return 0;
   return g_current->clock_.inFixed ? g_current->clock_.fixedTime : g_current->clock_.time;
 }
-double nowRealTime() { return g_current ? g_current->clock_.unscaledTime : 0; }
-uint64_t nowFrame() { return g_current ? g_current->clock_.frame : 0; }
+double nowRealTime() {
+  return g_current ? g_current->clock_.unscaledTime : 0;
+}
+uint64_t nowFrame() {
+  return g_current ? g_current->clock_.frame : 0;
+}
 }  // namespace detail
 
 Engine::Engine(EngineConfig config) : config_(config), previous_(g_current) {
@@ -50,7 +44,9 @@ Engine& Engine::current() {
   if (!g_current) throw std::logic_error("No engine is running");
   return *g_current;
 }
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+  return g_current != nullptr;
+}
 
 void Engine::reportHandlerFailure(const Behaviour* b, const char* what) {
   logError((b ? b->typeName() + ": " : std::string()) + what);
@@ -62,14 +58,18 @@ void Engine::registerScene(int index, std::string name, SceneBuilder build) {
 }
 
 void Engine::loadScene(int index) {
-  if (std::none_of(scenes_.begin(), scenes_.end(), [&](const SceneEntry& e) { return e.index == index; }))
-    throw std::out_of_range("Scene " + std::to_string(index) + " cannot be loaded: no scene has that number");
+  if (std::none_of(scenes_.begin(), scenes_.end(),
+                   [&](const SceneEntry& e) { return e.index == index; }))
+    throw std::out_of_range("Scene " + std::to_string(index) +
+                            " cannot be loaded: no scene has that number");
   pendingScene_ = index;
 }
 
 std::shared_ptr<const SceneLoad> Engine::loadSceneAsync(int index) {
-  if (std::none_of(scenes_.begin(), scenes_.end(), [&](const SceneEntry& e) { return e.index == index; }))
-    throw std::out_of_range("Scene " + std::to_string(index) + " cannot be loaded: no scene has that number");
+  if (std::none_of(scenes_.begin(), scenes_.end(),
+                   [&](const SceneEntry& e) { return e.index == index; }))
+    throw std::out_of_range("Scene " + std::to_string(index) +
+                            " cannot be loaded: no scene has that number");
   asyncLoad_ = std::make_shared<SceneLoad>();
   asyncScene_ = index;
   asyncElapsed_ = 0;
@@ -83,7 +83,8 @@ void Engine::loadSceneNow(int index) {
 }
 
 void Engine::switchScene(int index) {
-  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& e) { return e.index == index; });
+  auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                         [&](const SceneEntry& e) { return e.index == index; });
   if (it == scenes_.end()) return;
   if (scene_) {
     for (auto& s : systems_) s->onSceneUnloading(*scene_);
@@ -103,17 +104,20 @@ void Engine::switchScene(int index) {
     if (b) scene_->refreshEnabled(b);
 }
 
-void Engine::addSystem(std::shared_ptr<System> system) { systems_.push_back(std::move(system)); }
+void Engine::addSystem(std::shared_ptr<System> system) {
+  systems_.push_back(std::move(system));
+}
 
 void Engine::dispatchContact(GameObject& a, GameObject& b, Vec2 point) {
   if (a.destroyRequested() || b.destroyRequested()) return;
   auto ca = a.control(), cb = b.control();
-  auto deliver = [&](GameObject& self, GameObject& other, const std::shared_ptr<detail::Control>& otherCtl) {
+  auto deliver = [&](GameObject& self, GameObject& other,
+                     const std::shared_ptr<detail::Control>& otherCtl) {
     for (auto* beh : self.getComponents<Behaviour>()) {
       if (!otherCtl->object) return;
       if (!beh->isActiveAndEnabled()) continue;
       Contact c{&other, point};
-      guarded(beh, [&] { beh->onContact(c); });
+      runGuarded(beh, [&] { beh->onContact(c); });
     }
   };
   deliver(a, b, cb);
@@ -127,7 +131,7 @@ void Engine::fixedStep() {
   s.runPendingStarts();
   for (size_t i = 0, n = s.behaviours_.size(); i < n; ++i) {
     Behaviour* b = s.behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) guarded(b, [&] { b->fixedUpdate(); });
+    if (b && b->started_ && b->isActiveAndEnabled()) runGuarded(b, [&] { b->fixedUpdate(); });
   }
   for (auto& sys : systems_) sys->onFixedStep(*this, Time::kFixedDeltaTime);
   s.resumeRoutines(WaitKind::FixedStep);
@@ -162,13 +166,13 @@ void Engine::frame(double realDeltaSeconds) {
 
   for (size_t i = 0, n = s.behaviours_.size(); i < n; ++i) {
     Behaviour* b = s.behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) guarded(b, [&] { b->update(); });
+    if (b && b->started_ && b->isActiveAndEnabled()) runGuarded(b, [&] { b->update(); });
   }
   s.resumeRoutines(WaitKind::GameSeconds);
   s.runDueCalls(clock_.time);
   for (size_t i = 0, n = s.behaviours_.size(); i < n; ++i) {
     Behaviour* b = s.behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) guarded(b, [&] { b->lateUpdate(); });
+    if (b && b->started_ && b->isActiveAndEnabled()) runGuarded(b, [&] { b->lateUpdate(); });
   }
   for (auto& sys : systems_) sys->onAnimate(*this, float(clock_.delta));
   s.sweepDestroyed(clock_.time);
@@ -206,17 +210,27 @@ void Engine::runFor(double seconds, double dt) {
   while (clock_.time < end && guard++ < 10'000'000) frame(dt);
 }
 
-Scene& activeScene() { return Engine::current().scene(); }
-GameObject* find(std::string_view name) { return activeScene().find(name); }
-GameObject* findWithTag(std::string_view tag) { return activeScene().findWithTag(tag); }
-std::vector<GameObject*> findAllWithTag(std::string_view tag) { return activeScene().findAllWithTag(tag); }
+Scene& activeScene() {
+  return Engine::current().scene();
+}
+GameObject* find(std::string_view name) {
+  return activeScene().find(name);
+}
+GameObject* findWithTag(std::string_view tag) {
+  return activeScene().findWithTag(tag);
+}
+std::vector<GameObject*> findAllWithTag(std::string_view tag) {
+  return activeScene().findAllWithTag(tag);
+}
 
 GameObject* instantiate(const GameObject& original) {
   auto copy = original.cloneTree();
   copy->setName(original.name() + "(Clone)");
   return &activeScene().adopt(std::move(copy));
 }
-GameObject* instantiate(const Prefab& prefab) { return instantiate(prefab.root()); }
+GameObject* instantiate(const Prefab& prefab) {
+  return instantiate(prefab.root());
+}
 GameObject* instantiate(const Prefab& prefab, Vec3 position) {
   auto copy = prefab.root().cloneTree();
   copy->setName(prefab.root().name() + "(Clone)");

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
 
@@ -39,7 +41,9 @@ GameObject* GameObject::findDescendant(std::string_view name) const {
   return nullptr;
 }
 
-GameObject& GameObject::createChild(std::string name) { return addChild(std::make_unique<GameObject>(std::move(name))); }
+GameObject& GameObject::createChild(std::string name) {
+  return addChild(std::make_unique<GameObject>(std::move(name)));
+}
 
 GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
   GameObject& c = *child;
@@ -122,12 +126,14 @@ std::unique_ptr<GameObject> GameObject::cloneRaw() const {
 }
 
 namespace {
-void mapControls(const GameObject& from, const GameObject& to,
-                 std::unordered_map<const detail::Control*, std::shared_ptr<detail::Control>>& map) {
+void mapControls(
+    const GameObject& from, const GameObject& to,
+    std::unordered_map<const detail::Control*, std::shared_ptr<detail::Control>>& map) {
   map[from.control().get()] = to.control();
   for (size_t i = 0; i < from.components().size(); ++i)
     map[from.components()[i]->control().get()] = to.components()[i]->control();
-  for (size_t i = 0; i < from.children().size(); ++i) mapControls(*from.children()[i], *to.children()[i], map);
+  for (size_t i = 0; i < from.children().size(); ++i)
+    mapControls(*from.children()[i], *to.children()[i], map);
 }
 }  // namespace
 

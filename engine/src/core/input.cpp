@@ -23,9 +23,15 @@ Pointer* findPointer(int64_t id) {
 }
 }  // namespace
 
-bool Input::getKey(Key k) { return st().held[size_t(k)]; }
-bool Input::getKeyDown(Key k) { return st().down[size_t(k)]; }
-const std::vector<Pointer>& Input::pointers() { return st().pointers; }
+bool Input::getKey(Key k) {
+  return st().held[size_t(k)];
+}
+bool Input::getKeyDown(Key k) {
+  return st().down[size_t(k)];
+}
+const std::vector<Pointer>& Input::pointers() {
+  return st().pointers;
+}
 
 void Input::setKey(Key k, bool held) {
   auto& s = st();
@@ -85,6 +91,8 @@ void Input::beginFrame() {
   s.pointerSeen.swap(keptSeen);
 }
 
-void Input::reset() { st() = InputState{}; }
+void Input::reset() {
+  st() = InputState{};
+}
 
 }  // namespace eng

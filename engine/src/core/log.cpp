@@ -18,7 +18,8 @@ void emit(LogLevel level, std::string_view text) {
   LogLine line{level, std::string(text)};
   auto& s = state();
   if (s.toStderr) {
-    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "", int(text.size()), text.data());
+    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "", int(text.size()),
+                 text.data());
   }
   // Copy: a sink may remove itself while being called.
   auto sinks = s.sinks;
@@ -26,8 +27,12 @@ void emit(LogLevel level, std::string_view text) {
 }
 }  // namespace
 
-void log(std::string_view text) { emit(LogLevel::Info, text); }
-void logError(std::string_view text) { emit(LogLevel::Error, text); }
+void log(std::string_view text) {
+  emit(LogLevel::Info, text);
+}
+void logError(std::string_view text) {
+  emit(LogLevel::Error, text);
+}
 
 int addLogSink(LogSink sink) {
   auto& s = state();
@@ -35,13 +40,19 @@ int addLogSink(LogSink sink) {
   s.sinks[id] = std::move(sink);
   return id;
 }
-void removeLogSink(int id) { state().sinks.erase(id); }
-void setLogToStderr(bool on) { state().toStderr = on; }
+void removeLogSink(int id) {
+  state().sinks.erase(id);
+}
+void setLogToStderr(bool on) {
+  state().toStderr = on;
+}
 
 LogCapture::LogCapture() {
   id_ = addLogSink([this](const LogLine& l) { lines_.push_back(l); });
 }
-LogCapture::~LogCapture() { removeLogSink(id_); }
+LogCapture::~LogCapture() {
+  removeLogSink(id_);
+}
 
 int LogCapture::count(std::string_view text) const {
   int n = 0;

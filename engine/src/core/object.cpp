@@ -15,14 +15,16 @@ CloneContext* activeCloneContext = nullptr;
 std::string demangle(const char* mangled) {
 #ifdef ENG_HAS_CXXABI
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> out(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && out ? out.get() : mangled;
 #else
   std::string name = mangled;
 #endif
   // Log lines read better without namespaces.
   auto colon = name.rfind("::");
-  if (colon != std::string::npos && name.find('<') == std::string::npos) name = name.substr(colon + 2);
+  if (colon != std::string::npos && name.find('<') == std::string::npos)
+    name = name.substr(colon + 2);
   return name;
 }
 

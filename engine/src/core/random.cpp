@@ -37,8 +37,12 @@ Xoshiro& gen() {
 }
 }  // namespace
 
-void Random::seed(uint64_t s) { gen().seed(s); }
-uint64_t Random::nextU64() { return gen().next(); }
+void Random::seed(uint64_t s) {
+  gen().seed(s);
+}
+uint64_t Random::nextU64() {
+  return gen().next();
+}
 
 int Random::range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
@@ -52,6 +56,8 @@ float Random::value() {
   return float(double(gen().next() >> 40) / double((1u << 24) - 1));
 }
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+  return min + (max - min) * value();
+}
 
 }  // namespace eng

@@ -2,7 +2,9 @@
 
 namespace eng {
 
-Prefab::Prefab(std::string name) : root_(std::make_unique<GameObject>(name)) { setAssetName(std::move(name)); }
+Prefab::Prefab(std::string name) : root_(std::make_unique<GameObject>(name)) {
+  setAssetName(std::move(name));
+}
 
 std::map<std::string, std::shared_ptr<Asset>, std::less<>>& Resources::table() {
   static std::map<std::string, std::shared_ptr<Asset>, std::less<>> t;
@@ -26,11 +28,15 @@ std::shared_ptr<Asset> Resources::loadAny(std::string_view name) {
   return it == t.end() ? nullptr : it->second;
 }
 
-bool Resources::contains(std::string_view name) { return table().find(name) != table().end(); }
+bool Resources::contains(std::string_view name) {
+  return table().find(name) != table().end();
+}
 void Resources::remove(std::string_view name) {
   auto it = table().find(name);
   if (it != table().end()) table().erase(it);
 }
-void Resources::clear() { table().clear(); }
+void Resources::clear() {
+  table().clear();
+}
 
 }  // namespace eng

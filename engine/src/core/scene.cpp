@@ -9,17 +9,6 @@ namespace {
 // Waits are given in float seconds; compare with a tolerance well below one frame.
 constexpr double kTimeEpsilon = 1e-5;
 
-template <class Fn>
-void guarded(const Behaviour* b, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Engine::reportHandlerFailure(b, e.what());
-  } catch (...) {
-    Engine::reportHandlerFailure(b, "unknown failure");
-  }
-}
-
 void collectBehaviours(GameObject& o, std::vector<Behaviour*>& out) {
   for (auto& c : o.components())
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
@@ -29,9 +18,13 @@ void collectBehaviours(GameObject& o, std::vector<Behaviour*>& out) {
 
 Scene::Scene(int index, std::string name) : index_(index), name_(std::move(name)) {}
 
-Scene::~Scene() { destroyEverything(); }
+Scene::~Scene() {
+  destroyEverything();
+}
 
-GameObject& Scene::createObject(std::string name) { return adopt(std::make_unique<GameObject>(std::move(name))); }
+GameObject& Scene::createObject(std::string name) {
+  return adopt(std::make_unique<GameObject>(std::move(name)));
+}
 
 GameObject& Scene::adopt(std::unique_ptr<GameObject> root) {
   GameObject& r = *root;
@@ -84,7 +77,8 @@ std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
 }
 
 size_t Scene::behaviourCount() const {
-  return size_t(std::count_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b != nullptr; }));
+  return size_t(std::count_if(behaviours_.begin(), behaviours_.end(),
+                              [](Behaviour* b) { return b != nullptr; }));
 }
 
 size_t Scene::routineCount() const {
@@ -116,9 +110,9 @@ void Scene::refreshEnabled(Behaviour* b) {
   b->notifiedEnabled_ = now;
   if (now) {
     requestStart(b);
-    guarded(b, [&] { b->onEnable(); });
+    runGuarded(b, [&] { b->onEnable(); });
   } else {
-    guarded(b, [&] { b->onDisable(); });
+    runGuarded(b, [&] { b->onDisable(); });
   }
 }
 
@@ -140,9 +134,10 @@ void Scene::runPendingStarts() {
     startBatch_.swap(pendingStarts_);
     for (size_t i = 0; i < startBatch_.size(); ++i) {
       Behaviour* b = startBatch_[i];
-      if (!b || b->started_ || !b->isActiveAndEnabled()) continue;  // asked again when shown or enabled
+      if (!b || b->started_ || !b->isActiveAndEnabled())
+        continue;  // asked again when shown or enabled
       b->started_ = true;
-      guarded(b, [&] { b->start(); });
+      runGuarded(b, [&] { b->start(); });
     }
     startBatch_.clear();
   }
@@ -223,8 +218,9 @@ void Scene::cancelRoutinesOf(const Behaviour& owner) {
 
 void Scene::runDueCalls(double now) {
   std::vector<PendingCall> due;
-  auto split = std::stable_partition(calls_.begin(), calls_.end(),
-                                     [&](const PendingCall& c) { return !(now + kTimeEpsilon >= c.due); });
+  auto split = std::stable_partition(calls_.begin(), calls_.end(), [&](const PendingCall& c) {
+    return !(now + kTimeEpsilon >= c.due);
+  });
   due.assign(std::make_move_iterator(split), std::make_move_iterator(calls_.end()));
   calls_.erase(split, calls_.end());
   std::stable_sort(due.begin(), due.end(), [](const PendingCall& a, const PendingCall& b) {
@@ -234,7 +230,7 @@ void Scene::runDueCalls(double now) {
     auto* b = static_cast<Behaviour*>(c.owner->object);
     if (!b) continue;  // its object is gone, and the call with it
     bool known = false;
-    guarded(b, [&] { known = b->callMethod(c.method); });
+    runGuarded(b, [&] { known = b->callMethod(c.method); });
     if (!known) logError("Delayed call '" + c.method + "' is not a method of " + b->typeName());
   }
 }
@@ -278,9 +274,9 @@ void Scene::destroyTree(GameObject& o) {
   for (auto* b : bs) {
     if (b->notifiedEnabled_) {
       b->notifiedEnabled_ = false;
-      guarded(b, [&] { b->onDisable(); });
+      runGuarded(b, [&] { b->onDisable(); });
     }
-    guarded(b, [&] { b->onDestroy(); });
+    runGuarded(b, [&] { b->onDestroy(); });
   }
   for (auto* b : bs) cancelRoutinesOf(*b);
   o.leaveScene();

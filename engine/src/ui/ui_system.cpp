@@ -9,17 +9,6 @@
 namespace eng::ui {
 namespace {
 
-template <class Fn>
-void guarded(const Behaviour* b, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Engine::reportHandlerFailure(b, e.what());
-  } catch (...) {
-    Engine::reportHandlerFailure(b, "unknown failure");
-  }
-}
-
 bool isRaycastTarget(const GameObject& o) {
   for (const auto& c : o.components()) {
     if (auto* img = dynamic_cast<const Image*>(c.get())) {
@@ -105,7 +94,7 @@ void UISystem::press(Scene& scene, const Pointer& p) {
   presses_.push_back({p.id, p.position, Ref<GameObject>(target)});
   PointerEvent e{p.id, p.position};
   for (Behaviour* b : target->getComponents<Behaviour>())
-    if (b->isActiveAndEnabled()) guarded(b, [&] { b->onPointerDown(e); });
+    if (b->isActiveAndEnabled()) runGuarded(b, [&] { b->onPointerDown(e); });
 }
 
 void UISystem::drag(const Pointer& p) {
@@ -121,7 +110,7 @@ void UISystem::drag(const Pointer& p) {
     if (!handler) continue;
     auto* b = dynamic_cast<Behaviour*>(c.get());
     if (b && !b->isActiveAndEnabled()) continue;
-    guarded(b, [&] { handler->onPointerDrag(e); });
+    runGuarded(b, [&] { handler->onPointerDrag(e); });
   }
 }
 
@@ -136,7 +125,7 @@ void UISystem::release(Scene& scene, int64_t pointer, Vec2 position, bool canCli
   bool clicked = canClick && handlerFor(hitTest(scene, position)) == target;
   PointerEvent e{pointer, position};
   for (Behaviour* b : target->getComponents<Behaviour>())
-    if (b->isActiveAndEnabled()) guarded(b, [&] { b->onPointerUp(e); });
+    if (b->isActiveAndEnabled()) runGuarded(b, [&] { b->onPointerUp(e); });
   if (!clicked) return;
   if (auto* button = target->getComponent<Button>();
       button && button->isActiveAndEnabled() && button->interactable())

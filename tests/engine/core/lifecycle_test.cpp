@@ -153,7 +153,8 @@ TEST_F(Lifecycle, HiddenObjectStartsWhenFirstShownAndShowingTwiceEnablesOnce) {
   journal.clear();
   panel->setActive(false);
   engine.frame(0.02);
-  EXPECT_EQ(journal, (std::vector<std::string>{"p.disable"})) << "an inactive object runs no handler";
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.disable"}))
+      << "an inactive object runs no handler";
 }
 
 TEST_F(Lifecycle, DisabledBehaviourRunsNoFrameHandlers) {

@@ -41,7 +41,8 @@ TEST_F(Copies, CopyIsWholeAndNamedAfterTheTemplate) {
   eng::GameObject* a = eng::instantiate(prefab);
   eng::GameObject* b = eng::instantiate(prefab, {1, 2, 0});
   EXPECT_EQ(a->name(), "Enemy(Clone)");
-  EXPECT_NE(a->name().find("Enemy"), std::string::npos) << "kinds are found by the text inside a name";
+  EXPECT_NE(a->name().find("Enemy"), std::string::npos)
+      << "kinds are found by the text inside a name";
   EXPECT_EQ(a->tag(), "Enemy");
   EXPECT_EQ(a->transform().localScale(), (eng::Vec3{2, 2, 1}));
   EXPECT_EQ(b->transform().position(), (eng::Vec3{1, 2, 0}));

@@ -12,7 +12,9 @@ struct Stamp {
   float at;
 };
 std::vector<Stamp> stamps;
-void stamp(std::string what) { stamps.push_back({std::move(what), eng::Time::time()}); }
+void stamp(std::string what) {
+  stamps.push_back({std::move(what), eng::Time::time()});
+}
 
 class Caller : public eng::Script<Caller> {
  public:
@@ -60,13 +62,16 @@ struct TimingFixture : ::testing::Test {
   TimingFixture() {
     eng::setLogToStderr(false);
     stamps.clear();
-    engine.registerScene(0, "a", [this](eng::Scene& s) { caller = s.createObject("caller").addComponent<Caller>(); });
+    engine.registerScene(0, "a", [this](eng::Scene& s) {
+      caller = s.createObject("caller").addComponent<Caller>();
+    });
     engine.registerScene(1, "b", [](eng::Scene& s) { s.createObject("other"); });
     engine.loadSceneNow(0);
     engine.frame(0.02);
   }
   int count(const std::string& what) const {
-    return int(std::count_if(stamps.begin(), stamps.end(), [&](const Stamp& s) { return s.what == what; }));
+    return int(std::count_if(stamps.begin(), stamps.end(),
+                             [&](const Stamp& s) { return s.what == what; }));
   }
 };
 
