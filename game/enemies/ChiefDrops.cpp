@@ -1,6 +1,8 @@
 #include "game/enemies/ChiefDrops.h"
 
 #include "eng/engine.h"
+#include "game/battle/PlayerScript.h"
+#include "game/progress/KeepScore.h"
 
 namespace chief {
 
@@ -30,6 +32,17 @@ void dropPowerUp(const std::array<std::string, 3>& names, eng::Vec3 at) {
     return;
   }
   eng::instantiate(*power, at);
+}
+
+void payReward(int points) {
+  eng::GameObject* plane = eng::findWithTag("Player");
+  auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
+  if (player) {
+    player->startRoutine(player->RoutineAumentar(points));
+  } else {
+    KeepScore::totalScore += points;
+    KeepScore::changeTotalScore = true;
+  }
 }
 
 }  // namespace chief

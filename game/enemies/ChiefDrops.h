@@ -16,4 +16,8 @@ eng::Vec3 explosionSpot(eng::Vec3 position, eng::Vec3 halfSize);
 // missing.
 void dropPowerUp(const std::array<std::string, 3>& names, eng::Vec3 at);
 
+// Pays a defeat's points: counted up one by one by the player's plane (a routine of the plane, so
+// it outlives the chief), or all at once when there is no plane.
+void payReward(int points);
+
 }  // namespace chief

@@ -151,15 +151,7 @@ void ChiefScript::onContact(const eng::Contact& contact) {
       GameSound::PlaySpecificSound(GameSound::GAMEOBJECT_DAMAGE);
     } else {
       defeated = true;
-      eng::GameObject* plane = eng::findWithTag("Player");
-      auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
-      if (player) {
-        // On the plane, so the payout goes on after the boss is gone.
-        player->startRoutine(player->RoutineAumentar(10));
-      } else {
-        KeepScore::totalScore += 10;
-        KeepScore::changeTotalScore = true;
-      }
+      chief::payReward(10);
       chiefDestroyed = true;
       try {
         startRoutine(InstVariasExplosiones());

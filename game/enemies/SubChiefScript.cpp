@@ -117,14 +117,7 @@ void SubChiefScript::onContact(const eng::Contact& contact) {
       playCameraSource(kHitSource);
     } else {
       defeated = true;
-      eng::GameObject* plane = eng::findWithTag("Player");
-      auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
-      if (player) {
-        player->startRoutine(player->RoutineAumentar(30));
-      } else {
-        KeepScore::totalScore += 30;
-        KeepScore::changeTotalScore = true;
-      }
+      chief::payReward(30);
       chiefDestroyed = true;
       try {
         startRoutine(InstVariasExplosiones());

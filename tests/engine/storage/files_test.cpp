@@ -10,32 +10,15 @@
 #include <iterator>
 #include <string>
 
+#include "support/file_size_limit.h"
+
 namespace fs = std::filesystem;
 using eng::storage::ReadOutcome;
 using eng::storage::WriteOutcome;
 
 namespace {
 
-// Lowers this process's file size limit so that writes beyond it fail part-way with EFBIG
-// instead of killing the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_;
-};
+using test_support::FileSizeLimit;
 
 class FilesTest : public ::testing::Test {
  protected:
