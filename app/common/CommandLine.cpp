@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/GameApp.h"
@@ -181,11 +182,16 @@ int runWindow(const Args& a) {
   o.windowHeight = a.height;
   GameApp game(o);
   auto last = std::chrono::steady_clock::now();
+  // With vsync the present waits for the display; without it (some drivers) a frame takes
+  // microseconds, so the loop is held near 240 frames a second instead of spinning a core.
+  constexpr auto kShortestFrame = std::chrono::microseconds(4167);
   for (;;) {
     auto now = std::chrono::steady_clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     if (!game.frame(dt)) break;
+    auto spent = std::chrono::steady_clock::now() - now;
+    if (spent < kShortestFrame) std::this_thread::sleep_for(kShortestFrame - spent);
   }
   return 0;
 }
