@@ -76,6 +76,17 @@ inline void resetSharedState() {
   SpriteChangerPlane::planeIndice = 0;
 }
 
+// Indexes of the sources playing now, and silencing them all: shared by the battle fixtures.
+inline std::vector<int> playingSources(const std::vector<eng::AudioSource*>& sources) {
+  std::vector<int> out;
+  for (size_t i = 0; i < sources.size(); ++i)
+    if (sources[i]->isPlaying()) out.push_back(int(i));
+  return out;
+}
+inline void stopSources(const std::vector<eng::AudioSource*>& sources) {
+  for (auto* s : sources) s->stop();
+}
+
 struct World : ::testing::Test {
   eng::Engine engine;
   eng::LogCapture logs;
@@ -122,15 +133,8 @@ struct World : ::testing::Test {
   }
 
   // Indexes of the catalogue sources playing now.
-  std::vector<int> playing() const {
-    std::vector<int> out;
-    for (size_t i = 0; i < sources.size(); ++i)
-      if (sources[i]->isPlaying()) out.push_back(int(i));
-    return out;
-  }
-  void stopAll() {
-    for (auto* s : sources) s->stop();
-  }
+  std::vector<int> playing() const { return playingSources(sources); }
+  void stopAll() { stopSources(sources); }
 
   void touch(eng::GameObject& a, eng::GameObject& b) { engine.dispatchContact(a, b, {}); }
 };

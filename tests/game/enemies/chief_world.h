@@ -240,15 +240,8 @@ struct ChiefWorld : ::testing::Test {
     return o.getComponent<eng::SpriteRenderer>()->material()->name();
   }
 
-  std::vector<int> playing() const {
-    std::vector<int> out;
-    for (size_t i = 0; i < sources.size(); ++i)
-      if (sources[i]->isPlaying()) out.push_back(int(i));
-    return out;
-  }
-  void stopAll() {
-    for (auto* s : sources) s->stop();
-  }
+  std::vector<int> playing() const { return battle_test::playingSources(sources); }
+  void stopAll() { battle_test::stopSources(sources); }
 };
 
 }  // namespace chief_test
