@@ -32,6 +32,10 @@ class SetNewScore : public eng::Script<SetNewScore> {
 
   bool callMethod(std::string_view name) override;
 
+  // The run's figures as the last merge took them from the counters: what went into the save.
+  int32_t runScore() const { return currentScore; }
+  int32_t runStars() const { return currentStars; }
+
  private:
   int32_t currentStars = 0;
   int32_t currentScore = 0;
