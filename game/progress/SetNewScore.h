@@ -19,6 +19,9 @@ class SetNewScore : public eng::Script<SetNewScore> {
   // First, second and third place, in that order.
   std::vector<eng::SpritePtr> trophy_sprites;
   eng::Ref<eng::ui::Image> trophy_image;
+  // Shown when the run could not go into the save, so the player knows the figures on the panel
+  // were not kept; hidden at each merge. Optional.
+  eng::Ref<eng::GameObject> saveFailedNotice;
 
   // Hides the trophy until the merge picks one, then merges.
   void onEnable() override;
