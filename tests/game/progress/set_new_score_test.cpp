@@ -98,7 +98,8 @@ struct GameOver : battle_test::World {
   // A fresh panel over the given save, the run's counters set as the battle left them.
   void prepare(const std::optional<Saved>& saved, int runStars, int runScore) {
     emptySaveFolder();
-    if (saved) SaveSystem::SavePlayer(saved->stars, saved->scores, 1);
+    // Saved at another level, so that the game over's own level shows in the file.
+    if (saved) SaveSystem::SavePlayer(saved->stars, saved->scores, 4);
     buildPanel();
     KeepScore::starScore = runStars;
     KeepScore::totalScore = runScore;
@@ -149,6 +150,7 @@ TEST_F(GameOver, MergesTheRunIntoTheSavedTotalAndTable) {
     Saved file = fileNow();
     EXPECT_EQ(file.stars, c.expected.stars);
     EXPECT_EQ(file.scores, c.expected.scores);
+    EXPECT_EQ(SaveSystem::Deserialize(readRaw(savePath())).level, 1);
     EXPECT_EQ(trophyShown(), c.trophy);
     EXPECT_EQ(stars->text(), std::to_string(c.runStars)) << "the run's stars, not the new total";
     EXPECT_EQ(score->text(), std::to_string(c.runScore));
