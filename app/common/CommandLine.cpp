@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "common/GameApp.h"
+#include "common/SanitizerSupport.h"
+#include "common/Soak.h"
 #include "eng/engine.h"
 #include "eng/log.h"
 #include "eng/platform.h"
@@ -36,7 +38,7 @@ constexpr double kStep = 1.0 / 60.0;
 
 struct Args {
   bool headless = false, autoplay = false, demo = false, verbose = false;
-  bool printSave = false;
+  bool printSave = false, soak = false;
   std::string saveFile, screenshot;
   long frames = -1;
   double seconds = 120;
@@ -53,7 +55,8 @@ void usage() {
       "usage: vantorel [--seed S] [--window WxH] [--demo]\n"
       "       vantorel --headless [--frames N] [--autoplay [--seconds T]] [--seed S] [--verbose]\n"
       "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--seed S]\n"
-      "       vantorel --print-save [FILE]");
+      "       vantorel --print-save [FILE]\n"
+      "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
 }
 
 bool refuse(const std::string& option, const char* value, const char* wanted) {
@@ -120,6 +123,8 @@ bool parse(int argc, char** argv, Args& a) {
       a.demo = true;
     else if (s == "--verbose")
       a.verbose = true;
+    else if (s == "--soak")
+      a.soak = true;
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
@@ -322,6 +327,7 @@ int runWindow(const Args& a) {
   WindowCheck window;
   GameApp game(o);
   if (!window.opened(game)) return 1;
+  keepLibrariesForLeakReports();
   auto last = std::chrono::steady_clock::now();
   // With vsync the present waits for the display; without it (some drivers) a frame takes
   // microseconds, so the loop is held near 240 frames a second instead of spinning a core.
@@ -345,6 +351,12 @@ int runCommandLine(int argc, char** argv) {
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;
+  if (a.soak) {
+    SoakOptions soak;
+    if (a.frames >= 0) soak.frames = a.frames;
+    soak.seed = a.seed;
+    return runSoak(soak);
+  }
   if (a.headless || !a.screenshot.empty()) return runHeadless(a);
   return runWindow(a);
 }

@@ -76,6 +76,9 @@ class Scene {
   // Number of live behaviours and routines, for tests and benchmarks.
   size_t behaviourCount() const;
   size_t routineCount() const;
+  // Delayed calls and delayed destructions still to come, for long-run checks.
+  size_t delayedCallCount() const { return calls_.size(); }
+  size_t delayedDestroyCount() const { return destroys_.size(); }
 
  private:
   friend class Engine;
