@@ -116,7 +116,9 @@ PictureList menuPictures() {
   for (int i = 0; i < art::kBackgrounds; ++i)
     out.emplace_back("bg" + std::to_string(i + 1), [i] { return art::background(i); });
   append(out, numbered("guide", 0, art::kGuideGoals, art::guideGoal));
+  append(out, numbered("trophy", 0, art::kTrophies, art::trophy));
   out.emplace_back("logo", art::logo);
+  out.emplace_back("chosenFrame", art::chosenFrame);
   out.emplace_back("menuBackground", art::menuBackground);
   out.emplace_back("buttonFrame", art::buttonFrame);
   out.emplace_back("panelFrame", art::panelFrame);
@@ -144,7 +146,7 @@ std::vector<std::pair<std::string, PictureList>> battlePictures() {
   out.emplace_back("pickups", std::move(pickups));
   out.emplace_back("explosion",
                    numbered("explosion", 0, art::kExplosionFrames, art::explosionFrame));
-  PictureList hud = numbered("trophy", 0, art::kTrophies, art::trophy);
+  PictureList hud;
   hud.emplace_back("joystickBase", art::joystickBase);
   hud.emplace_back("joystickHandle", art::joystickHandle);
   hud.emplace_back("pauseIcon", art::pauseIcon);

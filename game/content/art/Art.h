@@ -76,5 +76,7 @@ Picture logo();
 // The progress guide's goal pictures, square, in the order of its captions: any power, the great
 // fire, stars, bosses, life points, speed firing.
 Picture guideGoal(int goal);
+// The glowing frame around the chosen background, hollow, 9:16.
+Picture chosenFrame();
 
 }  // namespace art

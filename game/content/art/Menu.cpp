@@ -200,4 +200,15 @@ Picture guideGoal(int goal) {
   return {c.toPixels(), kPpu, {0.5f, 0.5f}};
 }
 
+Picture chosenFrame() {
+  const int w = 216, h = 360;
+  Canvas c(w, h);
+  Path ring;
+  ring.roundRect({12, 12, w - 24.0f, h - 24.0f}, 18);
+  c.glowStroke(ring, {8}, withAlpha(hex(0xffd23c), 0.9f), 10);
+  c.stroke(ring, {9}, ink::outline);
+  c.stroke(ring, {6}, Paint::linear({0, 0}, {0, float(h)}, hex(0xfff6c8), hex(0xf2b630)));
+  return {c.toPixels(), kPpu, {0.5f, 0.5f}};
+}
+
 }  // namespace art
