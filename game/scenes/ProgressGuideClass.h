@@ -12,8 +12,8 @@ class ProgressGuideClass : public eng::Script<ProgressGuideClass> {
   // Entry i of the pictures belongs to caption i.
   std::vector<eng::SpritePtr> guideImage = std::vector<eng::SpritePtr>(6);
   std::vector<std::string> guideText = {
-      "Collect 1 of the 4 powers.",  "Get the Great Fire power.",
-      "Get stars during battles.",   "Defeat the powerful bosses.",
+      "Collect 1 of the 4 powers.",      "Get the Great Fire power.",
+      "Get stars during battles.",       "Defeat the powerful bosses.",
       "Get life points during battles.", "Obtain the Speed Firing power.",
   };
 

@@ -120,7 +120,7 @@ class Engine {
   friend uint64_t detail::nowFrame();
 
   void fixedStep();
-  void switchScene(int index);
+  void switchScene(int index, bool prepare);
   void advanceBackgroundLoad();
   static void runJob(const std::string& scene, const PreparationJob& job);
 

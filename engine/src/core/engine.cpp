@@ -85,7 +85,7 @@ std::shared_ptr<const SceneLoad> Engine::loadSceneAsync(int index) {
 
 void Engine::loadSceneNow(int index) {
   loadScene(index);
-  switchScene(index);
+  switchScene(index, true);
   pendingScene_ = -1;
 }
 
@@ -115,17 +115,20 @@ void Engine::advanceBackgroundLoad() {
         std::chrono::steady_clock::now() - begin >= budget)
       break;
   }
+  // Worked out in double and rounded once, so that progress / 0.9 in float gives back the share
+  // done: 3 jobs of 10 read as 30%, not 29.
   load.progress = load.jobsDone >= load.jobsTotal
                       ? 0.9f
-                      : std::min(0.9f, 0.9f * float(load.jobsDone) / float(load.jobsTotal));
+                      : float(0.9 * double(load.jobsDone) / double(load.jobsTotal));
 }
 
-void Engine::switchScene(int index) {
+void Engine::switchScene(int index, bool prepare) {
   auto it = std::find_if(scenes_.begin(), scenes_.end(),
                          [&](const SceneEntry& e) { return e.index == index; });
   if (it == scenes_.end()) return;
-  // An immediate load prepares whatever a background load has not; a load in flight ends here.
-  if (it->prepare)
+  // An immediate load prepares whatever a background load has not; a load in flight ends here. A
+  // finished background load has run every job once, failed ones included: they are not retried.
+  if (prepare && it->prepare)
     for (const auto& job : it->prepare()) runJob(it->name, job);
   asyncLoad_.reset();
   asyncJobs_.clear();
@@ -227,10 +230,10 @@ void Engine::frame(double realDeltaSeconds) {
   if (pendingScene_ >= 0) {
     int idx = pendingScene_;
     pendingScene_ = -1;
-    switchScene(idx);
+    switchScene(idx, true);
   } else if (asyncLoad_ && asyncLoad_->progress >= 0.9f) {
     auto load = asyncLoad_;
-    switchScene(asyncScene_);
+    switchScene(asyncScene_, false);
     load->done = true;
   } else if (asyncLoad_) {
     advanceBackgroundLoad();

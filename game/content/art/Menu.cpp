@@ -62,9 +62,9 @@ Path letter(char ch, float w) {
 // Draws a picture with its centre at `at`, `size` pixels wide.
 void place(Canvas& c, const Picture& pic, Vec2 at, float size, float opacity = 1) {
   float s = size / float(pic.pixels.width());
-  Transform t = Transform::translate(at.x - pic.pixels.width() * s / 2,
-                                     at.y - pic.pixels.height() * s / 2) *
-                Transform::scale(s);
+  Transform t =
+      Transform::translate(at.x - pic.pixels.width() * s / 2, at.y - pic.pixels.height() * s / 2) *
+      Transform::scale(s);
   c.drawImage(pic.pixels, t, opacity);
 }
 
@@ -73,12 +73,10 @@ void badge(Canvas& c, float r, Color color) {
   Vec2 o{r, r};
   c.fill(Path().circle(o + Vec2{0, 4}, r - 4), Color(0, 0, 0, 0.35f));
   c.fill(Path().circle(o, r - 6), ink::outline);
-  c.fill(Path().circle(o, r - 10),
-         Paint::linear({0, 0}, {0, 2 * r}, hex(0xe8eef8), hex(0x4a5670)));
-  c.fill(Path().circle(o, r - 20), Paint::radial(o - Vec2{r * 0.3f, r * 0.35f}, r * 1.1f,
-                                                 {{0.0f, tint(color, 0.45f)},
-                                                  {0.6f, color},
-                                                  {1.0f, shade(color, 0.35f)}}));
+  c.fill(Path().circle(o, r - 10), Paint::linear({0, 0}, {0, 2 * r}, hex(0xe8eef8), hex(0x4a5670)));
+  c.fill(Path().circle(o, r - 20),
+         Paint::radial(o - Vec2{r * 0.3f, r * 0.35f}, r * 1.1f,
+                       {{0.0f, tint(color, 0.45f)}, {0.6f, color}, {1.0f, shade(color, 0.35f)}}));
   // Rays behind the subject.
   Path rays;
   for (int k = 0; k < 12; ++k) {
@@ -111,8 +109,8 @@ Picture logo() {
 
   Path text;
   for (int i = 0; i < 8; ++i)
-    text.add(letter(title[i], lw).transformed(Transform::translate(x0 + i * step, y0) *
-                                              Transform::scale(lh)));
+    text.add(letter(title[i], lw)
+                 .transformed(Transform::translate(x0 + i * step, y0) * Transform::scale(lh)));
   // Leaning forward, as if in flight.
   text = text.transformed(Transform{1, 0, -0.2f, 1, 0.2f * (y0 + lh), 0});
   const Stroke body{26, LineJoin::Miter, LineCap::Square, 3};
@@ -135,14 +133,15 @@ Picture logo() {
   c.glowStroke(text, rim, withAlpha(hex(0xff9a2a), 0.55f), 26);
   c.stroke(text, rim, ink::outline);
   c.stroke(text, body,
-           Paint::linear({0, y0}, {0, y0 + lh}, {{0.0f, hex(0xfff6c8)},
-                                                 {0.45f, hex(0xffc23c)},
-                                                 {0.55f, hex(0xe07818)},
-                                                 {1.0f, hex(0xffb43c)}}));
+           Paint::linear({0, y0}, {0, y0 + lh},
+                         {{0.0f, hex(0xfff6c8)},
+                          {0.45f, hex(0xffc23c)},
+                          {0.55f, hex(0xe07818)},
+                          {1.0f, hex(0xffb43c)}}));
   // A bright edge along the top half of every stroke.
-  within(c, Path().rect({0, 0, float(w), y0 + lh * 0.42f}),
-         [&] { c.stroke(text, {8, LineJoin::Miter, LineCap::Square, 3},
-                        withAlpha(Color::white(), 0.45f)); });
+  within(c, Path().rect({0, 0, float(w), y0 + lh * 0.42f}), [&] {
+    c.stroke(text, {8, LineJoin::Miter, LineCap::Square, 3}, withAlpha(Color::white(), 0.45f));
+  });
   return {c.toPixels(), kPpu, {0.5f, 0.5f}};
 }
 
@@ -192,7 +191,8 @@ Picture guideGoal(int goal) {
     }
     default:  // Speed firing: the pickup with a volley of bolts.
       speedLines(c, o + Vec2{30, -40}, 60, Color::white());
-      for (int k = 0; k < 3; ++k) place(c, bullet(0), o + Vec2{-60.0f + 60 * k, -70.0f + 16 * k}, 40);
+      for (int k = 0; k < 3; ++k)
+        place(c, bullet(0), o + Vec2{-60.0f + 60 * k, -70.0f + 16 * k}, 40);
       place(c, powerUp(1), o + Vec2{0, 40}, 110);
       break;
   }
