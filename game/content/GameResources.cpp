@@ -130,32 +130,27 @@ PictureList menuPictures() {
   return out;
 }
 
-// The battle's pictures, one preparation job per family.
-std::vector<std::pair<std::string, PictureList>> battlePictures() {
-  std::vector<std::pair<std::string, PictureList>> out;
-  out.emplace_back("planes", numbered(names::kPlane, 0, art::kPlaneModels, art::plane));
-  out.emplace_back("bosses", numbered("boss", 1, art::kBosses, art::boss));
-  out.emplace_back("sub-bosses", numbered("subBoss", 1, art::kSubBosses, art::subBoss));
-  PictureList shots = numbered(names::kBullet, 0, art::kBulletTypes, art::bullet);
-  append(shots, numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, art::enemyBullet));
-  shots.emplace_back("bigBullet", art::bigBullet);
-  out.emplace_back("shots", std::move(shots));
-  PictureList pickups = numbered("powerUp", 1, art::kPowerUpKinds, art::powerUp);
-  pickups.emplace_back("star", art::star);
-  pickups.emplace_back("shield", art::shieldBubble);
-  out.emplace_back("pickups", std::move(pickups));
-  out.emplace_back("explosion",
-                   numbered("explosion", 0, art::kExplosionFrames, art::explosionFrame));
-  PictureList hud;
-  hud.emplace_back("joystickBase", art::joystickBase);
-  hud.emplace_back("joystickHandle", art::joystickHandle);
-  hud.emplace_back("pauseIcon", art::pauseIcon);
-  hud.emplace_back("chestClosed", [] { return art::chest(false); });
-  hud.emplace_back("chestOpen", [] { return art::chest(true); });
-  hud.emplace_back("lock", art::lockIcon);
-  hud.emplace_back("arrowLeft", art::arrowLeft);
-  hud.emplace_back("arrowRight", art::arrowRight);
-  out.emplace_back("interface", std::move(hud));
+// The battle's pictures.
+PictureList battlePictures() {
+  PictureList out;
+  append(out, numbered(names::kPlane, 0, art::kPlaneModels, art::plane));
+  append(out, numbered("boss", 1, art::kBosses, art::boss));
+  append(out, numbered("subBoss", 1, art::kSubBosses, art::subBoss));
+  append(out, numbered(names::kBullet, 0, art::kBulletTypes, art::bullet));
+  append(out, numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, art::enemyBullet));
+  out.emplace_back("bigBullet", art::bigBullet);
+  append(out, numbered("powerUp", 1, art::kPowerUpKinds, art::powerUp));
+  out.emplace_back("star", art::star);
+  out.emplace_back("shield", art::shieldBubble);
+  append(out, numbered("explosion", 0, art::kExplosionFrames, art::explosionFrame));
+  out.emplace_back("joystickBase", art::joystickBase);
+  out.emplace_back("joystickHandle", art::joystickHandle);
+  out.emplace_back("pauseIcon", art::pauseIcon);
+  out.emplace_back("chestClosed", [] { return art::chest(false); });
+  out.emplace_back("chestOpen", [] { return art::chest(true); });
+  out.emplace_back("lock", art::lockIcon);
+  out.emplace_back("arrowLeft", art::arrowLeft);
+  out.emplace_back("arrowRight", art::arrowRight);
   return out;
 }
 
@@ -299,8 +294,10 @@ std::vector<eng::PreparationJob> battlePreparation() {
   std::vector<eng::PreparationJob> jobs;
   if (!eng::Resources::contains("almaterial"))
     jobs.push_back({"materials", [] { return std::function<void()>(makeMaterials); }});
-  for (auto& [name, list] : battlePictures())
-    if (auto job = paintJob(name, std::move(list)); job.work) jobs.push_back(std::move(job));
+  // One picture a job: the largest take a few milliseconds, so the bar moves smoothly and a
+  // frame that runs one stays short.
+  for (auto& picture : battlePictures())
+    if (auto job = paintJob(picture.first, {picture}); job.work) jobs.push_back(std::move(job));
   for (const auto& entry : sound::allSounds()) {
     if (isMenuSound(entry.name) || eng::Resources::contains(entry.name)) continue;
     jobs.push_back({std::string("synthesise ") + entry.name, [&entry]() -> std::function<void()> {
