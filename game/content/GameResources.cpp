@@ -122,6 +122,9 @@ void makeSprites() {
   addSprite("buttonFrame", art::buttonFrame());
   addSprite("panelFrame", art::panelFrame());
   addSprite("pauseIcon", art::pauseIcon());
+  addSprite("resumeIcon", art::resumeIcon());
+  addSprite("homeIcon", art::homeIcon());
+  addSprite("exitIcon", art::exitIcon());
   addSprite("soundOn", art::soundIcon(true));
   addSprite("soundOff", art::soundIcon(false));
   addSprite("musicOn", art::musicIcon(true));
