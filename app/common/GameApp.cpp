@@ -57,8 +57,10 @@ GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(o
   content::registerScenes(impl_->engine, options.afterBattleBuilt);
   impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : content::kBattleScene);
 #ifndef __EMSCRIPTEN__
-  // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown).
-  impl_->platform->setBackgroundListener([this](bool away) { away ? onHidden() : onShown(); });
+  // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
+  // plays on whether anyone watches or not.
+  if (!options.afterBattleBuilt)
+    impl_->platform->setBackgroundListener([this](bool away) { away ? onHidden() : onShown(); });
 #endif
 }
 

@@ -185,7 +185,7 @@ void buildBattleScene(eng::Scene& scene) {
   player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
   // Over everything, the score panel included.
   pause.panel = &buildPausePanel(canvasObj);
-  buildExitPanel(canvasObj);
+  buildExitPanel(canvasObj, pause.panel.get());
 
   auto& keeper = scene.createObject("KeepScore");
   auto* keep = keeper.addComponent<KeepScore>();

@@ -18,15 +18,15 @@ namespace {
 // A full-screen dimmed panel, hidden, that takes every press so nothing under it can be touched,
 // with a framed box in the middle and a title at its top.
 eng::GameObject& dimmedPanel(eng::GameObject& canvas, const char* name, const char* title,
-                             eng::GameObject*& box) {
+                             float titleSize, float boxHeight, eng::GameObject*& box) {
   auto& panel = canvas.createChild(name);
   panel.setActive(false);
   panel.addComponent<eng::ui::RectTransform>()->stretch();
   ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
-  box = &ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 900});
+  box = &ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, boxHeight});
   ui::image(*box, sprite("panelFrame"));
   auto& heading = ui::widget(*box, "title", {0.5f, 1}, {0, -110}, {780, 150});
-  ui::text(heading, title, 96).raycastTarget = false;
+  ui::text(heading, title, titleSize).raycastTarget = false;
   return panel;
 }
 
@@ -36,6 +36,10 @@ eng::GameObject& iconButton(eng::GameObject& box, const char* name, const char* 
   auto& b = ui::button(box, name, caption, {0.5f, 0.5f}, {0, y}, {620, 180});
   auto& mark = ui::widget(b.gameObject(), "icon", {0, 0.5f}, {95, 4}, {130, 130});
   ui::image(mark, sprite(icon)).raycastTarget = false;
+  // The caption centres in what the icon leaves free.
+  auto* label = b.gameObject().child("label")->getComponent<eng::ui::RectTransform>();
+  label->anchoredPosition.x = 80;
+  label->sizeDelta.x = -160;
   return b.gameObject();
 }
 
@@ -48,31 +52,37 @@ void onClickCall(eng::GameObject& button, const char* method) {
 eng::GameObject& buildPausePanel(eng::GameObject& canvas) {
   loadResources();
   eng::GameObject* box = nullptr;
-  auto& panel = dimmedPanel(canvas, kPausePanel, "PAUSED", box);
-  auto& icon = ui::widget(*box, "imgPause", {0.5f, 0.5f}, {0, 200}, {190, 190});
-  ui::image(icon, sprite("pauseIcon")).raycastTarget = false;
+  auto& panel = dimmedPanel(canvas, kPausePanel, "PAUSED", 96, 760, box);
 
-  auto& resume = iconButton(*box, "btnResume", "Resume", "resumeIcon", -30);
+  auto& resume = iconButton(*box, "btnResume", "Resume", "resumeIcon", 20);
   resume.addComponent<ResumeFunction>()->panel = &panel;
   onClickCall(resume, "resumeGame");
-  auto& menu = iconButton(*box, "btnMenu", "Menu", "homeIcon", -250);
+  auto& menu = iconButton(*box, "btnQuit", "Menu", "homeIcon", -200);
   menu.addComponent<QuitFunction>();
   onClickCall(menu, "quitGame");
   return panel;
 }
 
-eng::GameObject& buildExitPanel(eng::GameObject& canvas) {
+eng::GameObject& buildExitPanel(eng::GameObject& canvas, eng::GameObject* pausePanel) {
   loadResources();
   eng::GameObject* box = nullptr;
-  auto& panel = dimmedPanel(canvas, kExitPanel, "Leave the game?", box);
-  auto& note = ui::widget(*box, "txtExit", {0.5f, 0.5f}, {0, 190}, {760, 120});
-  ui::text(note, "Your scores and stars are saved.", 50, eng::ui::TextAnchor::Center, false)
+  auto& panel = dimmedPanel(canvas, kExitPanel, "Leave the game?", 72, 860, box);
+  auto& note = ui::widget(*box, "txtExit", {0.5f, 0.5f}, {0, 170}, {760, 100});
+  ui::text(note, "Your scores and stars are saved.", 44, eng::ui::TextAnchor::Center, false)
       .raycastTarget = false;
 
-  auto& resume = iconButton(*box, "btnResumeExit", "Resume", "resumeIcon", -30);
+  auto& resume = iconButton(*box, "btnResumeExit", "Resume", "resumeIcon", -10);
   resume.addComponent<ResumeFunction>()->panel = &panel;
   onClickCall(resume, "resumeGame");
-  auto& exit = iconButton(*box, "btnExit", "Exit", "exitIcon", -250);
+  if (pausePanel) {
+    // The back key also works while the game is paused; a game that runs again behind the pause
+    // panel would be played blind. Silently: the resume has clicked already.
+    resume.getComponent<eng::ui::Button>()->onClick(
+        [pause = eng::Ref<eng::GameObject>(pausePanel)] {
+          if (pause) pause->setActive(false);
+        });
+  }
+  auto& exit = iconButton(*box, "btnExit", "Exit", "exitIcon", -230);
   exit.addComponent<ExitApp>();
   onClickCall(exit, "salir");
 
@@ -83,7 +93,7 @@ eng::GameObject& buildExitPanel(eng::GameObject& canvas) {
 bool pauseForAbsence(eng::Scene& scene) {
   auto* pause = scene.findObjectOfType<PauseButton>();
   if (!pause || !pause->panel) return false;
-  if (eng::Time::timeScale() == 0) return true;
+  if (eng::Time::timeScale() == 0 || scene.find("panelScore")) return true;
   pause->panel->setActive(true);
   eng::Time::setTimeScale(0);
   return true;

@@ -217,6 +217,7 @@ void Platform::pumpEvents(Engine* engine) {
               break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
               im.backgroundListener(false);
               break;
             default:
