@@ -15,6 +15,7 @@
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
@@ -65,6 +66,12 @@ struct GameApp::Impl {
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
   content::registerScenes(impl_->engine, options.afterSceneBuilt);
   impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
+#ifndef __EMSCRIPTEN__
+  // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
+  // plays on whether anyone watches or not.
+  if (!options.afterSceneBuilt)
+    impl_->platform->setBackgroundListener([this](bool away) { away ? onHidden() : onShown(); });
+#endif
 }
 
 GameApp::~GameApp() = default;
@@ -78,6 +85,8 @@ bool GameApp::frame(double realDeltaSeconds) {
 void GameApp::onHidden() {
   if (impl_->hidden) return;
   impl_->hidden = true;
+  // A battle comes back behind its pause panel, never straight into action.
+  if (impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
   eng::Time::setTimeScale(0);
   if (impl_->audio) impl_->audio->setPaused(true);
@@ -133,8 +142,11 @@ std::string GameApp::debugState() const {
   auto& e = impl_->engine;
   out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1)
       << ",\"score\":" << KeepScore::totalScore << ",\"stars\":" << KeepScore::starScore
-      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount();
+      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount()
+      << ",\"timeScale\":" << eng::Time::timeScale();
   if (e.hasScene()) {
+    out << ",\"pausePanel\":" << (e.scene().find(content::kPausePanel) ? "true" : "false")
+        << ",\"exitPanel\":" << (e.scene().find(content::kExitPanel) ? "true" : "false");
     if (auto* spawner = e.scene().findObjectOfType<CreateEnemies>())
       out << ",\"launched\":" << spawner->launchedCount();
     if (eng::GameObject* p = e.scene().findWithTag("Player")) {

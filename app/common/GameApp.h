@@ -37,13 +37,14 @@ class GameApp {
   // has asked to quit.
   bool frame(double realDeltaSeconds);
 
-  // The app went to the background (browser tab hidden, window minimised): game time pauses and
-  // pending writes are flushed. onShown resumes.
+  // The app went to the background (browser tab hidden, window minimised or out of focus): a
+  // battle opens its pause panel, game time stops and pending writes are flushed. onShown brings
+  // the sound back, and game time unless a pausing panel holds it.
   void onHidden();
   void onShown();
 
   // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
-  // enemies launched, player position, frames.
+  // enemies launched, player position, frames, time scale, which pausing panel is shown.
   std::string debugState() const;
 
   // The saved record as one-line JSON ({"stars":…,"scores":[…]}), or "null" when there is none.
