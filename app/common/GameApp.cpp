@@ -82,11 +82,11 @@ bool GameApp::frame(double realDeltaSeconds) {
   return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
 }
 
-void GameApp::onHidden() {
+void GameApp::onHidden(bool playerLeft) {
   if (impl_->hidden) return;
   impl_->hidden = true;
   // A battle comes back behind its pause panel, never straight into action.
-  if (impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
+  if (playerLeft && impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
   eng::Time::setTimeScale(0);
   if (impl_->audio) impl_->audio->setPaused(true);
