@@ -27,6 +27,8 @@ namespace {
 using eng::Vec2;
 using eng::Vec3;
 
+constexpr int kBackgroundOrder = -100;
+
 // The battle catalogue's sources, in the order the catalogue addresses them.
 constexpr struct {
   const char* clip;
@@ -47,6 +49,7 @@ eng::GameObject& makeCamera(eng::Scene& scene, eng::GameObject& banner, eng::ui:
   auto* camera = cam.addComponent<eng::Camera>();
   camera->setOrthographicSize(5);
   camera->setBackgroundColor(eng::Color::rgb8(0x0b1830));
+  camera->setBarFillOrder(kBackgroundOrder);  // taller or wider screens see more of the sky
   for (const auto& s : kBattleSources) {
     auto* src = cam.addComponent<eng::AudioSource>();
     src->clip = clip(s.clip);
@@ -73,7 +76,7 @@ void makeBackground(eng::Scene& scene) {
   int index = SceneBackground::backgroundIndex;
   if (index < 0 || index > 4) index = 0;
   sr->setSprite(sprite("bg" + std::to_string(index + 1)));
-  sr->setSortingOrder(-100);
+  sr->setSortingOrder(kBackgroundOrder);
 }
 
 eng::GameObject& makePlayer(eng::Scene& scene) {
