@@ -22,7 +22,6 @@ EM_JS(void, tellPageFirstFrame, (), {
   if (Module['vantorelFirstFrame']) Module['vantorelFirstFrame']();
 });
 EM_JS(void, storeDataFolder, (), { Module['vantorelPersist'](); });
-EM_JS(int, storingDataFolder, (), { return Module['vantorelStoring']() ? 1 : 0; });
 
 std::unique_ptr<app::GameApp> game;
 double lastFrameMs = 0;  // 0: the next frame has no previous one to measure from
@@ -48,13 +47,6 @@ void stop(const std::string& reason) {
 }
 
 void frame() {
-  // What the game has just written (a finished run's save) must be in the browser's storage
-  // before the game shows anything more, so a reload or a closed tab right after cannot lose it.
-  // The game stands still meanwhile, as it does while the tab is hidden.
-  if (storingDataFolder()) {
-    lastFrameMs = 0;
-    return;
-  }
   const double now = emscripten_get_now();
   const double dt = lastFrameMs > 0 ? (now - lastFrameMs) / 1000.0 : 1.0 / 60.0;
   lastFrameMs = now;

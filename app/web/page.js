@@ -204,7 +204,7 @@
     const wasm = download(LOAD_FILES.wasm);
     const data = downloadBytes(LOAD_FILES.data);
     const script = downloadBytes(LOAD_FILES.script);
-    // Node attached before any of them settles, so an early failure is not left unhandled.
+    // Handlers go on before any of them settles, so an early failure is never left unhandled.
     for (const p of [storage, wasm, data, script]) p.catch(fail);
 
     Module.vantorelStorage = storage;
@@ -212,7 +212,7 @@
       wasm.then(async (response) => {
         let result;
         try {
-          result = response.headers.get('Content-Type') === 'application/wasm'
+          result = (response.headers.get('Content-Type') || '').startsWith('application/wasm')
             ? await WebAssembly.instantiateStreaming(response, imports)
             : await WebAssembly.instantiate(await response.arrayBuffer(), imports);
         } catch (error) {

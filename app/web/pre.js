@@ -1,16 +1,35 @@
 // Runs inside the generated module, before the program starts. The data folder lives in the
-// browser's IndexedDB: it is read in before main() runs, and every file the game writes goes
-// straight through to it (the game holds its frames until the browser has it, see main.cpp).
-// Without IndexedDB the folder lives in memory and the game runs without saves.
+// browser's IndexedDB: it is read in before main() runs, and every file the game writes is handed
+// to IndexedDB in a committed transaction before the write returns, that is before the game
+// reports it; the browser finishes such a transaction even when the page reloads or closes at
+// once. Without IndexedDB the folder lives in memory and the game runs without saves.
 (function () {
   var MOUNT = '/persistent';
-  // A write that is not stored within this time lets the game go on; it stays due, and is tried
-  // again with the next write and when the page is hidden.
-  var HOLD_MS = 2000;
   var mounted = false;
-  var stored = {};  // path -> modification time (ms) of what IndexedDB holds
-  var writing = 0;  // writes in flight
-  var holdUntil = 0;
+  var stored = {};  // path -> signature of what IndexedDB holds
+
+  // What a path holds, in a form that changes whenever the content does: two writes within one
+  // millisecond share a modification time.
+  function signature(entry) {
+    if (!entry.contents) return 'folder';
+    var h = 2166136261;
+    for (var i = 0; i < entry.contents.length; i++) h = Math.imul(h ^ entry.contents[i], 16777619);
+    return entry.timestamp.getTime() + ':' + entry.contents.length + ':' + (h >>> 0);
+  }
+  function localEntries() {
+    var paths = null;
+    IDBFS.getLocalSet(FS.lookupPath(MOUNT).node.mount, function (e, set) {
+      paths = e ? null : Object.keys(set.entries);
+    });
+    if (!paths) return null;
+    var entries = {};
+    paths.forEach(function (path) {
+      IDBFS.loadLocalEntry(path, function (e, entry) {
+        if (!e) entries[path] = entry;
+      });
+    });
+    return entries;
+  }
 
   function fail(what) {
     if (Module['onAbort']) Module['onAbort'](what);
@@ -41,12 +60,9 @@
           fail('saved data could not be read: ' + err);
           return;
         }
-        IDBFS.getLocalSet(FS.lookupPath(MOUNT).node.mount, function (e, local) {
-          if (!e) {
-            Object.keys(local.entries).forEach(function (path) {
-              stored[path] = local.entries[path].timestamp.getTime();
-            });
-          }
+        var local = localEntries() || {};
+        Object.keys(local).forEach(function (path) {
+          stored[path] = signature(local[path]);
         });
         ready();
       });
@@ -56,18 +72,18 @@
   });
 
   // Stores every file of the data folder that changed since it was last stored, and forgets the
-  // removed ones, in one IndexedDB transaction started at once. Returns a promise of whether it
-  // was stored.
+  // removed ones, in one IndexedDB transaction committed at once; a file whose write failed stays
+  // changed, so the next call (another save, the page being hidden) tries it again. Returns a
+  // promise of whether it was stored.
   Module['vantorelPersist'] = function () {
     if (!mounted) return Promise.resolve(false);
-    var local;
-    IDBFS.getLocalSet(FS.lookupPath(MOUNT).node.mount, function (e, set) {
-      local = e ? null : set.entries;
-    });
+    var local = localEntries();
     var db = IDBFS.dbs[MOUNT];
     if (!local || !db) return Promise.resolve(false);
+    var sigs = {};
     var changed = Object.keys(local).filter(function (path) {
-      return stored[path] !== local[path].timestamp.getTime();
+      sigs[path] = signature(local[path]);
+      return stored[path] !== sigs[path];
     });
     var removed = Object.keys(stored).filter(function (path) {
       return !(path in local);
@@ -75,29 +91,24 @@
     if (changed.length === 0 && removed.length === 0) return Promise.resolve(true);
     return new Promise(function (resolve) {
       var done = function (ok, why) {
-        writing--;
         if (!ok) console.warn('Saved data could not be stored: ' + why);
         resolve(ok);
       };
-      writing++;
-      holdUntil = Date.now() + HOLD_MS;
-      var times = {};
       try {
         var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', {durability: 'strict'});
         var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
         changed.sort().forEach(function (path) {
-          IDBFS.loadLocalEntry(path, function (e, entry) {
-            if (e) throw e;
-            times[path] = entry.timestamp.getTime();
-            store.put(entry, path);
-          });
+          // A copy: the game may write the file again before this transaction is done.
+          var entry = local[path];
+          if (entry.contents) entry = {timestamp: entry.timestamp, mode: entry.mode, contents: entry.contents.slice()};
+          store.put(entry, path);
         });
         removed.forEach(function (path) {
           store.delete(path);
         });
         transaction.oncomplete = function () {
-          Object.keys(times).forEach(function (path) {
-            stored[path] = times[path];
+          changed.forEach(function (path) {
+            stored[path] = sigs[path];
           });
           removed.forEach(function (path) {
             delete stored[path];
@@ -113,10 +124,5 @@
         done(false, e);
       }
     });
-  };
-
-  // Whether a write is still on its way to IndexedDB (and not overdue).
-  Module['vantorelStoring'] = function () {
-    return writing > 0 && Date.now() < holdUntil;
   };
 })();
