@@ -120,6 +120,19 @@ std::string GameApp::debugSavedRecord() const {
   }
 }
 
+std::string GameApp::debugWidget(const std::string& name) const {
+  if (!impl_->engine.hasScene()) return "null";
+  eng::GameObject* o = impl_->engine.scene().find(name);
+  auto* rt = o && o->activeInHierarchy() ? o->getComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rt) return "null";
+  eng::Rect r = rt->screenRect();
+  const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
+  std::ostringstream out;
+  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w << ",\"h\":" << r.h / h
+      << "}";
+  return out.str();
+}
+
 bool GameApp::debugEndRun() {
   if (!impl_->engine.hasScene()) return false;
   eng::GameObject* plane = impl_->engine.scene().findWithTag("Player");
@@ -153,6 +166,10 @@ std::string GameApp::debugState() const {
       auto pos = p->transform().position();
       out << ",\"playerX\":" << pos.x << ",\"playerY\":" << pos.y;
       if (auto* ps = p->getComponent<PlayerScript>()) out << ",\"health\":" << ps->playerHealth;
+    }
+    if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
+      if (auto* stick = s->getComponent<eng::ui::Joystick>())
+        out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
     }
   }
   out << "}";
