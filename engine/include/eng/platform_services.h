@@ -71,6 +71,10 @@ std::shared_ptr<NotificationDisplay> makeDbusNotificationDisplay(std::string app
 // its own failure (no browser) is logged once noticed.
 std::shared_ptr<UrlOpener> makeSpawnUrlOpener(std::string program = "xdg-open");
 
+// Linux has no share sheet: the text goes to Services::clipboard() and Services::toast() says where
+// the picture was saved and whether the text was copied.
+std::shared_ptr<ShareService> makeDesktopShare();
+
 // Short messages drawn over the game, on the bottom of the view, for a few real seconds.
 std::shared_ptr<Toast> makeOverlayToast(RenderSystem& render);
 

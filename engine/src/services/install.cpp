@@ -46,23 +46,6 @@ class SdlClipboard final : public Clipboard {
   }
 };
 
-// Linux has no share sheet: the picture stays where it was saved, the text goes to the clipboard,
-// and a message on screen says both.
-class DesktopShare final : public ShareService {
- public:
-  void share(const ShareRequest& request) override {
-    const bool copied = Services::clipboard().setText(request.text);
-    std::string message;
-    if (!request.filePath.empty()) {
-      message = "Picture saved to " + request.filePath;
-      message += copied ? "\nThe text is on the clipboard" : "\nThe text could not be copied";
-    } else {
-      message = copied ? "Link copied to the clipboard" : "The link could not be copied";
-    }
-    log("Share: " + message);
-    Services::toast().show(message);
-  }
-};
 #endif
 
 }  // namespace
@@ -77,7 +60,7 @@ void installPlatformServices(Engine& engine, Platform& platform,
 #else
   Services::setToast(makeOverlayToast(platform.renderSystem()));
   Services::setClipboard(std::make_shared<SdlClipboard>());
-  Services::setShare(std::make_shared<DesktopShare>());
+  Services::setShare(makeDesktopShare());
   Services::setUrlOpener(makeSpawnUrlOpener());
   const std::string data = storage::dataDirectory();
   const std::string icons = options.iconFolder.empty() ? data + "/icons" : options.iconFolder;

@@ -20,7 +20,14 @@ namespace {
 class SpawnUrlOpener final : public UrlOpener {
  public:
   explicit SpawnUrlOpener(std::string program) : program_(std::move(program)) {}
-  ~SpawnUrlOpener() override { reap(); }
+  // An opener still running at the end gets a moment to finish, so its failure is still heard; one
+  // that keeps running (a browser started in the foreground) is left to itself.
+  ~SpawnUrlOpener() override {
+    for (int i = 0; i < 100 && !children_.empty(); ++i) {
+      reap();
+      if (!children_.empty()) usleep(10'000);
+    }
+  }
 
   bool open(std::string_view url) override {
     reap();
