@@ -5,8 +5,12 @@
 
 #include "eng/log.h"
 #include "eng/services.h"
+#include "game/services/GameIdentity.h"
 
-OpenPrivacyPolicy::OpenPrivacyPolicy() : url(eng::Services::settings().privacyUrl) {}
+OpenPrivacyPolicy::OpenPrivacyPolicy() {
+  GameIdentity::apply();
+  url = eng::Services::settings().privacyUrl;
+}
 
 void OpenPrivacyPolicy::openPrivacyPolicy() {
   try {

@@ -2,9 +2,11 @@
 
 #include "eng/log.h"
 #include "eng/services.h"
+#include "game/services/GameIdentity.h"
 #include "game/services/ShareButton.h"
 
-void ShareAppButton::start() {
+ShareAppButton::ShareAppButton() {
+  GameIdentity::apply();
   generallink = eng::Services::settings().storeLink();
 }
 

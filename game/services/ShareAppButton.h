@@ -10,7 +10,7 @@
 
 class ShareAppButton : public eng::Script<ShareAppButton> {
  public:
-  void start() override;
+  ShareAppButton();
   void ShareAppFunction();
 
   bool callMethod(std::string_view name) override;

@@ -4,10 +4,12 @@
 #include "eng/log.h"
 #include "eng/render.h"
 #include "eng/services.h"
+#include "game/services/GameIdentity.h"
 #include "eng/storage/files.h"
 #include "eng/storage/folders.h"
 
-void ShareButton::start() {
+ShareButton::ShareButton() {
+  GameIdentity::apply();
   generallink = eng::Services::settings().storeLink();
 }
 

@@ -11,7 +11,7 @@
 
 class ShareButton : public eng::Script<ShareButton> {
  public:
-  void start() override;
+  ShareButton();
   void ShareScore();
 
   bool callMethod(std::string_view name) override;
