@@ -20,22 +20,13 @@
 #include "game/services/OpenPrivacyPolicy.h"
 #include "game/services/ShareAppButton.h"
 #include "game/services/ShareButton.h"
+#include "support/private_folders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every test program runs with folders of its own, so the player's preferences are never touched.
-struct PrivateFolders {
-  std::string root;
-  PrivateFolders() {
-    std::string pattern = (fs::temp_directory_path() / "vantorel-game-services-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    setenv("VANTOREL_DATA_DIR", (root + "/data").c_str(), 1);
-    setenv("VANTOREL_CACHE_DIR", (root + "/cache").c_str(), 1);
-  }
-  ~PrivateFolders() { fs::remove_all(root); }
-} folders;
+test_support::PrivateFolders folders;
 
 constexpr int64_t kNow = 1'800'000'000;
 constexpr int64_t kHour = 3600;
@@ -220,7 +211,7 @@ TEST_F(Services, AFailedCaptureOrSaveSharesNothingAndSaysSo) {
     button->ShareScore();
     engine.frame(0.02);
     engine.frame(0.02);
-    setenv("VANTOREL_CACHE_DIR", (folders.root + "/cache").c_str(), 1);
+    setenv("VANTOREL_CACHE_DIR", folders.cache().c_str(), 1);
     EXPECT_TRUE(share->requests().empty()) << row.what;
     EXPECT_EQ(logs.countContaining(row.error), 1) << row.what;
     ASSERT_FALSE(toast->messages().empty()) << row.what;
