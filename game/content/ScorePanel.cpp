@@ -12,6 +12,7 @@
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadTrophySound.h"
 #include "game/progress/SetNewScore.h"
+#include "game/services/ShareButton.h"
 
 namespace content {
 namespace {
@@ -73,6 +74,11 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
     eng::Engine::current().loadScene(kBattleScene);
     eng::Time::setTimeScale(1);
   });
+
+  // Beside the trophy, so the picture it shares shows the run's figures and trophy whole.
+  auto& share = ui::button(sub, "btnShareScore", "Share", {0.5f, 0.5f}, {330, 270}, {220, 130});
+  share.gameObject().addComponent<ShareButton>();
+  share.onClickSend(&share.gameObject(), "ShareScore");
 
   auto* merge = panel.addComponent<SetNewScore>();
   merge->txttotalscore = &score;
