@@ -1,38 +1,55 @@
-// The browser's providers: thin calls into services.js (Module.vantorelServices), which owns the
-// Notifications API, the Web Share API, the clipboard, new tabs and the on-screen messages.
+// The browser's providers: thin calls into services.js (window.vantorelServices), which owns the
+// Notifications API, the Web Share API, the clipboard, new tabs and the on-screen messages. Files
+// (the picture to share, the icon) are handed over as bytes: the page cannot see the game's files.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <cstdint>
+
+#include "eng/device.h"
 #include "eng/log.h"
 #include "eng/platform_services.h"
+#include "eng/storage/files.h"
 #include "eng/storage/folders.h"
 
 namespace {
 
-EM_JS(int, js_services_ready, (), { return Module['vantorelServices'] ? 1 : 0; });
-EM_JS(void, js_share, (const char* path, const char* subject, const char* text), {
-  Module['vantorelServices'].share(UTF8ToString(path), UTF8ToString(subject), UTF8ToString(text));
+EM_JS(int, js_services_ready, (), { return globalThis['vantorelServices'] ? 1 : 0; });
+EM_JS(void, js_share, (const uint8_t* bytes, int size, const char* subject, const char* text), {
+  globalThis['vantorelServices'].share(size > 0 ? HEAPU8.slice(bytes, bytes + size) : null,
+                                       UTF8ToString(subject), UTF8ToString(text));
 });
 EM_JS(int, js_open, (const char* url), {
-  return Module['vantorelServices'].openUrl(UTF8ToString(url)) ? 1 : 0;
+  return globalThis['vantorelServices'].openUrl(UTF8ToString(url)) ? 1 : 0;
 });
 EM_JS(int, js_copy, (const char* text), {
-  return Module['vantorelServices'].copyText(UTF8ToString(text)) ? 1 : 0;
+  return globalThis['vantorelServices'].copyText(UTF8ToString(text)) ? 1 : 0;
 });
 EM_JS(void, js_toast, (const char* text), {
-  Module['vantorelServices'].toast(UTF8ToString(text));
+  globalThis['vantorelServices'].toast(UTF8ToString(text));
 });
-EM_JS(void, js_want_notifications, (), { Module['vantorelServices'].wantNotifications(); });
-EM_JS(int, js_notify, (const char* title, const char* text, const char* icon), {
-  return Module['vantorelServices'].notify(UTF8ToString(title), UTF8ToString(text),
-                                           UTF8ToString(icon));
+EM_JS(void, js_want_notifications, (), { globalThis['vantorelServices'].wantNotifications(); });
+EM_JS(int, js_notify, (const char* title, const char* text, const uint8_t* icon, int iconSize), {
+  return globalThis['vantorelServices'].notify(UTF8ToString(title), UTF8ToString(text),
+                                               iconSize > 0 ? HEAPU8.slice(icon, icon + iconSize) : null);
 });
-EM_JS(void, js_close_notification, (int id), { Module['vantorelServices'].closeNotification(id); });
+// Phones' browsers vibrate (after the page has had a tap); the others have no motor and say nothing.
+EM_JS(void, js_vibrate, (), {
+  if (navigator.vibrate) navigator.vibrate(200);
+});
+EM_JS(void, js_close_notification, (int id), { globalThis['vantorelServices'].closeNotification(id); });
 
 class WebShare final : public eng::ShareService {
  public:
   void share(const eng::ShareRequest& r) override {
-    js_share(r.filePath.c_str(), r.subject.c_str(), r.text.c_str());
+    std::string bytes;
+    if (!r.filePath.empty()) {
+      auto read = eng::storage::readFile(r.filePath);
+      if (read.ok()) bytes = std::move(read.bytes);
+      else eng::logError("The picture to share could not be read: " + read.message);
+    }
+    js_share(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), r.subject.c_str(),
+             r.text.c_str());
   }
 };
 
@@ -57,7 +74,13 @@ class WebDisplay final : public eng::NotificationDisplay {
  public:
   std::optional<int> show(const eng::Notification& n, const eng::NotificationChannel&,
                           const std::string& icon) override {
-    const int id = js_notify(n.title.c_str(), n.text.c_str(), icon.c_str());
+    if (!icon.empty() && iconPath_ != icon) {
+      auto read = eng::storage::readFile(icon);
+      iconBytes_ = read.ok() ? std::move(read.bytes) : std::string();
+      iconPath_ = icon;
+    }
+    const int id = js_notify(n.title.c_str(), n.text.c_str(),
+                             reinterpret_cast<const uint8_t*>(iconBytes_.data()), int(iconBytes_.size()));
     if (id > 0) return id;
     if (!reported_) {
       reported_ = true;
@@ -69,6 +92,7 @@ class WebDisplay final : public eng::NotificationDisplay {
 
  private:
   bool reported_ = false;
+  std::string iconPath_, iconBytes_;
 };
 
 // Registering a channel is the game saying it will send reminders: the page may ask at next tap.
@@ -102,6 +126,7 @@ void installWebServices(Engine&) {
     log("services.js is not loaded: sharing, links and reminders do nothing");
     return;
   }
+  Device::setVibrator([] { js_vibrate(); });
   Services::setShare(std::make_shared<WebShare>());
   Services::setUrlOpener(std::make_shared<WebUrlOpener>());
   Services::setClipboard(std::make_shared<WebClipboard>());
