@@ -8,5 +8,6 @@ void btnProyectil::DeterminarOrientacion() {
 }
 
 bool btnProyectil::callMethod(std::string_view name) {
-  return eng::callNamed(this, name, {{"DeterminarOrientacion", &btnProyectil::DeterminarOrientacion}});
+  return eng::callNamed(this, name,
+                        {{"DeterminarOrientacion", &btnProyectil::DeterminarOrientacion}});
 }

@@ -15,9 +15,9 @@
 namespace eng {
 
 struct LocalDateTime {
-  int year = 1;  // 1..9999
+  int year = 1;   // 1..9999
   int month = 1;  // 1..12
-  int day = 1;  // 1..31
+  int day = 1;    // 1..31
   int hour = 0;
   int minute = 0;
   int second = 0;
