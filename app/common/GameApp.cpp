@@ -28,7 +28,7 @@ struct GameApp::Impl {
   float timeScaleBeforeHidden = 1;
   bool hidden = false;
 
-  static uint64_t pickSeed(uint32_t s) {
+  static uint64_t pickSeed(uint64_t s) {
     if (s) return s;
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   }

@@ -18,7 +18,7 @@ struct GameAppOptions {
   bool headless = false;   // no window, no sound
   bool offscreen = false;  // drawn but not shown (SDL's dummy video driver), for screenshots
   bool demo = false;       // the engine showcase instead of the game
-  uint32_t seed = 0;       // 0 picks a seed from the clock
+  uint64_t seed = 0;       // 0 picks a seed from the clock
   int windowWidth = 540;   // desktop window size in pixels; the game letterboxes to 9:16
   int windowHeight = 960;
   // Runs after each battle scene is built (the headless autopilot joins here).

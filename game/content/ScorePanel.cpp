@@ -68,6 +68,10 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   auto& score = figure(sub, "txttotalscore", "Score", -210);
   auto& stars = figure(sub, "txttotalstars", "Stars", 210);
 
+  auto& unsaved = ui::widget(sub, "saveFailed", {0.5f, 0.5f}, {0, -330}, {840, 90});
+  ui::text(unsaved, "This run could not be saved", 52).raycastTarget = false;
+  unsaved.setActive(false);
+
   auto& again = ui::button(sub, "btnPlayAgain", "Play again", {0.5f, 0}, {0, 90}, {600, 170});
   again.onClick([] {
     eng::Engine::current().loadScene(kBattleScene);
@@ -80,6 +84,7 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   for (int place = 0; place < 3; ++place)
     merge->trophy_sprites.push_back(sprite("trophy" + std::to_string(place)));
   merge->trophy_image = &trophyImage;
+  merge->saveFailedNotice = &unsaved;
   return panel;
 }
 

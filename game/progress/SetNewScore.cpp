@@ -33,6 +33,7 @@ void SetNewScore::saveNewScores() {
   newScore = 0;
   currentStars = KeepScore::starScore;
   currentScore = KeepScore::totalScore;
+  if (saveFailedNotice) saveFailedNotice->setActive(false);
   try {
     panelScore = eng::find("subpanelToScore");
     if (std::optional<PlayerData> saved = SaveSystem::LoadPlayer()) {
@@ -57,8 +58,16 @@ void SetNewScore::saveNewScores() {
     }
     animationScore();
   } catch (const std::exception& failure) {
-    // A trophy already shown stays; the labels keep what they showed.
+    // A trophy already shown stays. The run's figures still go on the panel, with the word that
+    // they were not kept: a blank panel would hide both the run and the loss.
     eng::logError(std::string("Could not save the scores ") + failure.what());
+    newScore = currentScore;
+    try {
+      animationScore();
+      if (saveFailedNotice) saveFailedNotice->setActive(true);
+    } catch (const std::exception& broken) {
+      eng::logError(std::string("Could not show the scores ") + broken.what());
+    }
   }
 }
 

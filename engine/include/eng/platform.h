@@ -45,6 +45,12 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   void install(Engine& engine);
 
   PlatformMode mode() const { return mode_; }
+  // SDL's video driver ("x11", "wayland", "dummy", "offscreen"...); empty without video. A window
+  // on "dummy" or "offscreen" exists but nobody sees it.
+  std::string videoDriver() const;
+  // The video driver SDL picks on this machine now, found without opening anything; empty when
+  // SDL video cannot start at all. Lets a program refuse early when there is no display.
+  static std::string probeVideoDriver();
   RenderSystem& renderSystem() { return *render_; }
   std::shared_ptr<RenderSystem> renderSystemPtr() const { return render_; }
 

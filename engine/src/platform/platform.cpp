@@ -114,6 +114,19 @@ Platform::~Platform() {
   if (impl_->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+std::string Platform::videoDriver() const {
+  const char* name = impl_->videoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+  return name ? name : "";
+}
+
+std::string Platform::probeVideoDriver() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "";
+  const char* name = SDL_GetCurrentVideoDriver();
+  std::string driver = name ? name : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return driver;
+}
+
 void Platform::install(Engine& engine) {
   engine.addSystem(shared_from_this());
   engine.addSystem(std::make_shared<AnimationSystem>());

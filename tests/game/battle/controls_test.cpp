@@ -97,6 +97,21 @@ TEST_F(Bounds, BothAxesAreClampedToTheScreen) {
     EXPECT_EQ(after(c.pushed), c.expected);
 }
 
+TEST_F(Bounds, TheClampMeasuresThroughItsOwnCamera) {
+  load([this](eng::Scene& s) {
+    addMainCamera(s, 0);
+    auto& own = s.createObject("wide camera");
+    own.transform().setPosition({0, 0, -10});
+    auto* wide = own.addComponent<eng::Camera>();
+    wide->setOrthographicSize(10);  // twice the main camera's view
+    box = &s.createObject("box");
+    box->addComponent<eng::SpriteRenderer>(battle_test::makeSprite(1, 0.5f));
+    box->addComponent<Boundaries>()->cam1 = wide;
+  });
+  engine.frame(0.02);
+  EXPECT_EQ(after({99, 99, 0}), (eng::Vec3{2 * kScreenRight - 0.5f, 2 * kScreenTop - 0.25f, 0}));
+}
+
 TEST_F(Bounds, TheHorizontalClampKeepsAMarginAndLeavesTheHeight) {
   loadBox<BoundariesX>();
   const float right = kScreenRight - 0.5f - 0.5f;
