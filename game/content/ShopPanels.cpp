@@ -82,7 +82,7 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
   auto& frame = card(panel, {960, 1640}, "Projectiles");
 
   // The player's total: the label the buy button reads (kept current by the menu's star labels).
-  starRow(frame, "myStars", "txtMisEstrellas", {0, 570}, "0", 72);
+  starRow(frame, "myStars", "txtMisEstrellas", {0, 540}, "0", 72);
 
   // The browsed bolt, drawn as the battle draws it but large; it also carries the shop.
   auto& shown = picture(frame, "proyectilePicture", sprite(names::kBullet + std::string("0")),
