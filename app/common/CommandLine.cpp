@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -81,10 +82,14 @@ bool wholeNumber(const char* text, Int low, Int high, Int& out) {
 // A finite decimal number of seconds short enough to count in frames.
 bool seconds(const char* text, double& out) {
   const char* end = text + std::strlen(text);
-  if (text == end || *text == '+') return false;
-  double value = 0;
-  auto [stop, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0 ||
+  if (text == end || *text == '+' || std::isspace(static_cast<unsigned char>(*text))) return false;
+  // strtod rather than from_chars: the browser build's C++ library has no floating-point
+  // from_chars. The checks below refuse what strtod takes beyond a plain decimal (inf, nan, a
+  // number that overflows).
+  char* stop = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &stop);
+  if (errno == ERANGE || stop != end || !std::isfinite(value) || value < 0 ||
       value > double(kMostFrames) * kStep)
     return false;
   out = value;
