@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -44,6 +45,8 @@ struct Args {
   double seconds = 120;
   uint64_t seed = 0;
   int width = 540, height = 960;
+  int scene = 0;   // the scene the game opens: 0 the menu, 1 a battle
+  int rounds = 1;  // with --autoplay: battles played before the run stops
 };
 
 // The longest run a count or a time may ask for: about a year of frames, and far below where a
@@ -52,9 +55,11 @@ constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--demo]\n"
-      "       vantorel --headless [--frames N] [--autoplay [--seconds T]] [--seed S] [--verbose]\n"
-      "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--seed S]\n"
+      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo]\n"
+      "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
+      "                [--scene 0|1] [--verbose]\n"
+      "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
+      "                [--seed S]\n"
       "       vantorel --print-save [FILE]\n"
       "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
 }
@@ -80,10 +85,14 @@ bool wholeNumber(const char* text, Int low, Int high, Int& out) {
 // A finite decimal number of seconds short enough to count in frames.
 bool seconds(const char* text, double& out) {
   const char* end = text + std::strlen(text);
-  if (text == end || *text == '+') return false;
-  double value = 0;
-  auto [stop, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0 ||
+  if (text == end || *text == '+' || std::isspace(static_cast<unsigned char>(*text))) return false;
+  // strtod rather than from_chars: the browser build's C++ library has no floating-point
+  // from_chars. The checks below refuse what strtod takes beyond a plain decimal (inf, nan, a
+  // number that overflows).
+  char* stop = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &stop);
+  if (errno == ERANGE || stop != end || !std::isfinite(value) || value < 0 ||
       value > double(kMostFrames) * kStep)
     return false;
   out = value;
@@ -128,6 +137,15 @@ bool parse(int argc, char** argv, Args& a) {
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
+    } else if (s == "--scene") {
+      // A scene by number, for a developer who wants a battle without the menu.
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      if (!wholeNumber(v, 0, 1, a.scene)) return refuse(s, v, "0 for the menu, 1 for a battle");
+    } else if (s == "--rounds") {
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      if (!wholeNumber(v, 1, 1000, a.rounds)) return refuse(s, v, "1 to 1000 battles");
     } else if (s == "--frames" || s == "--seconds" || s == "--seed" || s == "--window" ||
                s == "--screenshot") {
       const char* v = next(s.c_str());
@@ -177,9 +195,12 @@ int runHeadless(const Args& a) {
   o.headless = a.screenshot.empty();
   o.offscreen = !a.screenshot.empty();
   o.demo = a.demo;
+  o.startScene = a.scene;
   o.seed = a.seed ? a.seed : 1;
+  // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
+  // its way into the next battle.
   if (a.autoplay)
-    o.afterBattleBuilt = [](eng::Scene& s) {
+    o.afterSceneBuilt = [](eng::Scene& s) {
       s.createObject("Autopilot").addComponent<content::Autopilot>();
     };
   GameApp game(o);
@@ -195,6 +216,8 @@ int runHeadless(const Args& a) {
   const int saveWatch = eng::addLogSink([&](const eng::LogLine& line) {
     if (line.level == eng::LogLevel::Info && line.text == "File saved successfully") ++saves;
   });
+  int gameOvers = 0;
+  bool wasEnded = false;
   const long maxFrames = a.frames >= 0 ? a.frames : long(a.seconds / kStep + 0.5);
   while (frames < maxFrames) {
     auto t0 = std::chrono::steady_clock::now();
@@ -204,7 +227,11 @@ int runHeadless(const Args& a) {
     total += ms;
     worst = std::max(worst, ms);
     ++frames;
-    if (a.autoplay && runEnded(engine)) {
+    const bool endedNow = a.autoplay && runEnded(engine);
+    if (endedNow && !wasEnded) ++gameOvers;
+    if (!endedNow && wasEnded) saves = 0;  // a new battle: only its own save counts
+    wasEnded = endedNow;
+    if (endedNow && gameOvers >= a.rounds) {
       ended = true;
       if (auto* merge = engine.scene().findObjectOfType<SetNewScore>()) {
         score = merge->runScore();
@@ -320,6 +347,7 @@ class WindowCheck {
 int runWindow(const Args& a) {
   GameAppOptions o;
   o.demo = a.demo;
+  o.startScene = a.scene;
   o.seed = a.seed;
   o.windowWidth = a.width;
   o.windowHeight = a.height;

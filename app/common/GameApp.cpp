@@ -15,7 +15,9 @@
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/ServicesSetup.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 
@@ -33,7 +35,16 @@ struct GameApp::Impl {
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   }
 
-  explicit Impl(const GameAppOptions& o) : engine(eng::EngineConfig{pickSeed(o.seed), 0.5f}) {
+  // Headless runs prepare one piece of the battle per frame, so a seed gives the same frames on
+  // every machine; a player's frame spends a few milliseconds on it and stays smooth.
+  static eng::EngineConfig engineConfig(const GameAppOptions& o) {
+    eng::EngineConfig c;
+    c.seed = pickSeed(o.seed);
+    c.preparationSecondsPerFrame = (o.headless || o.offscreen) ? 0.0f : 0.008f;
+    return c;
+  }
+
+  explicit Impl(const GameAppOptions& o) : engine(engineConfig(o)) {
     eng::PlatformConfig pc;
     pc.mode = o.headless    ? eng::PlatformMode::Headless
               : o.offscreen ? eng::PlatformMode::Offscreen
@@ -43,18 +54,26 @@ struct GameApp::Impl {
     platform = eng::Platform::create(pc);
     eng::installPhysics(engine);
     platform->install(engine);
+    content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();
     eng::Audio::setCurrent(audio.get());
-    content::loadResources();
+    // What the first scene needs; a battle makes the rest while the loading panel is up.
+    content::loadMenuResources();
   }
   ~Impl() { eng::Audio::setCurrent(nullptr); }
 };
 
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
-  content::registerScenes(impl_->engine, options.afterBattleBuilt);
-  impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : content::kBattleScene);
+  content::registerScenes(impl_->engine, options.afterSceneBuilt);
+  impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
+#ifndef __EMSCRIPTEN__
+  // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
+  // plays on whether anyone watches or not.
+  if (!options.afterSceneBuilt)
+    impl_->platform->setBackgroundListener([this](bool away) { away ? onHidden() : onShown(); });
+#endif
 }
 
 GameApp::~GameApp() = default;
@@ -65,9 +84,11 @@ bool GameApp::frame(double realDeltaSeconds) {
   return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
 }
 
-void GameApp::onHidden() {
+void GameApp::onHidden(bool playerLeft) {
   if (impl_->hidden) return;
   impl_->hidden = true;
+  // A battle comes back behind its pause panel, never straight into action.
+  if (playerLeft && impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
   eng::Time::setTimeScale(0);
   if (impl_->audio) impl_->audio->setPaused(true);
@@ -101,6 +122,19 @@ std::string GameApp::debugSavedRecord() const {
   }
 }
 
+std::string GameApp::debugWidget(const std::string& name) const {
+  if (!impl_->engine.hasScene()) return "null";
+  eng::GameObject* o = impl_->engine.scene().find(name);
+  auto* rt = o && o->activeInHierarchy() ? o->getComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rt) return "null";
+  eng::Rect r = rt->screenRect();
+  const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
+  std::ostringstream out;
+  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w << ",\"h\":" << r.h / h
+      << "}";
+  return out.str();
+}
+
 bool GameApp::debugEndRun() {
   if (!impl_->engine.hasScene()) return false;
   eng::GameObject* plane = impl_->engine.scene().findWithTag("Player");
@@ -123,14 +157,21 @@ std::string GameApp::debugState() const {
   auto& e = impl_->engine;
   out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1)
       << ",\"score\":" << KeepScore::totalScore << ",\"stars\":" << KeepScore::starScore
-      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount();
+      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount()
+      << ",\"timeScale\":" << eng::Time::timeScale();
   if (e.hasScene()) {
+    out << ",\"pausePanel\":" << (e.scene().find(content::kPausePanel) ? "true" : "false")
+        << ",\"exitPanel\":" << (e.scene().find(content::kExitPanel) ? "true" : "false");
     if (auto* spawner = e.scene().findObjectOfType<CreateEnemies>())
       out << ",\"launched\":" << spawner->launchedCount();
     if (eng::GameObject* p = e.scene().findWithTag("Player")) {
       auto pos = p->transform().position();
       out << ",\"playerX\":" << pos.x << ",\"playerY\":" << pos.y;
       if (auto* ps = p->getComponent<PlayerScript>()) out << ",\"health\":" << ps->playerHealth;
+    }
+    if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
+      if (auto* stick = s->getComponent<eng::ui::Joystick>())
+        out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
     }
   }
   out << "}";

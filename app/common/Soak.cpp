@@ -73,7 +73,9 @@ int runSoak(const SoakOptions& options) {
   GameAppOptions o;
   o.headless = true;
   o.seed = options.seed ? options.seed : 1;
-  o.afterBattleBuilt = [](eng::Scene& s) {
+  // The pilot joins the menu and every battle, and taps its own way from a game over into the
+  // next battle.
+  o.afterSceneBuilt = [](eng::Scene& s) {
     s.createObject("Autopilot").addComponent<content::Autopilot>();
   };
   GameApp game(o);
@@ -102,8 +104,10 @@ int runSoak(const SoakOptions& options) {
     if (panelFrames < 0 && scorePanelShown(engine.scene())) {
       ++gameOvers;
       panelFrames = 0;
-    } else if (panelFrames >= 0 && ++panelFrames == 60) {
-      // A second on the score panel, then "Play again", as a player would.
+    } else if (panelFrames >= 0 && !scorePanelShown(engine.scene())) {
+      panelFrames = -1;  // on to the next battle
+    } else if (panelFrames >= 0 && ++panelFrames == 600) {
+      // Still on the score panel after ten seconds: "Play again", as a player would.
       eng::GameObject* again = engine.scene().find("btnPlayAgain");
       auto* button = again ? again->getComponent<eng::ui::Button>() : nullptr;
       if (!button) {

@@ -1,6 +1,6 @@
 #pragma once
-// A long headless run for finding what piles up: the pilot plays, and each game over is followed
-// by "Play again" a second later. Every reportEvery frames one line gives the live objects,
+// A long headless run for finding what piles up: the pilot plays battle after battle, going
+// through the menu or, should it stay on a score panel for ten seconds, "Play again". Every reportEvery frames one line gives the live objects,
 // behaviours, routines, delayed calls and destructions, heap and resident memory, and the error
 // lines so far; scripts/soak judges the lines.
 #include <cstdint>

@@ -140,6 +140,12 @@ TEST_F(GameOver, MergesTheRunIntoTheSavedTotalAndTable) {
       {"empty run on an empty table", Saved{5, {0, 0, 0}}, 2, 0, {7, {0, 0, 0}}, -1},
       {"stars add to the total", Saved{50, {80, 60, 40}}, 4, 10, {54, {80, 60, 40}}, -1},
       {"a longer saved table is cut to three", Saved{1, {9, 8, 7, 6, 5}}, 1, 8, {2, {9, 8, 7}}, 1},
+      {"a total at the limit stays there",
+       Saved{2147483647, {9, 8, 7}},
+       1,
+       0,
+       {2147483647, {9, 8, 7}},
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -366,6 +372,22 @@ TEST_F(BuiltPanel, PlayAgainStartsANewBattleAtFullSpeed) {
   EXPECT_EQ(builds, 2);
   EXPECT_EQ(eng::Time::timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf()) << "the new battle's panel";
+}
+
+TEST_F(BuiltPanel, MenuGoesBackToTheMenuAtFullSpeed) {
+  buildBattle();
+  engine.registerScene(0, "menu", [](eng::Scene& s) { s.createObject("menu"); });
+  panel->setActive(true);
+  engine.frame(0.02);
+  stopAll();
+  eng::Time::setTimeScale(0);
+  part("btnMenu").getComponent<eng::ui::Button>()->click();
+  EXPECT_EQ(playing(), std::vector<int>{7}) << "the click";
+  engine.frame(0.02);
+
+  EXPECT_EQ(engine.scene().index(), 0);
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(builds, 1);
 }
 
 }  // namespace
