@@ -133,14 +133,14 @@ void makeBackgroundChooser(eng::GameObject& canvas) {
 // starts it.
 void makeScores(eng::GameObject& canvas) {
   auto& panel = coveringPanel(canvas, "panelScores", kDim);
-  auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1100});
+  auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1160});
   ui::image(box, sprite("panelFrame"));
   auto& heading = ui::widget(box, "title", {0.5f, 1}, {0, -110}, {780, 150});
   ui::text(heading, "HIGH SCORES", 90).raycastTarget = false;
 
   const char* rows[] = {"txtPrimer", "txtSegundo", "txtTercer"};
   for (int place = 0; place < 3; ++place) {
-    const float y = 230.0f - 170.0f * float(place);
+    const float y = 290.0f - 160.0f * float(place);
     auto& cup = ui::widget(box, std::string("imgPlace") + std::to_string(place + 1), {0.5f, 0.5f},
                            {-220, y}, {140, 140});
     auto& cupImage = ui::image(cup, sprite("trophy" + std::to_string(place)));
@@ -149,15 +149,15 @@ void makeScores(eng::GameObject& canvas) {
     auto& value = ui::widget(box, rows[place], {0.5f, 0.5f}, {90, y}, {420, 130});
     ui::text(value, "0", 96, eng::ui::TextAnchor::Right).raycastTarget = false;
   }
-  auto& starIcon = ui::widget(box, "imgStars", {0.5f, 0.5f}, {-220, -290}, {110, 110});
+  auto& starIcon = ui::widget(box, "imgStars", {0.5f, 0.5f}, {-220, -190}, {110, 110});
   ui::image(starIcon, sprite("starIcon")).raycastTarget = false;
-  auto& stars = ui::widget(box, "txtStars", {0.5f, 0.5f}, {90, -290}, {420, 130});
+  auto& stars = ui::widget(box, "txtStars", {0.5f, 0.5f}, {90, -190}, {420, 130});
   ui::text(stars, "0", 96, eng::ui::TextAnchor::Right).raycastTarget = false;
   // Follows a chest reward or a purchase while the panel is open.
   stars.addComponent<StarNumberUpdater2>();
   panel.addComponent<LoadScores>();
 
-  auto& close = ui::button(box, "btnCloseScores", "Close", {0.5f, 0}, {0, 90}, {480, 160});
+  auto& close = ui::button(box, "btnCloseScores", "Close", {0.5f, 0}, {0, 100}, {480, 160});
   close.gameObject().addComponent<ClosePanel>()->panel = &panel;
   close.onClickSend(&close.gameObject(), "determinarEstado");
 
