@@ -237,8 +237,6 @@ int runHeadless(const Args& a) {
   long frames = 0;
   double total = 0, worst = 0;
   bool ended = false;
-  int gameOvers = 0;
-  bool wasEnded = false;
   // The run's figures as the game over took them: points still counting in after the last hit
   // are not the run's, and the save never sees them.
   int32_t score = 0, stars = 0;
@@ -246,6 +244,8 @@ int runHeadless(const Args& a) {
   const int saveWatch = eng::addLogSink([&](const eng::LogLine& line) {
     if (line.level == eng::LogLevel::Info && line.text == "File saved successfully") ++saves;
   });
+  int gameOvers = 0;
+  bool wasEnded = false;
   const long maxFrames = a.frames >= 0 ? a.frames : long(a.seconds / kStep + 0.5);
   while (frames < maxFrames) {
     for (const auto& t : a.taps)

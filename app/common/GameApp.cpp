@@ -16,6 +16,7 @@
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
@@ -79,6 +80,12 @@ struct GameApp::Impl {
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
   content::registerScenes(impl_->engine, options.afterSceneBuilt);
   impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
+#ifndef __EMSCRIPTEN__
+  // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
+  // plays on whether anyone watches or not.
+  if (!options.afterSceneBuilt)
+    impl_->platform->setBackgroundListener([this](bool away) { away ? onHidden() : onShown(); });
+#endif
 }
 
 GameApp::~GameApp() = default;
@@ -89,9 +96,11 @@ bool GameApp::frame(double realDeltaSeconds) {
   return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
 }
 
-void GameApp::onHidden() {
+void GameApp::onHidden(bool playerLeft) {
   if (impl_->hidden) return;
   impl_->hidden = true;
+  // A battle comes back behind its pause panel, never straight into action.
+  if (playerLeft && impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
   eng::Time::setTimeScale(0);
   if (impl_->audio) impl_->audio->setPaused(true);
@@ -125,6 +134,19 @@ std::string GameApp::debugSavedRecord() const {
   }
 }
 
+std::string GameApp::debugWidget(const std::string& name) const {
+  if (!impl_->engine.hasScene()) return "null";
+  eng::GameObject* o = impl_->engine.scene().find(name);
+  auto* rt = o && o->activeInHierarchy() ? o->getComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rt) return "null";
+  eng::Rect r = rt->screenRect();
+  const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
+  std::ostringstream out;
+  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w
+      << ",\"h\":" << r.h / h << "}";
+  return out.str();
+}
+
 bool GameApp::debugEndRun() {
   if (!impl_->engine.hasScene()) return false;
   eng::GameObject* plane = impl_->engine.scene().findWithTag("Player");
@@ -147,14 +169,21 @@ std::string GameApp::debugState() const {
   auto& e = impl_->engine;
   out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1)
       << ",\"score\":" << KeepScore::totalScore << ",\"stars\":" << KeepScore::starScore
-      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount();
+      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount()
+      << ",\"timeScale\":" << eng::Time::timeScale();
   if (e.hasScene()) {
+    out << ",\"pausePanel\":" << (e.scene().find(content::kPausePanel) ? "true" : "false")
+        << ",\"exitPanel\":" << (e.scene().find(content::kExitPanel) ? "true" : "false");
     if (auto* spawner = e.scene().findObjectOfType<CreateEnemies>())
       out << ",\"launched\":" << spawner->launchedCount();
     if (eng::GameObject* p = e.scene().findWithTag("Player")) {
       auto pos = p->transform().position();
       out << ",\"playerX\":" << pos.x << ",\"playerY\":" << pos.y;
       if (auto* ps = p->getComponent<PlayerScript>()) out << ",\"health\":" << ps->playerHealth;
+    }
+    if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
+      if (auto* stick = s->getComponent<eng::ui::Joystick>())
+        out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
     }
     // The labels on screen by object name ("txt..."), so a test can read what a player reads.
     out << ",\"labels\":{";

@@ -127,6 +127,9 @@ PictureList menuPictures() {
   out.emplace_back("soundOff", [] { return art::soundIcon(false); });
   out.emplace_back("musicOn", [] { return art::musicIcon(true); });
   out.emplace_back("musicOff", [] { return art::musicIcon(false); });
+  // The exit panel, which the back key opens in every scene.
+  out.emplace_back("resumeIcon", art::resumeIcon);
+  out.emplace_back("exitIcon", art::exitIcon);
   return out;
 }
 
@@ -146,6 +149,7 @@ PictureList battlePictures() {
   out.emplace_back("joystickBase", art::joystickBase);
   out.emplace_back("joystickHandle", art::joystickHandle);
   out.emplace_back("pauseIcon", art::pauseIcon);
+  out.emplace_back("homeIcon", art::homeIcon);
   out.emplace_back("chestClosed", [] { return art::chest(false); });
   out.emplace_back("chestOpen", [] { return art::chest(true); });
   out.emplace_back("lock", art::lockIcon);

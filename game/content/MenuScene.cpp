@@ -1,7 +1,8 @@
 // The menu: the title, Play with its loading panel, the battle-background chooser, the high scores,
-// the star total and the sound switches. Places for the shop's and the services' buttons are kept
-// free in the layout as empty named widgets ("btnShop", "btnPlanes", "btnChest", "btnShareApp",
-// "btnPrivacy"); whoever builds those buttons fills the slot.
+// the star total, the sound switches and the way out (the exit panel, also on the back key). Places
+// for the shop's and the services' buttons are kept free in the layout as empty named widgets
+// ("btnShop", "btnPlanes", "btnChest", "btnShareApp", "btnPrivacy"); whoever builds those buttons
+// fills the slot.
 #include <array>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/audio/ButtonSounds.h"
 #include "game/audio/GameSound.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadScores.h"
@@ -161,7 +163,7 @@ void makeScores(eng::GameObject& canvas) {
   close.gameObject().addComponent<ClosePanel>()->panel = &panel;
   close.onClickSend(&close.gameObject(), "determinarEstado");
 
-  auto& open = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {110, -100}, 150);
+  auto& open = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -100}, 150);
   open.gameObject().addComponent<AppearPanelPro>()->panel = &panel;
   open.onClickSend(&open.gameObject(), "determinarEstado");
 }
@@ -266,8 +268,13 @@ void buildMenuScene(eng::Scene& scene) {
   makeSoundToggles(canvas);
   PlayScript& play = makePlay(canvas);
   makeScores(canvas);
-  // Last, so it covers everything above.
+  // Over everything above; the exit panel over the loading panel too, since the back key works
+  // while the battle loads.
   makeLoadingPanel(canvas, play);
+  auto& exitPanel = buildExitPanel(canvas);
+  auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
+  leave.gameObject().addComponent<AppearPanelPro>()->panel = &exitPanel;
+  leave.onClickSend(&leave.gameObject(), "determinarEstado");
 }
 
 }  // namespace content
