@@ -1,6 +1,7 @@
 // One round of the game by touch, as a player on a phone plays it: the menu, a background chosen,
 // the music switched off and on, Play and its loading panel, the battle on the chosen background,
-// a finished run and the way back. Taps go where the game says its buttons are (the debug
+// pause, resume, quit to the menu, a finished run whose score and stars the menu then shows, and
+// the way out. Taps go where the game says its buttons are (the debug
 // read-out); what happened is read from the canvas and from the labels' texts.
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
@@ -107,21 +108,44 @@ test('a round from the menu into a battle and back, by touch', async () => {
   const percents = shown.filter((t) => t.endsWith('%')).map((t) => parseInt(t, 10));
   assert.ok(percents.length >= 3, `the bar jumped: ${shown.join(' ')}`);
   assert.deepEqual(percents, [...percents].sort((a, b) => a - b), `the bar went back: ${shown.join(' ')}`);
-  const battle = await waitFor(page, (s) => s.scene === BATTLE && s.playerY !== undefined, 'the battle');
+  await waitFor(page, (s) => s.scene === BATTLE && s.playerY !== undefined, 'the battle');
 
   // The battle is fought over the chosen picture: its colours are the third preview's.
   await page.waitForTimeout(500);
-  const fight = mean(await pixels(page), inView(view, 0.5, 0.45), 0.4 * view.w, 0.25 * view.h);
+  const battleView = await pixels(page);
+  const fight = mean(battleView, inView(view, 0.5, 0.45), 0.4 * view.w, 0.25 * view.h);
   const nearest = previewColours
     .map((c, i) => ({i, d: colourDistance(c, fight)}))
     .sort((a, b) => a.d - b.d)[0].i;
   assert.equal(nearest, 2, `the battle looks like background ${nearest + 1}`);
 
-  // The run ends as a last hit ends it: the score panel saves it and offers the next battle.
-  await page.waitForTimeout(1000);
+  // Pause: game time stands still behind the dimmed pause panel; Resume lets it run again.
+  await tap(page, 'btnPause');
+  const paused = await waitFor(page, (s) => s.pausePanel && s.timeScale === 0, 'the pause panel');
+  const dim = await pixels(page);
+  assert.ok(brightness(mean(dim, inView(view, 0.5, 0.9), 0.3 * view.w, 0.03 * view.h)) <
+    0.6 * brightness(mean(battleView, inView(view, 0.5, 0.9), 0.3 * view.w, 0.03 * view.h)),
+  'the pause panel does not dim the battle');
+  await page.waitForTimeout(500);
+  assert.equal((await debugState(page)).launched, paused.launched, 'enemies came while paused');
+  await tap(page, 'btnResume');
+  await waitFor(page, (s) => !s.pausePanel && s.timeScale === 1, 'the battle running again');
+
+  // Quit to the menu from the pause panel: the choice of background is still marked.
+  await tap(page, 'btnPause');
+  await tap(page, 'btnQuit');
+  await waitFor(page, (s) => s.scene === MENU && s.buttons?.btnPlay, 'the menu again');
+  await page.waitForTimeout(300);
+  assert.ok(ring(before, await pixels(page), previews[2]) > 0.3, 'the menu forgot the background');
+
+  // A second battle, played to its end: the score panel saves the run and leads to the menu,
+  // which shows the new best score and the star total.
+  await tap(page, 'btnPlay');
+  await waitFor(page, (s) => s.scene === BATTLE && s.playerY !== undefined, 'the second battle', 30000);
+  await page.waitForTimeout(1500);
   assert.ok(await page.evaluate(() => window.vantorel.endRun()));
-  const over = await waitFor(page, (s) => s.buttons?.btnPlayAgain, 'the score panel');
-  assert.equal(over.labels.txttotalscore, String(over.score));
+  const over = await waitFor(page, (s) => s.buttons?.btnMenu && s.labels?.txttotalscore !== undefined,
+    'the score panel');
   let saved = null;
   for (let i = 0; i < 50 && !saved; ++i) {
     await page.waitForTimeout(100);
@@ -129,10 +153,23 @@ test('a round from the menu into a battle and back, by touch', async () => {
   }
   assert.ok(saved, 'no save after the run');
   assert.equal(saved.scores[0], over.score);
-  await tap(page, 'btnPlayAgain');
-  await waitFor(page, (s) => s.scene === BATTLE && s.frames > over.frames && !s.buttons?.btnPlayAgain,
-    'a new battle');
-  assert.ok(battle.frames < over.frames);
+  await tap(page, 'btnMenu');
+  const home = await waitFor(page, (s) => s.scene === MENU && s.labels?.txtStarTotal !== undefined,
+    'the menu after the run');
+  assert.equal(home.labels.txtStarTotal, String(saved.stars));
+  await tap(page, 'btnScores');
+  const scores = await waitFor(page, (s) => s.labels?.txtPrimer !== undefined, 'the high scores');
+  assert.deepEqual([scores.labels.txtPrimer, scores.labels.txtSegundo, scores.labels.txtTercer,
+    scores.labels.txtStars], [...saved.scores.map(String), String(saved.stars)]);
+  await tap(page, 'btnCloseScores');
+  await waitFor(page, (s) => s.labels?.txtPrimer === undefined, 'the high scores closed');
+
+  // The browser's back button asks before leaving; Exit ends the game and the page says so.
+  await page.goBack();
+  await waitFor(page, (s) => s.exitPanel, 'the exit panel');
+  await tap(page, 'btnExit');
+  await page.waitForFunction(() => window.vantorel.state() === 'stopped', null, {timeout: 5000});
+  assert.match(await page.textContent('#status'), /Tap to play again/);
   assert.deepEqual(errors, []);
   await context.close();
 });
