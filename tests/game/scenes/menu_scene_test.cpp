@@ -100,6 +100,7 @@ TEST_F(Menu, AFingerChoosesABackgroundAndPlaysIntoABattleBehindTheLoadingPanel) 
   EXPECT_EQ(named("txtLoading").getComponent<eng::ui::Text>()->text(), "Loading...");
   // The panel covers Play: a second tap lands on the panel.
   EXPECT_TRUE(within(under(playAt), panel));
+  EXPECT_TRUE(within(under(centre(named("btnMusic"))), panel)) << "the switches are covered too";
   tap(playAt);
 
   // The guide shows one of its goals with its picture.
