@@ -9,6 +9,7 @@
 #include "eng/engine.h"
 #include "eng/physics.h"
 #include "eng/platform.h"
+#include "eng/render.h"
 #include "eng/storage/folders.h"
 #include "eng/storage/preferences.h"
 #include "eng/ui.h"
@@ -22,6 +23,19 @@
 #include "game/progress/SaveSystem.h"
 
 namespace app {
+namespace {
+
+std::string jsonText(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
 
 struct GameApp::Impl {
   eng::Engine engine;
@@ -130,8 +144,8 @@ std::string GameApp::debugWidget(const std::string& name) const {
   eng::Rect r = rt->screenRect();
   const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
   std::ostringstream out;
-  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w << ",\"h\":" << r.h / h
-      << "}";
+  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w
+      << ",\"h\":" << r.h / h << "}";
   return out.str();
 }
 
@@ -173,6 +187,30 @@ std::string GameApp::debugState() const {
       if (auto* stick = s->getComponent<eng::ui::Joystick>())
         out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
     }
+    // The labels on screen by object name ("txt..."), so a test can read what a player reads.
+    out << ",\"labels\":{";
+    bool first = true;
+    for (auto* t : e.scene().findObjectsOfType<eng::ui::Text>()) {
+      const std::string& name = t->gameObject().name();
+      if (name.rfind("txt", 0) != 0 || !t->enabled()) continue;
+      out << (first ? "" : ",") << '"' << jsonText(name) << "\":\"" << jsonText(t->text()) << '"';
+      first = false;
+    }
+    out << "}";
+    // The buttons shown now (a panel may cover some), by name, at their centres as fractions of the
+    // game view from its top-left corner.
+    out << ",\"buttons\":{";
+    first = true;
+    const eng::Vec2 view{float(eng::Screen::width()), float(eng::Screen::height())};
+    for (auto* b : e.scene().findObjectsOfType<eng::ui::Button>()) {
+      auto* rect = b->gameObject().getComponent<eng::ui::RectTransform>();
+      if (!rect || !b->enabled()) continue;
+      const eng::Vec2 c = rect->screenRect().center();
+      out << (first ? "" : ",") << '"' << jsonText(b->gameObject().name()) << "\":[" << c.x / view.x
+          << "," << c.y / view.y << "]";
+      first = false;
+    }
+    out << "}";
   }
   out << "}";
   return out.str();
