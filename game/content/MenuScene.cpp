@@ -14,6 +14,7 @@
 #include "game/audio/ButtonSounds.h"
 #include "game/audio/GameSound.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadScores.h"
@@ -268,6 +269,7 @@ void buildMenuScene(eng::Scene& scene) {
   makeScores(canvas);
   // Last, so it covers everything above.
   makeLoadingPanel(canvas, play);
+  buildExitPanel(canvas);
 }
 
 }  // namespace content

@@ -64,7 +64,7 @@ eng::GameObject& buildPausePanel(eng::GameObject& canvas) {
 }
 
 eng::GameObject& buildExitPanel(eng::GameObject& canvas, eng::GameObject* pausePanel) {
-  loadResources();
+  loadMenuResources();  // every scene has one, the menu included
   eng::GameObject* box = nullptr;
   auto& panel = dimmedPanel(canvas, kExitPanel, "Leave the game?", 72, 860, box);
   auto& note = ui::widget(*box, "txtExit", {0.5f, 0.5f}, {0, 170}, {760, 100});

@@ -1,5 +1,6 @@
 #pragma once
-// The battle's pause button: a click, the pause panel, and game time stands still.
+// The battle's pause button: a click, the pause panel, and game time stands still. A battle that
+// starts with game time already stopped opens the panel by itself, silently.
 #include <string_view>
 
 #include "eng/behaviour.h"
@@ -9,6 +10,7 @@ class PauseButton : public eng::Script<PauseButton> {
  public:
   eng::Ref<eng::GameObject> panel;
 
+  void start() override;
   void pausarJuego();
   bool callMethod(std::string_view name) override;
 };
