@@ -103,6 +103,29 @@ TEST_F(BattlePanels, PauseHoldsTheBattleUntilResumeOrTheMenu) {
   EXPECT_EQ(logs.countContaining("rror"), 0);
 }
 
+TEST_F(BattlePanels, ThePauseKeyTapsThePauseButtonWhenNothingCoversIt) {
+  auto pressPause = [&] {
+    eng::Input::setKey(eng::Key::Pause, true);
+    engine.frame(0.02);
+    eng::Input::setKey(eng::Key::Pause, false);
+    engine.frame(0.02);
+  };
+  pressPause();
+  EXPECT_TRUE(shown(content::kPausePanel));
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_TRUE(click()->isPlaying());
+  silence();
+  pressPause();
+  EXPECT_FALSE(click()->isPlaying()) << "the panel covers the button";
+  tap("btnResume");
+
+  part("Canvas").findDescendant("panelScore")->setActive(true);
+  engine.frame(0.02);
+  pressPause();
+  EXPECT_FALSE(shown(content::kPausePanel)) << "the run is over";
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+}
+
 TEST_F(BattlePanels, TheBackKeyOpensTheExitPanelOverThePausePanel) {
   tap("btnPause");
   for (int press = 0; press < 3; ++press) pressBack();
