@@ -15,6 +15,7 @@
 #include "game/audio/GameSound.h"
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
+#include "game/content/ShopPanels.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadScores.h"
 #include "game/progress/StarNumberUpdater.h"
@@ -266,6 +267,7 @@ void buildMenuScene(eng::Scene& scene) {
   makeSoundToggles(canvas);
   PlayScript& play = makePlay(canvas);
   makeScores(canvas);
+  buildShopButtons(canvas);
   // Last, so it covers everything above.
   makeLoadingPanel(canvas, play);
 }
