@@ -17,6 +17,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/ServicesSetup.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 
@@ -53,6 +54,7 @@ struct GameApp::Impl {
     platform = eng::Platform::create(pc);
     eng::installPhysics(engine);
     platform->install(engine);
+    content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();
@@ -82,11 +84,11 @@ bool GameApp::frame(double realDeltaSeconds) {
   return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
 }
 
-void GameApp::onHidden() {
+void GameApp::onHidden(bool playerLeft) {
   if (impl_->hidden) return;
   impl_->hidden = true;
   // A battle comes back behind its pause panel, never straight into action.
-  if (impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
+  if (playerLeft && impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
   eng::Time::setTimeScale(0);
   if (impl_->audio) impl_->audio->setPaused(true);
@@ -118,6 +120,19 @@ std::string GameApp::debugSavedRecord() const {
   } catch (const std::exception& e) {
     return std::string("{\"error\":\"unreadable\"}");
   }
+}
+
+std::string GameApp::debugWidget(const std::string& name) const {
+  if (!impl_->engine.hasScene()) return "null";
+  eng::GameObject* o = impl_->engine.scene().find(name);
+  auto* rt = o && o->activeInHierarchy() ? o->getComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rt) return "null";
+  eng::Rect r = rt->screenRect();
+  const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
+  std::ostringstream out;
+  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w << ",\"h\":" << r.h / h
+      << "}";
+  return out.str();
 }
 
 bool GameApp::debugEndRun() {
@@ -153,6 +168,10 @@ std::string GameApp::debugState() const {
       auto pos = p->transform().position();
       out << ",\"playerX\":" << pos.x << ",\"playerY\":" << pos.y;
       if (auto* ps = p->getComponent<PlayerScript>()) out << ",\"health\":" << ps->playerHealth;
+    }
+    if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
+      if (auto* stick = s->getComponent<eng::ui::Joystick>())
+        out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
     }
   }
   out << "}";
