@@ -64,7 +64,8 @@ function saveBytes(stars) {
   return bytes;
 }
 
-// Puts the save where the page's persistent folder keeps its files, before the game first loads.
+// Puts the save where the page's persistent folder keeps its files, before the game first loads
+// (from another page of the site, which is enough for the browser's storage).
 async function seedSave(page, stars) {
   await page.goto(new URL('manifest.webmanifest', url).href);
   await page.evaluate((bytes) => new Promise((resolve, reject) => {
@@ -117,9 +118,10 @@ async function savedStarsBecome(page, test, what) {
 
 test('a purchase and a chest reward made by touch are kept across a reload', async () => {
   const context = await browser.newContext({...phone, timezoneId: ZONE});
+  const seeding = await context.newPage();
+  await seedSave(seeding, 120);
+  await seeding.close();
   const {page, errors} = await openGame(context);
-  await seedSave(page, 120);
-  await page.goto(url);
   await startPlaying(page);
   assert.equal((await saved(page)).stars, 120);
 
