@@ -80,13 +80,19 @@ void starRow(eng::GameObject& parent, std::string name, std::string labelName, e
 // Turns an empty place of the menu into a button with a picture and a caption that opens `panel`.
 void opener(eng::GameObject& place, eng::GameObject& panel, const eng::SpritePtr& icon,
             const char* caption) {
+  // The place's top part: the sound switches below it reach into its lowest sixth.
+  if (auto* rect = place.getComponent<eng::ui::RectTransform>()) {
+    const float cut = rect->sizeDelta.y / 6;
+    rect->sizeDelta.y -= cut;
+    rect->anchoredPosition.y += cut * (1 - rect->pivot.y);
+  }
   ui::image(place, sprite("buttonFrame"));
-  auto& picture = ui::widget(place, "icon", {0.5f, 1}, {0, -20}, {200, 120});
+  auto& picture = ui::widget(place, "icon", {0.5f, 1}, {0, -12}, {190, 96});
   auto& img = ui::image(picture, icon);
   img.preserveAspect = true;
   img.raycastTarget = false;
-  auto& text = ui::widget(place, "label", {0.5f, 0}, {0, 14}, {260, 64});
-  ui::text(text, caption, 46).raycastTarget = false;
+  auto& text = ui::widget(place, "label", {0.5f, 0}, {0, 8}, {250, 56});
+  ui::text(text, caption, 42).raycastTarget = false;
   auto* button = place.addComponent<eng::ui::Button>();
   place.addComponent<AppearPanelPro>()->panel = &panel;
   button->onClickSend(&place, "determinarEstado");
