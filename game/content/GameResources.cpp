@@ -130,16 +130,22 @@ PictureList menuPictures() {
   // The exit panel, which the back key opens in every scene.
   out.emplace_back("resumeIcon", art::resumeIcon);
   out.emplace_back("exitIcon", art::exitIcon);
+  // The shop and the plane chooser show the battle's own planes and bolts; the chest panel.
+  append(out, numbered(names::kPlane, 0, art::kPlaneModels, art::plane));
+  append(out, numbered(names::kBullet, 0, art::kBulletTypes, art::bullet));
+  out.emplace_back("chestClosed", [] { return art::chest(false); });
+  out.emplace_back("chestOpen", [] { return art::chest(true); });
+  out.emplace_back("lock", art::lockIcon);
+  out.emplace_back("arrowLeft", art::arrowLeft);
+  out.emplace_back("arrowRight", art::arrowRight);
   return out;
 }
 
 // The battle's pictures.
 PictureList battlePictures() {
   PictureList out;
-  append(out, numbered(names::kPlane, 0, art::kPlaneModels, art::plane));
   append(out, numbered("boss", 1, art::kBosses, art::boss));
   append(out, numbered("subBoss", 1, art::kSubBosses, art::subBoss));
-  append(out, numbered(names::kBullet, 0, art::kBulletTypes, art::bullet));
   append(out, numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, art::enemyBullet));
   out.emplace_back("bigBullet", art::bigBullet);
   append(out, numbered("powerUp", 1, art::kPowerUpKinds, art::powerUp));
@@ -150,11 +156,6 @@ PictureList battlePictures() {
   out.emplace_back("joystickHandle", art::joystickHandle);
   out.emplace_back("pauseIcon", art::pauseIcon);
   out.emplace_back("homeIcon", art::homeIcon);
-  out.emplace_back("chestClosed", [] { return art::chest(false); });
-  out.emplace_back("chestOpen", [] { return art::chest(true); });
-  out.emplace_back("lock", art::lockIcon);
-  out.emplace_back("arrowLeft", art::arrowLeft);
-  out.emplace_back("arrowRight", art::arrowRight);
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/ShopPanels.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadScores.h"
 #include "game/progress/StarNumberUpdater.h"
@@ -268,6 +269,7 @@ void buildMenuScene(eng::Scene& scene) {
   makeSoundToggles(canvas);
   PlayScript& play = makePlay(canvas);
   makeScores(canvas);
+  buildShopButtons(canvas);
   // Over everything above; the exit panel over the loading panel too, since the back key works
   // while the battle loads.
   makeLoadingPanel(canvas, play);
