@@ -42,6 +42,8 @@ struct Args {
   double seconds = 120;
   uint64_t seed = 0;
   int width = 540, height = 960;
+  int scene = 0;   // the scene the game opens: 0 the menu, 1 a battle
+  int rounds = 1;  // with --autoplay: battles played before the run stops
 };
 
 // The longest run a count or a time may ask for: about a year of frames, and far below where a
@@ -50,9 +52,11 @@ constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--demo]\n"
-      "       vantorel --headless [--frames N] [--autoplay [--seconds T]] [--seed S] [--verbose]\n"
-      "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--seed S]\n"
+      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo]\n"
+      "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
+      "                [--scene 0|1] [--verbose]\n"
+      "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
+      "                [--seed S]\n"
       "       vantorel --print-save [FILE]");
 }
 
@@ -123,6 +127,19 @@ bool parse(int argc, char** argv, Args& a) {
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
+    } else if (s == "--scene" || s == "--rounds") {
+      // A scene by number, for a developer who wants a battle without the menu.
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      char* end = nullptr;
+      const long n = std::strtol(v, &end, 10);
+      const bool ok = *v && !*end && (s == "--scene" ? (n == 0 || n == 1) : (n >= 1 && n <= 1000));
+      if (!ok) {
+        std::fprintf(stderr, "vantorel: bad value for %s: %s (%s)\n", s.c_str(), v,
+                     s == "--scene" ? "0 for the menu, 1 for a battle" : "1 to 1000 battles");
+        return false;
+      }
+      (s == "--scene" ? a.scene : a.rounds) = int(n);
     } else if (s == "--frames" || s == "--seconds" || s == "--seed" || s == "--window" ||
                s == "--screenshot") {
       const char* v = next(s.c_str());
@@ -172,9 +189,12 @@ int runHeadless(const Args& a) {
   o.headless = a.screenshot.empty();
   o.offscreen = !a.screenshot.empty();
   o.demo = a.demo;
+  o.startScene = a.scene;
   o.seed = a.seed ? a.seed : 1;
+  // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
+  // its way into the next battle.
   if (a.autoplay)
-    o.afterBattleBuilt = [](eng::Scene& s) {
+    o.afterSceneBuilt = [](eng::Scene& s) {
       s.createObject("Autopilot").addComponent<content::Autopilot>();
     };
   GameApp game(o);
@@ -190,6 +210,8 @@ int runHeadless(const Args& a) {
   const int saveWatch = eng::addLogSink([&](const eng::LogLine& line) {
     if (line.level == eng::LogLevel::Info && line.text == "File saved successfully") ++saves;
   });
+  int gameOvers = 0;
+  bool wasEnded = false;
   const long maxFrames = a.frames >= 0 ? a.frames : long(a.seconds / kStep + 0.5);
   while (frames < maxFrames) {
     auto t0 = std::chrono::steady_clock::now();
@@ -199,7 +221,10 @@ int runHeadless(const Args& a) {
     total += ms;
     worst = std::max(worst, ms);
     ++frames;
-    if (a.autoplay && runEnded(engine)) {
+    const bool endedNow = a.autoplay && runEnded(engine);
+    if (endedNow && !wasEnded) ++gameOvers;
+    wasEnded = endedNow;
+    if (endedNow && gameOvers >= a.rounds) {
       ended = true;
       if (auto* merge = engine.scene().findObjectOfType<SetNewScore>()) {
         score = merge->runScore();
@@ -315,6 +340,7 @@ class WindowCheck {
 int runWindow(const Args& a) {
   GameAppOptions o;
   o.demo = a.demo;
+  o.startScene = a.scene;
   o.seed = a.seed;
   o.windowWidth = a.width;
   o.windowHeight = a.height;

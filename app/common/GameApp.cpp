@@ -15,6 +15,7 @@
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
 #include "game/content/ServicesSetup.h"
 #include "game/progress/KeepScore.h"
@@ -34,7 +35,16 @@ struct GameApp::Impl {
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   }
 
-  explicit Impl(const GameAppOptions& o) : engine(eng::EngineConfig{pickSeed(o.seed), 0.5f}) {
+  // Headless runs prepare one piece of the battle per frame, so a seed gives the same frames on
+  // every machine; a player's frame spends a few milliseconds on it and stays smooth.
+  static eng::EngineConfig engineConfig(const GameAppOptions& o) {
+    eng::EngineConfig c;
+    c.seed = pickSeed(o.seed);
+    c.preparationSecondsPerFrame = (o.headless || o.offscreen) ? 0.0f : 0.008f;
+    return c;
+  }
+
+  explicit Impl(const GameAppOptions& o) : engine(engineConfig(o)) {
     eng::PlatformConfig pc;
     pc.mode = o.headless    ? eng::PlatformMode::Headless
               : o.offscreen ? eng::PlatformMode::Offscreen
@@ -49,14 +59,21 @@ struct GameApp::Impl {
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();
     eng::Audio::setCurrent(audio.get());
-    content::loadResources();
+    // What the first scene needs; a battle makes the rest while the loading panel is up.
+    content::loadMenuResources();
   }
   ~Impl() { eng::Audio::setCurrent(nullptr); }
 };
 
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
-  content::registerScenes(impl_->engine, options.afterBattleBuilt);
-  impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : content::kBattleScene);
+  content::registerScenes(impl_->engine, options.afterSceneBuilt);
+  impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
+#ifndef __EMSCRIPTEN__
+  // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
+  // plays on whether anyone watches or not.
+  if (!options.afterSceneBuilt)
+    impl_->platform->setBackgroundListener([this](bool away) { away ? onHidden() : onShown(); });
+#endif
 }
 
 GameApp::~GameApp() = default;
@@ -70,6 +87,8 @@ bool GameApp::frame(double realDeltaSeconds) {
 void GameApp::onHidden() {
   if (impl_->hidden) return;
   impl_->hidden = true;
+  // A battle comes back behind its pause panel, never straight into action.
+  if (impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
   eng::Time::setTimeScale(0);
   if (impl_->audio) impl_->audio->setPaused(true);
@@ -125,8 +144,11 @@ std::string GameApp::debugState() const {
   auto& e = impl_->engine;
   out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1)
       << ",\"score\":" << KeepScore::totalScore << ",\"stars\":" << KeepScore::starScore
-      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount();
+      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount()
+      << ",\"timeScale\":" << eng::Time::timeScale();
   if (e.hasScene()) {
+    out << ",\"pausePanel\":" << (e.scene().find(content::kPausePanel) ? "true" : "false")
+        << ",\"exitPanel\":" << (e.scene().find(content::kExitPanel) ? "true" : "false");
     if (auto* spawner = e.scene().findObjectOfType<CreateEnemies>())
       out << ",\"launched\":" << spawner->launchedCount();
     if (eng::GameObject* p = e.scene().findWithTag("Player")) {

@@ -18,11 +18,12 @@ struct GameAppOptions {
   bool headless = false;   // no window, no sound
   bool offscreen = false;  // drawn but not shown (SDL's dummy video driver), for screenshots
   bool demo = false;       // the engine showcase instead of the game
+  int startScene = 0;      // the scene the game opens: 0 the menu, 1 a battle straight away
   uint64_t seed = 0;       // 0 picks a seed from the clock
   int windowWidth = 540;   // desktop window size in pixels; the game letterboxes to 9:16
   int windowHeight = 960;
-  // Runs after each battle scene is built (the headless autopilot joins here).
-  std::function<void(eng::Scene&)> afterBattleBuilt;
+  // Runs after each menu and battle scene is built (the headless autopilot joins here).
+  std::function<void(eng::Scene&)> afterSceneBuilt;
 };
 
 class GameApp {
@@ -36,13 +37,14 @@ class GameApp {
   // has asked to quit.
   bool frame(double realDeltaSeconds);
 
-  // The app went to the background (browser tab hidden, window minimised): game time pauses and
-  // pending writes are flushed. onShown resumes.
+  // The app went to the background (browser tab hidden, window minimised or out of focus): a
+  // battle opens its pause panel, game time stops and pending writes are flushed. onShown brings
+  // the sound back, and game time unless a pausing panel holds it.
   void onHidden();
   void onShown();
 
   // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
-  // enemies launched, player position, frames.
+  // enemies launched, player position, frames, time scale, which pausing panel is shown.
   std::string debugState() const;
 
   // The saved record as one-line JSON ({"stars":…,"scores":[…]}), or "null" when there is none.

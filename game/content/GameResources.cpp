@@ -1,5 +1,7 @@
 #include "game/content/GameResources.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -95,53 +97,98 @@ void makeMaterials() {
   eng::Resources::add("glowMaterial", Material::create("glowMaterial", MaterialKind::Additive));
 }
 
-void makeSprites() {
-  for (int i = 0; i < art::kPlaneModels; ++i)
-    addSprite(names::kPlane + std::to_string(i), art::plane(i));
-  for (int i = 0; i < art::kBulletTypes; ++i)
-    addSprite(names::kBullet + std::to_string(i), art::bullet(i));
-  for (int i = 0; i < art::kEnemyBulletLevels; ++i)
-    addSprite(names::kEnemyBullet + std::to_string(i), art::enemyBullet(i));
-  for (int i = 1; i <= art::kBosses; ++i) addSprite("boss" + std::to_string(i), art::boss(i));
-  for (int i = 1; i <= art::kSubBosses; ++i)
-    addSprite("subBoss" + std::to_string(i), art::subBoss(i));
-  for (int i = 1; i <= art::kPowerUpKinds; ++i)
-    addSprite("powerUp" + std::to_string(i), art::powerUp(i));
-  for (int i = 0; i < art::kExplosionFrames; ++i)
-    addSprite("explosion" + std::to_string(i), art::explosionFrame(i));
-  for (int i = 0; i < art::kBackgrounds; ++i)
-    addSprite("bg" + std::to_string(i + 1), art::background(i));
-  for (int i = 0; i < art::kTrophies; ++i) addSprite("trophy" + std::to_string(i), art::trophy(i));
-  addSprite("bigBullet", art::bigBullet());
-  addSprite("star", art::star());
-  addSprite("starIcon", art::starIcon());
-  addSprite("shield", art::shieldBubble());
-  addSprite("menuBackground", art::menuBackground());
-  addSprite("joystickBase", art::joystickBase());
-  addSprite("joystickHandle", art::joystickHandle());
-  addSprite("buttonFrame", art::buttonFrame());
-  addSprite("panelFrame", art::panelFrame());
-  addSprite("pauseIcon", art::pauseIcon());
-  addSprite("soundOn", art::soundIcon(true));
-  addSprite("soundOff", art::soundIcon(false));
-  addSprite("musicOn", art::musicIcon(true));
-  addSprite("musicOff", art::musicIcon(false));
-  addSprite("chestClosed", art::chest(false));
-  addSprite("chestOpen", art::chest(true));
-  addSprite("lock", art::lockIcon());
-  addSprite("arrowLeft", art::arrowLeft());
-  addSprite("arrowRight", art::arrowRight());
+using PictureList = std::vector<std::pair<std::string, std::function<art::Picture()>>>;
+
+PictureList numbered(const std::string& prefix, int first, int count, art::Picture (*paint)(int)) {
+  PictureList out;
+  for (int n = first; n < first + count; ++n)
+    out.emplace_back(prefix + std::to_string(n), [paint, n] { return paint(n); });
+  return out;
 }
 
-void makeClips() {
-  std::vector<eng::SoundData> made = sound::generateAll();  // side by side where there are threads
-  auto entries = sound::allSounds();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const auto& entry = entries[i];
-    auto c = std::make_shared<eng::AudioClip>(entry.name, std::move(made[i]));
-    eng::Resources::add(entry.name, c);
-    clips()[entry.name] = c;
-  }
+void append(PictureList& to, PictureList more) {
+  for (auto& p : more) to.push_back(std::move(p));
+}
+
+// What the menu shows on its first frame, its loading panel included.
+PictureList menuPictures() {
+  PictureList out;
+  for (int i = 0; i < art::kBackgrounds; ++i)
+    out.emplace_back("bg" + std::to_string(i + 1), [i] { return art::background(i); });
+  append(out, numbered("guide", 0, art::kGuideGoals, art::guideGoal));
+  append(out, numbered("trophy", 0, art::kTrophies, art::trophy));
+  out.emplace_back("logo", art::logo);
+  out.emplace_back("chosenFrame", art::chosenFrame);
+  out.emplace_back("menuBackground", art::menuBackground);
+  out.emplace_back("buttonFrame", art::buttonFrame);
+  out.emplace_back("panelFrame", art::panelFrame);
+  out.emplace_back("starIcon", art::starIcon);
+  out.emplace_back("soundOn", [] { return art::soundIcon(true); });
+  out.emplace_back("soundOff", [] { return art::soundIcon(false); });
+  out.emplace_back("musicOn", [] { return art::musicIcon(true); });
+  out.emplace_back("musicOff", [] { return art::musicIcon(false); });
+  out.emplace_back("shareIcon", art::shareIcon);
+  out.emplace_back("privacyIcon", art::privacyIcon);
+  // The exit panel, which the back key opens in every scene.
+  out.emplace_back("resumeIcon", art::resumeIcon);
+  out.emplace_back("exitIcon", art::exitIcon);
+  return out;
+}
+
+// The battle's pictures.
+PictureList battlePictures() {
+  PictureList out;
+  append(out, numbered(names::kPlane, 0, art::kPlaneModels, art::plane));
+  append(out, numbered("boss", 1, art::kBosses, art::boss));
+  append(out, numbered("subBoss", 1, art::kSubBosses, art::subBoss));
+  append(out, numbered(names::kBullet, 0, art::kBulletTypes, art::bullet));
+  append(out, numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, art::enemyBullet));
+  out.emplace_back("bigBullet", art::bigBullet);
+  append(out, numbered("powerUp", 1, art::kPowerUpKinds, art::powerUp));
+  out.emplace_back("star", art::star);
+  out.emplace_back("shield", art::shieldBubble);
+  append(out, numbered("explosion", 0, art::kExplosionFrames, art::explosionFrame));
+  out.emplace_back("joystickBase", art::joystickBase);
+  out.emplace_back("joystickHandle", art::joystickHandle);
+  out.emplace_back("pauseIcon", art::pauseIcon);
+  out.emplace_back("homeIcon", art::homeIcon);
+  out.emplace_back("chestClosed", [] { return art::chest(false); });
+  out.emplace_back("chestOpen", [] { return art::chest(true); });
+  out.emplace_back("lock", art::lockIcon);
+  out.emplace_back("arrowLeft", art::arrowLeft);
+  out.emplace_back("arrowRight", art::arrowRight);
+  return out;
+}
+
+// A job that paints the pictures of a list not registered yet. The painting touches nothing
+// shared; the step it returns registers them.
+eng::PreparationJob paintJob(const std::string& name, PictureList list) {
+  std::erase_if(list, [](const auto& p) { return eng::Resources::contains(p.first); });
+  if (list.empty()) return {"paint " + name, {}};
+  return {"paint " + name, [list = std::move(list)]() -> std::function<void()> {
+            auto painted = std::make_shared<std::vector<art::Picture>>();
+            for (const auto& p : list) painted->push_back(p.second());
+            return [list, painted] {
+              for (size_t i = 0; i < list.size(); ++i) addSprite(list[i].first, (*painted)[i]);
+            };
+          }};
+}
+
+void runNow(const eng::PreparationJob& job) {
+  if (auto handOver = job.work()) handOver();
+}
+
+void addClip(const sound::SoundEntry& entry, eng::SoundData data) {
+  auto c = std::make_shared<eng::AudioClip>(entry.name, std::move(data));
+  eng::Resources::add(entry.name, c);
+  clips()[entry.name] = c;
+}
+
+// Clips the menu plays: its music, the click, the star and the loading panel's jingle.
+constexpr std::string_view kMenuSounds[] = {"music_menu", "sfx_click", "sfx_star", "sfx_loading"};
+
+bool isMenuSound(std::string_view name) {
+  return std::find(std::begin(kMenuSounds), std::end(kMenuSounds), name) != std::end(kMenuSounds);
 }
 
 void makeBullet(const char* name, const eng::SpritePtr& s, eng::Vec2 box, float trailWidth) {
@@ -236,14 +283,47 @@ eng::AudioClipPtr clip(std::string_view name) {
   return it == clips().end() ? nullptr : it->second;
 }
 
+// Each call makes only what is missing: tests may clear the resource table between cases.
+void loadMenuResources() {
+  if (auto job = paintJob("menu", menuPictures()); job.work) runNow(job);
+  std::vector<sound::SoundEntry> wanted;
+  for (const auto& e : sound::allSounds())
+    if (isMenuSound(e.name) && !eng::Resources::contains(e.name)) wanted.push_back(e);
+  std::vector<eng::SoundData> made = sound::generate(wanted);
+  for (size_t i = 0; i < wanted.size(); ++i) addClip(wanted[i], std::move(made[i]));
+}
+
+// The jobs are independent: each paints or synthesises its own pieces and touches nothing shared
+// until its hand-over step, which the engine runs on the game thread in list order. Only the last
+// job, the templates, uses what the others registered, and it does all its work in its hand-over.
+std::vector<eng::PreparationJob> battlePreparation() {
+  std::vector<eng::PreparationJob> jobs;
+  if (!eng::Resources::contains("almaterial"))
+    jobs.push_back({"materials", [] { return std::function<void()>(makeMaterials); }});
+  // One picture a job: the largest take a few milliseconds, so the bar moves smoothly and a
+  // frame that runs one stays short.
+  for (auto& picture : battlePictures())
+    if (auto job = paintJob(picture.first, {picture}); job.work) jobs.push_back(std::move(job));
+  for (const auto& entry : sound::allSounds()) {
+    if (isMenuSound(entry.name) || eng::Resources::contains(entry.name)) continue;
+    jobs.push_back({std::string("synthesise ") + entry.name, [&entry]() -> std::function<void()> {
+                      auto data = std::make_shared<eng::SoundData>(entry.make());
+                      return [&entry, data] { addClip(entry, std::move(*data)); };
+                    }});
+  }
+  if (!eng::Resources::contains("Proyectile") || !eng::Resources::contains("MainEnemy"))
+    jobs.push_back({"templates", [] {
+                      return std::function<void()>([] {
+                        makeTemplates();
+                        makeBossTemplates();
+                      });
+                    }});
+  return jobs;
+}
+
 void loadResources() {
-  // Tests may clear the resource table between cases; build again when that happened.
-  if (eng::Resources::contains("Proyectile") && eng::Resources::contains("MainEnemy")) return;
-  makeMaterials();
-  makeSprites();
-  makeClips();
-  makeTemplates();
-  makeBossTemplates();
+  loadMenuResources();
+  for (const auto& job : battlePreparation()) runNow(job);
 }
 
 }  // namespace content

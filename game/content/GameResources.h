@@ -1,16 +1,24 @@
 #pragma once
-// Everything the behaviours load by name: sprites, materials, clips and templates. Made in code at
-// start-up (pictures drawn, sounds synthesised) and registered with eng::Resources.
+// Everything the behaviours load by name: sprites, materials, clips and templates, made in code
+// (pictures drawn, sounds synthesised) and registered with eng::Resources. The menu's share is
+// made before its first frame; the battle's is a list of preparation jobs that run while the
+// loading panel is up (or all at once when a battle is opened directly).
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "eng/audio.h"
+#include "eng/engine.h"
 #include "eng/render.h"
 
 namespace content {
 
-// Builds and registers every resource once per process; later calls do nothing.
+// What the menu scene shows. Makes only what is missing.
+void loadMenuResources();
+// The jobs that make what only the battle needs and is not made yet (none once it all exists).
+std::vector<eng::PreparationJob> battlePreparation();
+// Everything at once, menu and battle (tests, tools, scenes built directly). Makes only what is
+// missing.
 void loadResources();
 
 // Sprites and clips that scenes link directly rather than load by name.

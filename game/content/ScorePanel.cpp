@@ -12,6 +12,7 @@
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadTrophySound.h"
 #include "game/progress/SetNewScore.h"
+#include "game/scenes/QuitFunction.h"
 #include "game/services/ShareButton.h"
 
 namespace content {
@@ -73,11 +74,14 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   ui::text(unsaved, "This run could not be saved", 52).raycastTarget = false;
   unsaved.setActive(false);
 
-  auto& again = ui::button(sub, "btnPlayAgain", "Play again", {0.5f, 0}, {0, 90}, {600, 170});
+  auto& again = ui::button(sub, "btnPlayAgain", "Play again", {0.5f, 0}, {-170, 90}, {500, 170});
   again.onClick([] {
     eng::Engine::current().loadScene(kBattleScene);
     eng::Time::setTimeScale(1);
   });
+  auto& menu = ui::button(sub, "btnMenu", "Menu", {0.5f, 0}, {260, 90}, {320, 170});
+  menu.gameObject().addComponent<QuitFunction>();
+  menu.onClickSend(&menu.gameObject(), "quitGame");
 
   // Beside the trophy, so the picture it shares shows the run's figures and trophy whole.
   auto& share = ui::button(sub, "btnShareScore", "Share", {0.5f, 0.5f}, {330, 270}, {220, 130});

@@ -9,7 +9,7 @@ import {colourDistance, debugState, finger, gameView, inView, launch, openGame, 
 // Places in the game view, as fractions of its width and height from its top-left corner. Keep
 // them in step with the scenes.
 const JOYSTICK = {x: 0.5, y: 0.88};    // battle: the fixed joystick, bottom centre
-const MENU_PLAY = {x: 0.5, y: 0.62};   // menu: the Play button
+const MENU_PLAY = {x: 0.5, y: 0.41};   // menu: the Play button
 const MENU = 0;
 const BATTLE = 1;
 // The battle camera, centred on the origin, shows this many world units across and down.

@@ -6,6 +6,7 @@
 //   platform->install(engine);               // event pump, animation, rendering
 //   while (!platform->quitRequested()) { engine.frame(dt); platform->present(); }
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,10 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   // Shows the frame drawn in this frame's render phase.
   void present();
   bool quitRequested() const { return quitRequested_; }
+
+  // Told true when the window goes to the background (loses the focus, is minimised or hidden)
+  // and false when it is back in front; called from the event pump.
+  void setBackgroundListener(std::function<void(bool inBackground)> listener);
 
   // The game view's place in the window's drawable pixels.
   Viewport viewport() const { return viewport_; }

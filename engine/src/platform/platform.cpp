@@ -13,6 +13,7 @@ struct Platform::Impl {
   SDL_Renderer* renderer = nullptr;
   bool videoStarted = false;
   bool mouseHeld = false;
+  std::function<void(bool)> backgroundListener;
 };
 
 namespace {
@@ -145,6 +146,10 @@ void Platform::setWindowSize(int width, int height) {
   if (impl_->window) SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
 }
 
+void Platform::setBackgroundListener(std::function<void(bool)> listener) {
+  impl_->backgroundListener = std::move(listener);
+}
+
 void Platform::onInput(Engine& engine) {
   pumpEvents(&engine);
 }
@@ -215,6 +220,22 @@ void Platform::pumpEvents(Engine* engine) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys released while another window has the focus never reach us.
           releaseAllKeys();
+        }
+        if (im.backgroundListener) {
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+              im.backgroundListener(true);
+              break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+              im.backgroundListener(false);
+              break;
+            default:
+              break;
+          }
         }
         break;
       default:

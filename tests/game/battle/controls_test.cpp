@@ -25,6 +25,28 @@ TEST_F(FireControl, PressAndReleaseSetAndClearBothFlags) {
   EXPECT_FALSE(firingButton::joystickPress);
 }
 
+// The flags are class-wide: a finger left on the control when the battle is replaced (another
+// finger taps "Play again") must not make the next plane fire by itself.
+TEST_F(FireControl, TheFlagsDoNotOutliveTheControl) {
+  loadPlane();
+  holdStick(0);
+  fire->setEnabled(false);
+  EXPECT_FALSE(firingButton::shouldFire);
+  EXPECT_FALSE(firingButton::joystickPress);
+
+  holdStick(0);
+  loadPlane();  // a new battle while the finger is still down
+  engine.runFor(2, 0.02);
+  EXPECT_TRUE(battle_test::BulletProbe::shots().empty());
+
+  // Flags raised while no control was in the scene are cleared when the next one starts.
+  firingButton::shouldFire = firingButton::joystickPress = true;
+  loadPlane();
+  engine.runFor(2, 0.02);
+  EXPECT_TRUE(battle_test::BulletProbe::shots().empty());
+  EXPECT_FALSE(firingButton::joystickPress);
+}
+
 TEST_F(FireControl, APressReleasedBeforeTheNextStepNeitherMovesNorFires) {
   loadPlane();
   float x = plane->transform().position().x;

@@ -140,6 +140,16 @@ TEST_F(Enemies, StartsAtTheTopWithinTheScreenWidthDressedAsTheWavesModel) {
   }
 }
 
+TEST_F(Enemies, WearTheModelTheSpawnerChoseForThem) {
+  const auto& models = camera->getComponent<CreateEnemies>()->possibleEnemies;
+  for (int model : {3, 9, 0}) {
+    CreateEnemies::indexEnemy = model;
+    eng::GameObject* e = enemyAt(0);
+    EXPECT_EQ(e->getComponent<eng::SpriteRenderer>()->sprite(), models[size_t(model)]) << model;
+    eng::destroy(e);
+  }
+}
+
 TEST_F(Enemies, TheBigProjectileDestroysAnyPlaneInOneContact) {
   eng::Ref<eng::GameObject> e = enemyAt(11);
   hitWith(*e, "bigProjectile(Clone)", "Untagged");

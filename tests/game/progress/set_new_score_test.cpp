@@ -368,4 +368,20 @@ TEST_F(BuiltPanel, PlayAgainStartsANewBattleAtFullSpeed) {
   EXPECT_FALSE(panel->activeSelf()) << "the new battle's panel";
 }
 
+TEST_F(BuiltPanel, MenuGoesBackToTheMenuAtFullSpeed) {
+  buildBattle();
+  engine.registerScene(0, "menu", [](eng::Scene& s) { s.createObject("menu"); });
+  panel->setActive(true);
+  engine.frame(0.02);
+  stopAll();
+  eng::Time::setTimeScale(0);
+  part("btnMenu").getComponent<eng::ui::Button>()->click();
+  EXPECT_EQ(playing(), std::vector<int>{7}) << "the click";
+  engine.frame(0.02);
+
+  EXPECT_EQ(engine.scene().index(), 0);
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(builds, 1);
+}
+
 }  // namespace
