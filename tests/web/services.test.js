@@ -206,3 +206,65 @@ test('an allowed reminder falls due while the game runs and shows through the se
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('woken in the background with no page open, the worker shows a due reminder once', async () => {
+  const context = await browser.newContext(phone);
+  await context.grantPermissions(['notifications'], {origin: new URL(url).origin});
+  const {page, errors} = await openGame(context);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await startPlaying(page);
+  await waitFor(page, (s) => s.scene === MENU, 'the menu');
+  await page.evaluate(() => window.vantorel.persist());
+  // The reminder the menu scheduled falls due two seconds after the game is closed.
+  const fireTime = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/persistent');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const store = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      const get = store.get('/persistent/reminders.txt');
+      get.onsuccess = () => {
+        const entry = get.result;
+        const lines = new TextDecoder().decode(entry.contents).split('\n');
+        const f = lines[1].split('\t');
+        f[2] = String(Math.floor(Date.now() / 1000) + 2);
+        lines[1] = f.join('\t');
+        entry.contents = new TextEncoder().encode(lines.join('\n'));
+        store.put(entry, '/persistent/reminders.txt').onsuccess = () => resolve(Number(f[2]));
+      };
+    };
+  }));
+
+  const blank = await context.newPage();
+  const cdp = await context.newCDPSession(blank);
+  const registrations = new Promise((resolve) => cdp.on('ServiceWorker.workerRegistrationUpdated',
+    (e) => e.registrations.length && resolve(e.registrations)));
+  await cdp.send('ServiceWorker.enable');
+  const [registration] = await registrations;
+  await page.close();
+  await blank.waitForTimeout(2500);
+  const wake = () => cdp.send('ServiceWorker.dispatchPeriodicSyncEvent',
+    {origin: new URL(url).origin, registrationId: registration.registrationId, tag: 'vantorel-reminders'});
+  await wake();
+  await blank.waitForTimeout(500);
+  await wake();  // a second wake-up finds nothing due
+  await blank.waitForTimeout(500);
+
+  // A page of the site that does not run the game looks at what the worker did.
+  const look = await context.newPage();
+  await look.goto(new URL('privacy.html', url).href);
+  const seen = await look.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    const shown = (await reg.getNotifications()).map((n) => [n.title, n.body]);
+    const fire = await new Promise((resolve) => {
+      indexedDB.open('/persistent').onsuccess = (e) => {
+        const get = e.target.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/persistent/reminders.txt');
+        get.onsuccess = () => resolve(Number(new TextDecoder().decode(get.result.contents).split('\n')[1].split('\t')[2]));
+      };
+    });
+    return {shown, fire};
+  });
+  assert.deepEqual(seen.shown, [['Vantorel', 'Get powers and defeat the chief!']]);
+  assert.equal(seen.fire, fireTime + 4 * 3600, 'the next time was not written back');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
