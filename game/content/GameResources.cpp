@@ -127,6 +127,8 @@ PictureList menuPictures() {
   out.emplace_back("soundOff", [] { return art::soundIcon(false); });
   out.emplace_back("musicOn", [] { return art::musicIcon(true); });
   out.emplace_back("musicOff", [] { return art::musicIcon(false); });
+  out.emplace_back("shareIcon", art::shareIcon);
+  out.emplace_back("privacyIcon", art::privacyIcon);
   // The exit panel, which the back key opens in every scene.
   out.emplace_back("resumeIcon", art::resumeIcon);
   out.emplace_back("exitIcon", art::exitIcon);
