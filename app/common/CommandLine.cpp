@@ -82,9 +82,13 @@ bool wholeNumber(const char* text, Int low, Int high, Int& out) {
 bool seconds(const char* text, double& out) {
   const char* end = text + std::strlen(text);
   if (text == end || *text == '+') return false;
-  double value = 0;
-  auto [stop, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0 ||
+  // Not std::from_chars: the browser build's C++ library has it for whole numbers only. The
+  // character check keeps out what strtod takes beyond plain decimals (spaces, hex, "inf").
+  if (std::strspn(text, "0123456789.eE-") != size_t(end - text)) return false;
+  char* stop = nullptr;
+  errno = 0;
+  double value = std::strtod(text, &stop);
+  if (errno == ERANGE || stop != end || !std::isfinite(value) || value < 0 ||
       value > double(kMostFrames) * kStep)
     return false;
   out = value;
