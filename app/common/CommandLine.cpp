@@ -131,19 +131,15 @@ bool parse(int argc, char** argv, Args& a) {
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
-    } else if (s == "--scene" || s == "--rounds") {
+    } else if (s == "--scene") {
       // A scene by number, for a developer who wants a battle without the menu.
       const char* v = next(s.c_str());
       if (!v) return false;
-      char* end = nullptr;
-      const long n = std::strtol(v, &end, 10);
-      const bool ok = *v && !*end && (s == "--scene" ? (n == 0 || n == 1) : (n >= 1 && n <= 1000));
-      if (!ok) {
-        std::fprintf(stderr, "vantorel: bad value for %s: %s (%s)\n", s.c_str(), v,
-                     s == "--scene" ? "0 for the menu, 1 for a battle" : "1 to 1000 battles");
-        return false;
-      }
-      (s == "--scene" ? a.scene : a.rounds) = int(n);
+      if (!wholeNumber(v, 0, 1, a.scene)) return refuse(s, v, "0 for the menu, 1 for a battle");
+    } else if (s == "--rounds") {
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      if (!wholeNumber(v, 1, 1000, a.rounds)) return refuse(s, v, "1 to 1000 battles");
     } else if (s == "--frames" || s == "--seconds" || s == "--seed" || s == "--window" ||
                s == "--screenshot") {
       const char* v = next(s.c_str());
@@ -227,6 +223,7 @@ int runHeadless(const Args& a) {
     ++frames;
     const bool endedNow = a.autoplay && runEnded(engine);
     if (endedNow && !wasEnded) ++gameOvers;
+    if (!endedNow && wasEnded) saves = 0;  // a new battle: only its own save counts
     wasEnded = endedNow;
     if (endedNow && gameOvers >= a.rounds) {
       ended = true;

@@ -17,6 +17,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/ServicesSetup.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 
@@ -53,6 +54,7 @@ struct GameApp::Impl {
     platform = eng::Platform::create(pc);
     eng::installPhysics(engine);
     platform->install(engine);
+    content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();
@@ -82,11 +84,11 @@ bool GameApp::frame(double realDeltaSeconds) {
   return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
 }
 
-void GameApp::onHidden() {
+void GameApp::onHidden(bool playerLeft) {
   if (impl_->hidden) return;
   impl_->hidden = true;
   // A battle comes back behind its pause panel, never straight into action.
-  if (impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
+  if (playerLeft && impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
   eng::Time::setTimeScale(0);
   if (impl_->audio) impl_->audio->setPaused(true);
