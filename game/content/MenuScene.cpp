@@ -59,6 +59,14 @@ void makeCamera(eng::Scene& scene) {
   auto* camera = cam.addComponent<eng::Camera>();
   camera->setOrthographicSize(5);
   camera->setBackgroundColor(eng::Color::rgb8(0x0b1830));
+  // The canvas draws the menu's picture over the game view; the same picture in the world behind
+  // it, mirrored outward, fills the bars of a screen taller or wider than the view.
+  camera->setBarFillOrder(-100);
+  camera->setBarFillMirrorsUpDown(true);
+  auto& backdrop = scene.createObject("Backdrop");
+  auto* picture = backdrop.addComponent<eng::SpriteRenderer>();
+  picture->setSprite(sprite("menuBackground"));
+  picture->setSortingOrder(-100);
   for (const auto& s : kMenuSources) {
     auto* src = cam.addComponent<eng::AudioSource>();
     src->clip = clip(s.clip);

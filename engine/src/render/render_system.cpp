@@ -112,9 +112,9 @@ void addTrail(detail::SdlCanvas& canvas, TrailBatch& batch, const TrailRenderer&
 // A sprite is a turned rectangle: its size on screen, its flips (a negative scale is one), and the
 // pivot it turns about.
 // A tile of a continued background is the same rectangle shifted by `shift` pixels, its picture
-// mirrored sideways when `mirror` is set.
+// mirrored sideways or up and down when `mirrorX` or `mirrorY` is set.
 void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const CameraMapping& map,
-                SDL_FPoint shift = {0, 0}, bool mirror = false) {
+                SDL_FPoint shift = {0, 0}, bool mirrorX = false, bool mirrorY = false) {
   const Sprite& sprite = *s.sprite();
   const Transform& t = s.transform();
   Vec3 scale = t.lossyScale();
@@ -125,7 +125,7 @@ void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const Camera
   SDL_FPoint centre = {(fx ? 1 - pv.x : pv.x) * w, (fy ? pv.y : 1 - pv.y) * h};
   SDL_FPoint at = map(t.position().xy());
   SDL_FRect dst = {at.x - centre.x + shift.x, at.y - centre.y + shift.y, w, h};
-  int flip = ((fx != mirror) ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+  int flip = ((fx != mirrorX) ? SDL_FLIP_HORIZONTAL : 0) | ((fy != mirrorY) ? SDL_FLIP_VERTICAL : 0);
   // World angles turn counter-clockwise with y up; on screen y is down, so SDL's clockwise angle is
   // the same number negated.
   canvas.blit(sprite, s.material().get(), nullptr, dst, -double(t.rotation()), centre,
@@ -178,6 +178,7 @@ void fillBars(SDL_Renderer* r, detail::SdlCanvas& canvas, const Camera& cam,
   std::vector<SDL_Rect> bars = barsAround(vp, ow, oh);
   if (bars.empty()) return;
   const int limit = *cam.barFillOrder();
+  const bool mirrorY = cam.barFillMirrorsUpDown();
   Vec3 cp = cam.transform().position();
   CameraMapping map{cp.x, cp.y, ppu, float(vp.x) + float(vp.w) * 0.5f,
                     float(vp.y) + float(vp.h) * 0.5f};
@@ -202,7 +203,8 @@ void fillBars(SDL_Renderer* r, detail::SdlCanvas& canvas, const Camera& cam,
       auto [j0, j1] = tileRange(b.y0, b.y1, bottom, top);
       for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
-          drawSprite(canvas, s, map, {float(i) * w * ppu, -float(j) * h * ppu}, i % 2 != 0);
+          drawSprite(canvas, s, map, {float(i) * w * ppu, -float(j) * h * ppu}, i % 2 != 0,
+                     mirrorY && j % 2 != 0);
           ++stats.sprites;
         }
       }
