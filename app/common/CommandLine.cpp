@@ -38,7 +38,7 @@ struct Args {
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--demo]\n"
+      "usage: vantorel [--seed S] [--window WxH] [--demo] [--autoplay]\n"
       "       vantorel --headless [--frames N] [--autoplay [--seconds T]] [--seed S] [--verbose]\n"
       "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--seed S]\n"
       "       vantorel --print-save [FILE]");
@@ -180,6 +180,10 @@ int runWindow(const Args& a) {
   o.seed = a.seed;
   o.windowWidth = a.width;
   o.windowHeight = a.height;
+  if (a.autoplay)
+    o.afterBattleBuilt = [](eng::Scene& s) {
+      s.createObject("Autopilot").addComponent<content::Autopilot>();
+    };
   GameApp game(o);
   auto last = std::chrono::steady_clock::now();
   // With vsync the present waits for the display; without it (some drivers) a frame takes
