@@ -48,6 +48,22 @@ class Screen:
         # XImage starts with int width, height, xoffset, format; then char *data.
         self.data = ctypes.cast(self.image + 16, ctypes.POINTER(ctypes.c_void_p))[0]
 
+    def press(self, keysym_name):
+        """Presses and releases one key through the XTEST extension."""
+        xtst = ctypes.CDLL("libXtst.so.6")
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        code = self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(keysym_name.encode()))
+        for down in (1, 0):
+            xtst.XTestFakeKeyEvent(self.dpy, code, down, 0)
+            self.x.XFlush(self.dpy)
+            time.sleep(0.05)
+
     def lit(self):
         self.x.XGetSubImage(self.dpy, self.root, *self.args, self.image, 0, 0)
         px = ctypes.string_at(self.data, W * H * 4)
@@ -97,7 +113,7 @@ def run_once(game, env, screen, shim, settle, measure):
             raise RuntimeError(f"{game.name} showed nothing")
         for delay, key in game.start_keys:
             time.sleep(delay)
-            subprocess.run(["xdotool", "key", key], env=env, check=False)
+            screen.press(key)
         time.sleep(settle)
 
         def sample():
@@ -135,12 +151,21 @@ def spread(values):
     return f"{statistics.median(values):.2f} ({min(values):.2f}–{max(values):.2f})"
 
 
+def node_brotli_size(raw):
+    script = ("const z=require('zlib');const c=[];process.stdin.on('data',d=>c.push(d));"
+              "process.stdin.on('end',()=>{const b=z.brotliCompressSync(Buffer.concat(c),"
+              "{params:{[z.constants.BROTLI_PARAM_QUALITY]:11}});console.log(b.length)})")
+    out = subprocess.run(["node", "-e", script], input=raw, capture_output=True, check=True)
+    return int(out.stdout)
+
+
 def site_download(site):
     """Bytes a first visit fetches: everything the service worker precaches, brotli'd and gzipped."""
     try:
         import brotli
+        compress_br = lambda raw: len(brotli.compress(raw, quality=11))
     except ImportError:
-        brotli = None
+        compress_br = node_brotli_size if shutil.which("node") else None
     sw = os.path.join(site, "sw.js")
     if not os.path.exists(sw):
         return None
@@ -152,7 +177,7 @@ def site_download(site):
         if not os.path.isfile(path):
             continue
         raw = open(path, "rb").read()
-        br = len(brotli.compress(raw, quality=11)) if brotli else None
+        br = compress_br(raw) if compress_br else None
         rows.append((name or "./ (index.html)", len(raw), len(gzip.compress(raw, 9)), br))
     return rows
 
