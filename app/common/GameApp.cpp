@@ -45,7 +45,7 @@ struct GameApp::Impl {
     platform->install(engine);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
-    audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();
+    audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
     content::loadResources();
   }

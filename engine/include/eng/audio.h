@@ -104,6 +104,12 @@ class Audio {
   // Opens the sound card through SDL. Without one, returns a silent device and logs exactly one
   // line saying so.
   static std::unique_ptr<Audio> open();
+  // The same, but the sound card is probed on a thread of its own, so a slow or failing driver
+  // does not hold up the first frame. The device runs silent (keeping time) until the card plays;
+  // a missing card is logged, once, by the first update() after the probe gave up.
+  static std::unique_ptr<Audio> openInBackground();
+  // Waits for a background probe to finish (tests; at once for any other device).
+  void waitUntilOpen();
   // A device that makes no sound but moves its voices on with update(), so isPlaying stays true
   // for exactly a clip's length.
   static std::unique_ptr<Audio> openSilent();
