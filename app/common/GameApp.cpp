@@ -47,6 +47,11 @@ struct GameApp::Impl {
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
+#ifndef __EMSCRIPTEN__
+    // A second start reads the pictures and sounds instead of painting them. (The browser's
+    // cache folder lives in memory, so there it would only cost.)
+    content::useGeneratedCache(true);
+#endif
     content::loadResources();
   }
   ~Impl() { eng::Audio::setCurrent(nullptr); }

@@ -1,11 +1,18 @@
 #include "game/content/GameResources.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "GeneratorKey.h"
 
 #include "eng/animation.h"
 #include "eng/engine.h"
+#include "eng/parallel.h"
 #include "eng/physics.h"
+#include "eng/storage/bytes.h"
+#include "eng/storage/generated_cache.h"
 #include "game/audio/ExplosionSound.h"
 #include "game/battle/BulletScript.h"
 #include "game/content/Bosses.h"
@@ -17,6 +24,9 @@
 
 namespace content {
 namespace {
+
+using eng::storage::ByteReader;
+using eng::storage::ByteWriter;
 
 std::map<std::string, eng::SpritePtr, std::less<>>& sprites() {
   static std::map<std::string, eng::SpritePtr, std::less<>> s;
@@ -95,50 +105,149 @@ void makeMaterials() {
   eng::Resources::add("glowMaterial", Material::create("glowMaterial", MaterialKind::Additive));
 }
 
+// One picture of the game's art and the call that paints it.
+struct Painting {
+  std::string name;
+  std::function<art::Picture()> paint;
+};
+
+std::vector<Painting> paintings() {
+  std::vector<Painting> all;
+  auto add = [&](std::string name, std::function<art::Picture()> paint) {
+    all.push_back({std::move(name), std::move(paint)});
+  };
+  auto numbered = [&](const std::string& prefix, int from, int to, art::Picture (*paint)(int),
+                      int argOffset = 0) {
+    for (int i = from; i < to; ++i)
+      add(prefix + std::to_string(i), [paint, i, argOffset] { return paint(i + argOffset); });
+  };
+  numbered(names::kPlane, 0, art::kPlaneModels, &art::plane);
+  numbered(names::kBullet, 0, art::kBulletTypes, &art::bullet);
+  numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, &art::enemyBullet);
+  numbered("boss", 1, art::kBosses + 1, &art::boss);
+  numbered("subBoss", 1, art::kSubBosses + 1, &art::subBoss);
+  numbered("powerUp", 1, art::kPowerUpKinds + 1, &art::powerUp);
+  numbered("explosion", 0, art::kExplosionFrames, &art::explosionFrame);
+  numbered("bg", 1, art::kBackgrounds + 1, &art::background, -1);
+  numbered("trophy", 0, art::kTrophies, &art::trophy);
+  add("bigBullet", &art::bigBullet);
+  add("star", &art::star);
+  add("starIcon", &art::starIcon);
+  add("shield", &art::shieldBubble);
+  add("menuBackground", &art::menuBackground);
+  add("joystickBase", &art::joystickBase);
+  add("joystickHandle", &art::joystickHandle);
+  add("buttonFrame", &art::buttonFrame);
+  add("panelFrame", &art::panelFrame);
+  add("pauseIcon", &art::pauseIcon);
+  add("soundOn", [] { return art::soundIcon(true); });
+  add("soundOff", [] { return art::soundIcon(false); });
+  add("musicOn", [] { return art::musicIcon(true); });
+  add("musicOff", [] { return art::musicIcon(false); });
+  add("chestClosed", [] { return art::chest(false); });
+  add("chestOpen", [] { return art::chest(true); });
+  add("lock", &art::lockIcon);
+  add("arrowLeft", &art::arrowLeft);
+  add("arrowRight", &art::arrowRight);
+  return all;
+}
+
+bool gUseCache = false;
+
+// Pictures in the order of paintings(): name, size, pixels per unit, pivot, then the pixels.
+std::string encodePictures(const std::vector<Painting>& jobs, const std::vector<art::Picture>& pics) {
+  ByteWriter w;
+  w.u32(uint32_t(pics.size()));
+  for (size_t i = 0; i < pics.size(); ++i) {
+    const art::Picture& p = pics[i];
+    w.text(jobs[i].name);
+    w.u32(uint32_t(p.pixels.width()));
+    w.u32(uint32_t(p.pixels.height()));
+    w.f32(p.pixelsPerUnit);
+    w.f32(p.pivot.x);
+    w.f32(p.pivot.y);
+    w.bytes(p.pixels.data(), size_t(p.pixels.width()) * size_t(p.pixels.height()) * 4);
+  }
+  return w.take();
+}
+
+std::optional<std::vector<art::Picture>> decodePictures(const std::vector<Painting>& jobs,
+                                                        std::string_view bytes) {
+  ByteReader r(bytes);
+  if (r.u32() != jobs.size()) return std::nullopt;
+  std::vector<art::Picture> pics(jobs.size());
+  for (size_t i = 0; i < jobs.size() && r.ok(); ++i) {
+    if (r.text() != jobs[i].name) return std::nullopt;
+    uint32_t w = r.u32(), h = r.u32();
+    art::Picture& p = pics[i];
+    p.pixelsPerUnit = r.f32();
+    p.pivot = {r.f32(), r.f32()};
+    if (!r.ok() || w > 8192 || h > 8192) return std::nullopt;
+    p.pixels = eng::PixelBuffer(int(w), int(h));
+    r.bytes(p.pixels.data(), size_t(w) * size_t(h) * 4);
+  }
+  if (!r.ok() || !r.atEnd()) return std::nullopt;
+  return pics;
+}
+
 void makeSprites() {
-  for (int i = 0; i < art::kPlaneModels; ++i)
-    addSprite(names::kPlane + std::to_string(i), art::plane(i));
-  for (int i = 0; i < art::kBulletTypes; ++i)
-    addSprite(names::kBullet + std::to_string(i), art::bullet(i));
-  for (int i = 0; i < art::kEnemyBulletLevels; ++i)
-    addSprite(names::kEnemyBullet + std::to_string(i), art::enemyBullet(i));
-  for (int i = 1; i <= art::kBosses; ++i) addSprite("boss" + std::to_string(i), art::boss(i));
-  for (int i = 1; i <= art::kSubBosses; ++i)
-    addSprite("subBoss" + std::to_string(i), art::subBoss(i));
-  for (int i = 1; i <= art::kPowerUpKinds; ++i)
-    addSprite("powerUp" + std::to_string(i), art::powerUp(i));
-  for (int i = 0; i < art::kExplosionFrames; ++i)
-    addSprite("explosion" + std::to_string(i), art::explosionFrame(i));
-  for (int i = 0; i < art::kBackgrounds; ++i)
-    addSprite("bg" + std::to_string(i + 1), art::background(i));
-  for (int i = 0; i < art::kTrophies; ++i) addSprite("trophy" + std::to_string(i), art::trophy(i));
-  addSprite("bigBullet", art::bigBullet());
-  addSprite("star", art::star());
-  addSprite("starIcon", art::starIcon());
-  addSprite("shield", art::shieldBubble());
-  addSprite("menuBackground", art::menuBackground());
-  addSprite("joystickBase", art::joystickBase());
-  addSprite("joystickHandle", art::joystickHandle());
-  addSprite("buttonFrame", art::buttonFrame());
-  addSprite("panelFrame", art::panelFrame());
-  addSprite("pauseIcon", art::pauseIcon());
-  addSprite("soundOn", art::soundIcon(true));
-  addSprite("soundOff", art::soundIcon(false));
-  addSprite("musicOn", art::musicIcon(true));
-  addSprite("musicOff", art::musicIcon(false));
-  addSprite("chestClosed", art::chest(false));
-  addSprite("chestOpen", art::chest(true));
-  addSprite("lock", art::lockIcon());
-  addSprite("arrowLeft", art::arrowLeft());
-  addSprite("arrowRight", art::arrowRight());
+  std::vector<Painting> jobs = paintings();
+  std::optional<std::vector<art::Picture>> pics;
+  if (gUseCache)
+    if (auto bytes = eng::storage::loadGenerated("pictures", kGeneratorKey))
+      pics = decodePictures(jobs, *bytes);
+  if (!pics) {
+    pics.emplace(jobs.size());
+    eng::runSideBySide(jobs.size(), [&](size_t i) { (*pics)[i] = jobs[i].paint(); });
+    if (gUseCache) eng::storage::storeGenerated("pictures", kGeneratorKey, encodePictures(jobs, *pics));
+  }
+  for (size_t i = 0; i < jobs.size(); ++i) addSprite(jobs[i].name, (*pics)[i]);
+}
+
+// Sounds in the order of sound::allSounds(): name, sample rate, then the samples.
+std::string encodeSounds(const std::vector<eng::SoundData>& made) {
+  auto entries = sound::allSounds();
+  ByteWriter w;
+  w.u32(uint32_t(made.size()));
+  for (size_t i = 0; i < made.size(); ++i) {
+    w.text(entries[i].name);
+    w.u32(uint32_t(made[i].sampleRate));
+    w.u32(uint32_t(made[i].samples.size()));
+    w.bytes(made[i].samples.data(), made[i].samples.size() * sizeof(float));
+  }
+  return w.take();
+}
+
+std::optional<std::vector<eng::SoundData>> decodeSounds(std::string_view bytes) {
+  auto entries = sound::allSounds();
+  ByteReader r(bytes);
+  if (r.u32() != entries.size()) return std::nullopt;
+  std::vector<eng::SoundData> made(entries.size());
+  for (size_t i = 0; i < entries.size() && r.ok(); ++i) {
+    if (r.text() != entries[i].name) return std::nullopt;
+    made[i].sampleRate = int(r.u32());
+    uint32_t n = r.u32();
+    if (!r.ok() || n > r.remaining() / sizeof(float)) return std::nullopt;
+    made[i].samples.resize(n);
+    r.bytes(made[i].samples.data(), size_t(n) * sizeof(float));
+  }
+  if (!r.ok() || !r.atEnd()) return std::nullopt;
+  return made;
 }
 
 void makeClips() {
-  std::vector<eng::SoundData> made = sound::generateAll();  // side by side where there are threads
+  std::optional<std::vector<eng::SoundData>> made;
+  if (gUseCache)
+    if (auto bytes = eng::storage::loadGenerated("sounds", kGeneratorKey))
+      made = decodeSounds(*bytes);
+  if (!made) {
+    made = sound::generateAll();  // side by side where there are threads
+    if (gUseCache) eng::storage::storeGenerated("sounds", kGeneratorKey, encodeSounds(*made));
+  }
   auto entries = sound::allSounds();
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
-    auto c = std::make_shared<eng::AudioClip>(entry.name, std::move(made[i]));
+    auto c = std::make_shared<eng::AudioClip>(entry.name, std::move((*made)[i]));
     eng::Resources::add(entry.name, c);
     clips()[entry.name] = c;
   }
@@ -234,6 +343,10 @@ eng::SpritePtr sprite(std::string_view name) {
 eng::AudioClipPtr clip(std::string_view name) {
   auto it = clips().find(name);
   return it == clips().end() ? nullptr : it->second;
+}
+
+void useGeneratedCache(bool on) {
+  gUseCache = on;
 }
 
 void loadResources() {

@@ -12,6 +12,9 @@ namespace content {
 
 // Builds and registers every resource once per process; later calls do nothing.
 void loadResources();
+// With the cache on, loadResources reads the pictures and sounds that an earlier run of the same
+// build made from the cache folder, and keeps what it had to make there. Off by default (tests).
+void useGeneratedCache(bool on);
 
 // Sprites and clips that scenes link directly rather than load by name.
 eng::SpritePtr sprite(std::string_view name);
