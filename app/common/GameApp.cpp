@@ -54,7 +54,9 @@ struct GameApp::Impl {
 #endif
     content::loadResources();
   }
-  ~Impl() { eng::Audio::setCurrent(nullptr); }
+  ~Impl() {
+    eng::Audio::setCurrent(nullptr);
+  }
 };
 
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {

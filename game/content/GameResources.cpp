@@ -155,7 +155,8 @@ std::vector<Painting> paintings() {
 bool gUseCache = false;
 
 // Pictures in the order of paintings(): name, size, pixels per unit, pivot, then the pixels.
-std::string encodePictures(const std::vector<Painting>& jobs, const std::vector<art::Picture>& pics) {
+std::string encodePictures(const std::vector<Painting>& jobs,
+                           const std::vector<art::Picture>& pics) {
   ByteWriter w;
   w.u32(uint32_t(pics.size()));
   for (size_t i = 0; i < pics.size(); ++i) {
@@ -199,7 +200,8 @@ void makeSprites() {
   if (!pics) {
     pics.emplace(jobs.size());
     eng::runSideBySide(jobs.size(), [&](size_t i) { (*pics)[i] = jobs[i].paint(); });
-    if (gUseCache) eng::storage::storeGenerated("pictures", kGeneratorKey, encodePictures(jobs, *pics));
+    if (gUseCache)
+      eng::storage::storeGenerated("pictures", kGeneratorKey, encodePictures(jobs, *pics));
   }
   for (size_t i = 0; i < jobs.size(); ++i) addSprite(jobs[i].name, (*pics)[i]);
 }
@@ -247,7 +249,7 @@ void makeClips() {
   auto entries = sound::allSounds();
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
-    auto c = std::make_shared<eng::AudioClip>(entry.name, std::move((*made)[i]));
+    auto c = std::make_shared<eng::AudioClip>(entry.name, (*made)[i]);
     eng::Resources::add(entry.name, c);
     clips()[entry.name] = c;
   }

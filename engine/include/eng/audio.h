@@ -19,16 +19,24 @@
 
 namespace eng {
 
+// A clip holds its sound as 16-bit samples, half the memory of the float samples it is made from
+// and the same to the ear.
 class AudioClip final : public Asset {
  public:
-  AudioClip(std::string name, SoundData data);
+  AudioClip(std::string name, const SoundData& data);
   const std::string& name() const { return assetName(); }
-  const SoundData& data() const { return data_; }
-  size_t frames() const { return data_.samples.size(); }
-  float seconds() const { return data_.seconds(); }
+  int sampleRate() const { return sampleRate_; }
+  const std::vector<int16_t>& pcm() const { return pcm_; }
+  // Sample i in -1..1.
+  float sample(size_t i) const { return float(pcm_[i]) * (1.0f / 32767.0f); }
+  size_t frames() const { return pcm_.size(); }
+  float seconds() const { return sampleRate_ > 0 ? float(pcm_.size()) / float(sampleRate_) : 0; }
+
+  static int16_t toPcm(float v);
 
  private:
-  SoundData data_;
+  int sampleRate_;
+  std::vector<int16_t> pcm_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -94,13 +94,19 @@ class SdlBackend final : public Audio::Backend {
     if (!open(error)) failure_ = "No audio device, the game runs without sound: " + error;
   }
 
-  bool silent() const override { return !ready_; }
+  bool silent() const override {
+    return !ready_;
+  }
   void start(Mixer& mixer) override {
     std::lock_guard l(mutex_);
     mixer_ = &mixer;
   }
-  void lock() override { mutex_.lock(); }
-  void unlock() override { mutex_.unlock(); }
+  void lock() override {
+    mutex_.lock();
+  }
+  void unlock() override {
+    mutex_.unlock();
+  }
   void setPaused(bool paused) override {
     std::lock_guard pauseLock(pauseMutex_);
     paused_ = paused;

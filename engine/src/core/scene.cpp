@@ -99,7 +99,7 @@ void Scene::unindexComponent(Component* c) {
 }
 
 const std::vector<Scene::TypeBucket*>& Scene::bucketsMatching(std::type_index type,
-                                                             bool (*casts)(Component*)) const {
+                                                              bool (*casts)(Component*)) const {
   TypeMatch& m = matches_[type];
   m.verdict.resize(buckets_.size(), -1);
   bool added = false;
@@ -107,8 +107,8 @@ const std::vector<Scene::TypeBucket*>& Scene::bucketsMatching(std::type_index ty
     if (m.verdict[i] >= 0) continue;
     TypeBucket* b = buckets_[i].get();
     if (!b->live) continue;
-    Component* sample = *std::find_if(b->items.begin(), b->items.end(),
-                                      [](Component* c) { return c != nullptr; });
+    Component* sample =
+        *std::find_if(b->items.begin(), b->items.end(), [](Component* c) { return c != nullptr; });
     m.verdict[i] = casts(sample) ? 1 : 0;
     if (m.verdict[i]) {
       m.buckets.push_back(b);

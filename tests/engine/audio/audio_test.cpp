@@ -96,7 +96,7 @@ TEST_F(AudioTest, LimiterKeepsManyLoudVoicesInRangeAndLeavesQuietOnesAlone) {
   quiet.play(clip, 1, false);
   std::vector<float> q(clip->frames());
   quiet.mix(q);
-  for (size_t i = 0; i < q.size(); ++i) ASSERT_EQ(q[i], clip->data().samples[i]) << i;
+  for (size_t i = 0; i < q.size(); ++i) ASSERT_FLOAT_EQ(q[i], clip->sample(i)) << i;
 
   std::vector<int16_t> s16(4096);
   Mixer loud16;
@@ -229,7 +229,8 @@ TEST(AudioDevice, ProbedInTheBackgroundKeepsTimeUntilTheCardPlays) {
     audio->update(0.5f);
     audio->update(0.5f);
     EXPECT_TRUE(audio->isPlaying(v));
-    EXPECT_EQ(capture.countContaining("No audio device, the game runs without sound"), card ? 0 : 1);
+    EXPECT_EQ(capture.countContaining("No audio device, the game runs without sound"),
+              card ? 0 : 1);
     if (!card) EXPECT_NEAR(audio->position(v), 1.0, 1e-3);
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);

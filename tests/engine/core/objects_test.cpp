@@ -121,8 +121,8 @@ TEST_F(Searches, TypeSearchesFollowComponentsAsTheyJoinAndLeave) {
 
   auto ships = scene().findObjectsOfType<Ship>();
   EXPECT_EQ(ships.size(), 3u);
-  for (Ship* s : {static_cast<Ship*>(fighter), static_cast<Ship*>(bomber),
-                  static_cast<Ship*>(copied)})
+  for (Ship* s :
+       {static_cast<Ship*>(fighter), static_cast<Ship*>(bomber), static_cast<Ship*>(copied)})
     EXPECT_NE(std::find(ships.begin(), ships.end(), s), ships.end());
   EXPECT_EQ(scene().findObjectsOfType<Bomber>(), std::vector<Bomber*>{bomber});
   EXPECT_EQ(scene().findObjectsOfType<Fighter>().size(), 2u);

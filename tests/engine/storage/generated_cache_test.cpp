@@ -60,9 +60,17 @@ TEST_F(GeneratedCache, ADamagedFileReadsAsAbsentWithoutAWord) {
   const Damage damages[] = {
       {"cut short", [](std::string s) { return s.substr(0, s.size() - 5); }},
       {"cut inside the header", [](std::string s) { return s.substr(0, 12); }},
-      {"one payload byte changed", [](std::string s) { s[s.size() - 20] ^= 0x10; return s; }},
+      {"one payload byte changed",
+       [](std::string s) {
+         s[s.size() - 20] ^= 0x10;
+         return s;
+       }},
       {"a byte too many", [](std::string s) { return s + "x"; }},
-      {"not a cache file", [](std::string s) { s[0] = 'X'; return s; }},
+      {"not a cache file",
+       [](std::string s) {
+         s[0] = 'X';
+         return s;
+       }},
       {"empty", [](std::string) { return std::string(); }},
   };
   eng::LogCapture capture;

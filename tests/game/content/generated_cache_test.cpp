@@ -48,9 +48,9 @@ class GeneratedContent : public ::testing::Test {
   // Pictures and sounds of every kind against what their generators make now.
   static void expectAsGenerated() {
     const std::pair<const char*, art::Picture> pictures[] = {
-        {"bg3", art::background(2)},     {"plane7", art::plane(7)},
-        {"boss10", art::boss(10)},       {"explosion4", art::explosionFrame(4)},
-        {"trophy2", art::trophy(2)},     {"soundOff", art::soundIcon(false)},
+        {"bg3", art::background(2)},      {"plane7", art::plane(7)},
+        {"boss10", art::boss(10)},        {"explosion4", art::explosionFrame(4)},
+        {"trophy2", art::trophy(2)},      {"soundOff", art::soundIcon(false)},
         {"arrowRight", art::arrowRight()}};
     for (const auto& [name, made] : pictures) {
       SCOPED_TRACE(name);
@@ -70,7 +70,8 @@ class GeneratedContent : public ::testing::Test {
       eng::AudioClipPtr c = content::clip(name);
       ASSERT_NE(c, nullptr);
       for (const auto& e : sound::allSounds())
-        if (std::string_view(e.name) == name) EXPECT_EQ(c->data().samples, e.make().samples);
+        if (std::string_view(e.name) == name)
+          EXPECT_EQ(c->pcm(), eng::AudioClip(name, e.make()).pcm());
     }
   }
   std::string dir_;
