@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <sstream>
+#include <system_error>
 
 #include "eng/audio.h"
 #include "eng/engine.h"
@@ -34,6 +36,8 @@ struct GameApp::Impl {
   }
 
   explicit Impl(const GameAppOptions& o) : engine(eng::EngineConfig{pickSeed(o.seed), 0.5f}) {
+    // The pictures and sounds are made (or read back) while the window and its renderer open.
+    std::future<std::shared_ptr<content::MadeContent>> made = startMakingContent();
     eng::PlatformConfig pc;
     pc.mode = o.headless    ? eng::PlatformMode::Headless
               : o.offscreen ? eng::PlatformMode::Offscreen
@@ -47,12 +51,27 @@ struct GameApp::Impl {
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
-#ifndef __EMSCRIPTEN__
-    // A second start reads the pictures and sounds instead of painting them. (The browser's
-    // cache folder lives in memory, so there it would only cost.)
-    content::useGeneratedCache(true);
+    content::loadResources(made.get());
+  }
+
+  static std::future<std::shared_ptr<content::MadeContent>> startMakingContent() {
+    // A second start reads them from the cache folder instead of painting them again. (The
+    // browser's cache folder lives in memory, so there it would only cost.)
+#ifdef __EMSCRIPTEN__
+    constexpr bool kCache = false;
+#else
+    constexpr bool kCache = true;
 #endif
-    content::loadResources();
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    try {
+      return std::async(std::launch::async, [] { return content::makeContent(kCache); });
+    } catch (const std::system_error&) {
+      // No thread to be had: they are made here, before the window opens.
+    }
+#endif
+    std::promise<std::shared_ptr<content::MadeContent>> now;
+    now.set_value(content::makeContent(kCache));
+    return now.get_future();
   }
   ~Impl() {
     eng::Audio::setCurrent(nullptr);

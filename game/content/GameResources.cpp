@@ -37,14 +37,6 @@ std::map<std::string, eng::AudioClipPtr, std::less<>>& clips() {
   return c;
 }
 
-eng::SpritePtr addSprite(const std::string& name, const art::Picture& p) {
-  auto s = eng::Sprite::create(p.pixels, p.pixelsPerUnit, p.pivot);
-  s->setAssetName(name);
-  eng::Resources::add(name, s);
-  sprites()[name] = s;
-  return s;
-}
-
 // Sorting orders of the battle's layers, back to front.
 enum Layer : int {
   kBackground = -100,
@@ -191,21 +183,6 @@ std::optional<std::vector<art::Picture>> decodePictures(const std::vector<Painti
   return pics;
 }
 
-void makeSprites() {
-  std::vector<Painting> jobs = paintings();
-  std::optional<std::vector<art::Picture>> pics;
-  if (gUseCache)
-    if (auto bytes = eng::storage::loadGenerated("pictures", kGeneratorKey))
-      pics = decodePictures(jobs, *bytes);
-  if (!pics) {
-    pics.emplace(jobs.size());
-    eng::runSideBySide(jobs.size(), [&](size_t i) { (*pics)[i] = jobs[i].paint(); });
-    if (gUseCache)
-      eng::storage::storeGenerated("pictures", kGeneratorKey, encodePictures(jobs, *pics));
-  }
-  for (size_t i = 0; i < jobs.size(); ++i) addSprite(jobs[i].name, (*pics)[i]);
-}
-
 // Sounds in the order of sound::allSounds(): name, sample rate, then the samples.
 std::string encodeSounds(const std::vector<eng::SoundData>& made) {
   auto entries = sound::allSounds();
@@ -237,21 +214,41 @@ std::optional<std::vector<eng::SoundData>> decodeSounds(std::string_view bytes) 
   return made;
 }
 
-void makeClips() {
-  std::optional<std::vector<eng::SoundData>> made;
-  if (gUseCache)
+std::vector<art::Picture> makePictures(const std::vector<Painting>& jobs, bool useCache,
+                                       std::vector<std::string>& notes) {
+  if (useCache)
+    if (auto bytes = eng::storage::loadGenerated("pictures", kGeneratorKey))
+      if (auto pics = decodePictures(jobs, *bytes)) return std::move(*pics);
+  std::vector<art::Picture> pics(jobs.size());
+  eng::runSideBySide(jobs.size(), [&](size_t i) { pics[i] = jobs[i].paint(); });
+  if (useCache)
+    if (auto w =
+            eng::storage::storeGenerated("pictures", kGeneratorKey, encodePictures(jobs, pics));
+        !w.ok())
+      notes.push_back("Cannot keep the pictures in the cache folder: " + w.message);
+  return pics;
+}
+
+std::vector<eng::SoundData> makeSounds(bool useCache, std::vector<std::string>& notes) {
+  if (useCache)
     if (auto bytes = eng::storage::loadGenerated("sounds", kGeneratorKey))
-      made = decodeSounds(*bytes);
-  if (!made) {
-    made = sound::generateAll();  // side by side where there are threads
-    if (gUseCache) eng::storage::storeGenerated("sounds", kGeneratorKey, encodeSounds(*made));
+      if (auto made = decodeSounds(*bytes)) return std::move(*made);
+  std::vector<eng::SoundData> made = sound::generateAll();  // side by side where there are threads
+  if (useCache)
+    if (auto w = eng::storage::storeGenerated("sounds", kGeneratorKey, encodeSounds(made)); !w.ok())
+      notes.push_back("Cannot keep the sounds in the cache folder: " + w.message);
+  return made;
+}
+
+void registerContent(MadeContent& made) {
+  for (const std::string& note : made.notes) eng::log(note);
+  for (const auto& s : made.sprites) {
+    eng::Resources::add(s->assetName(), s);
+    sprites()[s->assetName()] = s;
   }
-  auto entries = sound::allSounds();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const auto& entry = entries[i];
-    auto c = std::make_shared<eng::AudioClip>(entry.name, (*made)[i]);
-    eng::Resources::add(entry.name, c);
-    clips()[entry.name] = c;
+  for (const auto& c : made.clips) {
+    eng::Resources::add(c->name(), c);
+    clips()[c->name()] = c;
   }
 }
 
@@ -351,12 +348,39 @@ void useGeneratedCache(bool on) {
   gUseCache = on;
 }
 
-void loadResources() {
+std::shared_ptr<MadeContent> makeContent(bool useCache) {
+  auto made = std::make_shared<MadeContent>();
+  std::vector<Painting> jobs = paintings();
+  auto entries = sound::allSounds();
+  made->sprites.resize(jobs.size());
+  made->clips.resize(entries.size());
+  // Sounds on a thread of their own while the pictures share the rest; each picture and clip is
+  // turned into its asset where it was made.
+  std::vector<std::string> soundNotes;
+  eng::runSideBySide(2, [&](size_t part) {
+    if (part == 0) {
+      std::vector<eng::SoundData> sounds = makeSounds(useCache, soundNotes);
+      for (size_t i = 0; i < entries.size(); ++i)
+        made->clips[i] = std::make_shared<eng::AudioClip>(entries[i].name, sounds[i]);
+      return;
+    }
+    std::vector<art::Picture> pics = makePictures(jobs, useCache, made->notes);
+    eng::runSideBySide(jobs.size(), [&](size_t i) {
+      auto s = eng::Sprite::create(std::move(pics[i].pixels), pics[i].pixelsPerUnit, pics[i].pivot);
+      s->setAssetName(jobs[i].name);
+      made->sprites[i] = std::move(s);
+    });
+  });
+  made->notes.insert(made->notes.end(), soundNotes.begin(), soundNotes.end());
+  return made;
+}
+
+void loadResources(std::shared_ptr<MadeContent> made) {
   // Tests may clear the resource table between cases; build again when that happened.
   if (eng::Resources::contains("Proyectile") && eng::Resources::contains("MainEnemy")) return;
+  if (!made) made = makeContent(gUseCache);
   makeMaterials();
-  makeSprites();
-  makeClips();
+  registerContent(*made);
   makeTemplates();
   makeBossTemplates();
 }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "eng/log.h"
 #include "eng/storage/files.h"
 #include "eng/storage/folders.h"
 
@@ -60,7 +59,7 @@ std::optional<std::string> loadGenerated(const std::string& name, uint64_t key) 
   return std::move(r.bytes);
 }
 
-bool storeGenerated(const std::string& name, uint64_t key, std::string_view bytes) {
+WriteOutcome storeGenerated(const std::string& name, uint64_t key, std::string_view bytes) {
   std::string file;
   file.reserve(kHeader + bytes.size());
   file.append(kMagic, sizeof(kMagic));
@@ -68,9 +67,7 @@ bool storeGenerated(const std::string& name, uint64_t key, std::string_view byte
   put(file, bytes.size());
   put(file, checksum(bytes));
   file.append(bytes);
-  WriteOutcome w = writeFileAtomic(pathOf(name), file);
-  if (!w.ok()) log("Cannot keep " + name + " in the cache folder: " + w.message);
-  return w.ok();
+  return writeFileAtomic(pathOf(name), file);
 }
 
 }  // namespace eng::storage

@@ -41,17 +41,17 @@ class GeneratedCache : public ::testing::Test {
 TEST_F(GeneratedCache, KeepsBytesForTheSameGeneratorOnly) {
   std::string payload(100000, '\0');
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = char(i * 7 + i / 300);
-  ASSERT_TRUE(eng::storage::storeGenerated("art", 42, payload));
+  ASSERT_TRUE(eng::storage::storeGenerated("art", 42, payload).ok());
   EXPECT_EQ(eng::storage::loadGenerated("art", 42), payload);
   EXPECT_EQ(eng::storage::loadGenerated("art", 43), std::nullopt) << "another generator's file";
   EXPECT_EQ(eng::storage::loadGenerated("sound", 42), std::nullopt) << "nothing stored";
-  ASSERT_TRUE(eng::storage::storeGenerated("art", 42, ""));
+  ASSERT_TRUE(eng::storage::storeGenerated("art", 42, "").ok());
   EXPECT_EQ(eng::storage::loadGenerated("art", 42), std::string());
 }
 
 TEST_F(GeneratedCache, ADamagedFileReadsAsAbsentWithoutAWord) {
   const std::string payload = "pixels of a painted picture, long enough to damage in the middle";
-  ASSERT_TRUE(eng::storage::storeGenerated("art", 7, payload));
+  ASSERT_TRUE(eng::storage::storeGenerated("art", 7, payload).ok());
   const std::string good = read();
   struct Damage {
     const char* name;

@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "eng/storage/files.h"
+
 namespace eng::storage {
 
 // The bytes stored under name by a generator with this key, or nothing.
 std::optional<std::string> loadGenerated(const std::string& name, uint64_t key);
-// Stores bytes under name for the generator with this key; false (with one log line) when the
-// cache folder cannot take them. Readers never see a half-written file.
-bool storeGenerated(const std::string& name, uint64_t key, std::string_view bytes);
+// Stores bytes under name for the generator with this key. Readers never see a half-written file.
+// Nothing is logged, so it may run on any thread: the caller says what a failure means.
+WriteOutcome storeGenerated(const std::string& name, uint64_t key, std::string_view bytes);
 
 // A checksum of bytes, fast enough for tens of megabytes at start-up.
 uint64_t checksum(std::string_view bytes);
