@@ -47,6 +47,7 @@ class Screen:
         self.image = self.x.XGetImage(self.dpy, self.root, *self.args)
         # XImage starts with int width, height, xoffset, format; then char *data.
         self.data = ctypes.cast(self.image + 16, ctypes.POINTER(ctypes.c_void_p))[0]
+        self.black = self.grab()
 
     def press(self, keysym_name):
         """Presses and releases one key through the XTEST extension."""
@@ -64,11 +65,14 @@ class Screen:
             self.x.XFlush(self.dpy)
             time.sleep(0.05)
 
-    def lit(self):
+    def grab(self):
         self.x.XGetSubImage(self.dpy, self.root, *self.args, self.image, 0, 0)
-        px = ctypes.string_at(self.data, W * H * 4)
-        # 32-bit pixels, the fourth byte is padding.
-        return any(px[i::4].strip(b"\0") for i in range(3))
+        return ctypes.string_at(self.data, W * H * 4)
+
+    def lit(self):
+        # The empty screen is black (Xvfb -br); comparing whole frames is one memcmp, so a look
+        # costs about a millisecond and the first pixel is seen within that.
+        return self.grab() != self.black
 
 
 def cpu_seconds(pid):
