@@ -175,3 +175,28 @@ TEST_F(Destruction, AfterADelayOfGameTimeThatPausesWithTimeScale) {
 }
 
 }  // namespace
+
+// Log lines name classes without their namespaces, whether or not the platform has a demangler.
+namespace fleet {
+struct Wingman {};
+struct Carrier {
+  struct Deck {};
+};
+template <class T>
+struct Squadron {};
+}  // namespace fleet
+namespace {
+struct Scout {};
+}  // namespace
+
+TEST(TypeNames, ReadWithoutNamespaces) {
+  const std::pair<const char*, std::string> cases[] = {
+      {typeid(fleet::Wingman).name(), "Wingman"},
+      {typeid(fleet::Carrier::Deck).name(), "Deck"},
+      {typeid(Scout).name(), "Scout"},
+      {typeid(eng::Prefab).name(), "Prefab"},
+      {"3Ab", "3Ab"},  // cut short: shown as it is
+  };
+  for (const auto& [mangled, shown] : cases) EXPECT_EQ(eng::demangle(mangled), shown) << mangled;
+  EXPECT_NE(eng::demangle(typeid(fleet::Squadron<int>).name()).find("Squadron"), std::string::npos);
+}
