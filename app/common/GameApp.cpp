@@ -1,6 +1,9 @@
 #include "common/GameApp.h"
 
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -52,6 +55,10 @@ struct GameApp::Impl {
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
     content::loadResources(made.get());
+#ifdef __GLIBC__
+    // Painting left scratch memory in the helper threads' heaps; give it back to the system.
+    malloc_trim(0);
+#endif
   }
 
   static std::future<std::shared_ptr<content::MadeContent>> startMakingContent() {
