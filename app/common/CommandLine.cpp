@@ -1,7 +1,15 @@
 #include "common/CommandLine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +27,7 @@
 #include "game/content/Autopilot.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/PrintSave.h"
-#include "game/progress/SaveSystem.h"
+#include "game/progress/SetNewScore.h"
 
 namespace app {
 namespace {
@@ -32,16 +40,70 @@ struct Args {
   std::string saveFile, screenshot;
   long frames = -1;
   double seconds = 120;
-  uint32_t seed = 0;
+  uint64_t seed = 0;
   int width = 540, height = 960;
+  int scene = 0;   // the scene the game opens: 0 the menu, 1 a battle
+  int rounds = 1;  // with --autoplay: battles played before the run stops
 };
+
+// The longest run a count or a time may ask for: about a year of frames, and far below where a
+// frame count or the seconds-to-frames conversion would overflow.
+constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--demo] [--autoplay]\n"
-      "       vantorel --headless [--frames N] [--autoplay [--seconds T]] [--seed S] [--verbose]\n"
-      "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--seed S]\n"
+      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
+      "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
+      "                [--scene 0|1] [--verbose]\n"
+      "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
+      "                [--seed S]\n"
       "       vantorel --print-save [FILE]");
+}
+
+bool refuse(const std::string& option, const char* value, const char* wanted) {
+  std::fprintf(stderr, "vantorel: bad value for %s: \"%s\" (%s)\n", option.c_str(), value, wanted);
+  return false;
+}
+
+// The whole text as a decimal number in [low, high]: no sign unless low is negative, no spaces,
+// nothing after it.
+template <typename Int>
+bool wholeNumber(const char* text, Int low, Int high, Int& out) {
+  const char* end = text + std::strlen(text);
+  if (text == end || *text == '+') return false;
+  Int value{};
+  auto [stop, error] = std::from_chars(text, end, value, 10);
+  if (error != std::errc() || stop != end || value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+// A finite decimal number of seconds short enough to count in frames.
+bool seconds(const char* text, double& out) {
+  const char* end = text + std::strlen(text);
+  if (text == end || *text == '+') return false;
+  double value = 0;
+  auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0 ||
+      value > double(kMostFrames) * kStep)
+    return false;
+  out = value;
+  return true;
+}
+
+// Whether a PNG can be made at path: tried now, so a bad path fails before a minute of frames
+// rather than after it. A file that did not exist before is removed again.
+bool screenshotWritable(const std::string& path) {
+  bool existed = ::access(path.c_str(), F_OK) == 0;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    std::fprintf(stderr, "vantorel: cannot write the screenshot %s: %s\n", path.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  ::close(fd);
+  if (!existed) ::unlink(path.c_str());
+  return true;
 }
 
 bool parse(int argc, char** argv, Args& a) {
@@ -65,30 +127,37 @@ bool parse(int argc, char** argv, Args& a) {
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
+    } else if (s == "--scene") {
+      // A scene by number, for a developer who wants a battle without the menu.
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      if (!wholeNumber(v, 0, 1, a.scene)) return refuse(s, v, "0 for the menu, 1 for a battle");
+    } else if (s == "--rounds") {
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      if (!wholeNumber(v, 1, 1000, a.rounds)) return refuse(s, v, "1 to 1000 battles");
     } else if (s == "--frames" || s == "--seconds" || s == "--seed" || s == "--window" ||
                s == "--screenshot") {
       const char* v = next(s.c_str());
       if (!v) return false;
-      char* end = nullptr;
-      if (s == "--frames")
-        a.frames = std::strtol(v, &end, 10);
-      else if (s == "--seconds")
-        a.seconds = std::strtod(v, &end);
-      else if (s == "--seed")
-        a.seed = uint32_t(std::strtoul(v, &end, 10));
-      else if (s == "--screenshot") {
+      if (s == "--frames") {
+        if (!wholeNumber(v, 0L, kMostFrames, a.frames))
+          return refuse(s, v, "a whole number of frames from 0 to 2000000000");
+      } else if (s == "--seconds") {
+        if (!seconds(v, a.seconds))
+          return refuse(s, v, "a number of seconds from 0 to 33333333, such as 90 or 2.5");
+      } else if (s == "--seed") {
+        if (!wholeNumber(v, uint64_t(0), UINT64_MAX, a.seed))
+          return refuse(s, v, "a whole number from 0 to 18446744073709551615");
+      } else if (s == "--screenshot") {
+        if (!*v) return refuse(s, v, "the name of a PNG file to write");
         a.screenshot = v;
-        continue;
       } else {
-        if (std::sscanf(v, "%dx%d", &a.width, &a.height) != 2 || a.width < 90 || a.height < 160) {
-          std::fprintf(stderr, "vantorel: --window wants WIDTHxHEIGHT\n");
-          return false;
-        }
-        continue;
-      }
-      if (!end || *end) {
-        std::fprintf(stderr, "vantorel: bad value for %s: %s\n", s.c_str(), v);
-        return false;
+        const char* x = std::strchr(v, 'x');
+        std::string w = x ? std::string(v, x) : std::string();
+        if (!x || !wholeNumber(w.c_str(), 90, INT_MAX, a.width) ||
+            !wholeNumber(x + 1, 160, INT_MAX, a.height))
+          return refuse(s, v, "WIDTHxHEIGHT in pixels, at least 90x160");
       }
     } else if (s == "--help" || s == "-h") {
       usage();
@@ -116,9 +185,12 @@ int runHeadless(const Args& a) {
   o.headless = a.screenshot.empty();
   o.offscreen = !a.screenshot.empty();
   o.demo = a.demo;
+  o.startScene = a.scene;
   o.seed = a.seed ? a.seed : 1;
+  // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
+  // its way into the next battle.
   if (a.autoplay)
-    o.afterBattleBuilt = [](eng::Scene& s) {
+    o.afterSceneBuilt = [](eng::Scene& s) {
       s.createObject("Autopilot").addComponent<content::Autopilot>();
     };
   GameApp game(o);
@@ -127,6 +199,15 @@ int runHeadless(const Args& a) {
   long frames = 0;
   double total = 0, worst = 0;
   bool ended = false;
+  // The run's figures as the game over took them: points still counting in after the last hit
+  // are not the run's, and the save never sees them.
+  int32_t score = 0, stars = 0;
+  int saves = 0;
+  const int saveWatch = eng::addLogSink([&](const eng::LogLine& line) {
+    if (line.level == eng::LogLevel::Info && line.text == "File saved successfully") ++saves;
+  });
+  int gameOvers = 0;
+  bool wasEnded = false;
   const long maxFrames = a.frames >= 0 ? a.frames : long(a.seconds / kStep + 0.5);
   while (frames < maxFrames) {
     auto t0 = std::chrono::steady_clock::now();
@@ -136,12 +217,25 @@ int runHeadless(const Args& a) {
     total += ms;
     worst = std::max(worst, ms);
     ++frames;
-    if (a.autoplay && runEnded(engine)) {
+    const bool endedNow = a.autoplay && runEnded(engine);
+    if (endedNow && !wasEnded) ++gameOvers;
+    if (!endedNow && wasEnded) saves = 0;  // a new battle: only its own save counts
+    wasEnded = endedNow;
+    if (endedNow && gameOvers >= a.rounds) {
       ended = true;
+      if (auto* merge = engine.scene().findObjectOfType<SetNewScore>()) {
+        score = merge->runScore();
+        stars = merge->runStars();
+      }
       // A few more frames let the score panel finish its work.
       for (int i = 0; i < 30; ++i) game.frame(kStep);
       break;
     }
+  }
+  eng::removeLogSink(saveWatch);
+  if (!ended) {
+    score = KeepScore::totalScore;
+    stars = KeepScore::starScore;
   }
   if (!a.screenshot.empty()) {
     if (!game.platform().savePng(a.screenshot, true)) {
@@ -153,15 +247,10 @@ int runHeadless(const Args& a) {
     int launched = 0;
     if (auto* spawner = engine.scene().findObjectOfType<CreateEnemies>())
       launched = spawner->launchedCount();
-    std::printf("score=%d stars=%d level=%d launched=%d frames=%ld", KeepScore::totalScore,
-                KeepScore::starScore, CreateEnemies::level, launched, frames);
+    std::printf("score=%d stars=%d level=%d launched=%d frames=%ld", score, stars,
+                CreateEnemies::level, launched, frames);
     if (ended) {
-      bool saved = false;
-      try {
-        saved = SaveSystem::LoadPlayer().has_value();
-      } catch (const std::exception&) {
-      }
-      std::printf(" game_over=yes saved=%s", saved ? "yes" : "no");
+      std::printf(" game_over=yes saved=%s", saves > 0 ? "yes" : "no");
     } else {
       std::printf(" game_over=no");
     }
@@ -174,17 +263,93 @@ int runHeadless(const Args& a) {
   return 0;
 }
 
+// Holds the log lines of the game's start back from stderr until it is known whether a window
+// opened: without one the player gets a single line saying what to do instead, not the platform's
+// errors followed by a game running unseen at full speed.
+class WindowCheck {
+  // Drivers whose windows nobody sees; SDL falls back to them when no display answers.
+  static bool unseen(const std::string& driver) {
+    return driver.empty() || driver == "dummy" || driver == "offscreen" || driver == "evdev";
+  }
+  static std::string noDisplay(const std::string& driver) {
+    if (driver.empty()) return "no display to open a window on (SDL video does not start)";
+    return "no display to open a window on (SDL would use its \"" + driver + "\" video driver)";
+  }
+  static bool refuse(const std::string& why) {
+    std::fprintf(stderr,
+                 "vantorel: %s; run with --headless to play without a window, or with "
+                 "--screenshot FILE.png to draw offscreen\n",
+                 why.c_str());
+    return false;
+  }
+
+ public:
+  WindowCheck() {
+    eng::setLogToStderr(false);
+    sink_ = eng::addLogSink([this](const eng::LogLine& line) { held_.push_back(line); });
+  }
+  ~WindowCheck() { release(); }
+
+  bool opened(GameApp& game) {
+    release();
+    const std::string driver = game.platform().videoDriver();
+    std::string why;
+    if (game.platform().mode() != eng::PlatformMode::Window) {
+      why = "cannot open a window";
+      for (const eng::LogLine& line : held_)
+        if (line.level == eng::LogLevel::Error) {
+          std::string text = line.text;
+          while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+          why += " (" + text + ")";
+          break;
+        }
+    } else if (unseen(driver)) {
+      why = noDisplay(driver);
+    }
+    if (why.empty()) {
+      for (const eng::LogLine& line : held_)
+        std::fprintf(stderr, "%s%s\n", line.level == eng::LogLevel::Error ? "[error] " : "",
+                     line.text.c_str());
+      return true;
+    }
+    return refuse(why);
+  }
+
+  // Before anything is built (no sound device opened, no picture painted) when SDL would put
+  // the window on no display at all.
+  static bool displayFound() {
+    const std::string driver = eng::Platform::probeVideoDriver();
+    return !unseen(driver) || refuse(noDisplay(driver));
+  }
+
+ private:
+  void release() {
+    if (sink_ < 0) return;
+    eng::removeLogSink(sink_);
+    eng::setLogToStderr(true);
+    sink_ = -1;
+  }
+
+  int sink_ = -1;
+  std::vector<eng::LogLine> held_;
+};
+
 int runWindow(const Args& a) {
   GameAppOptions o;
   o.demo = a.demo;
+  o.startScene = a.scene;
   o.seed = a.seed;
   o.windowWidth = a.width;
   o.windowHeight = a.height;
+  // The pilot plays in a window too, for measuring a busy battle on a real display.
   if (a.autoplay)
-    o.afterBattleBuilt = [](eng::Scene& s) {
+    o.afterSceneBuilt = [](eng::Scene& s) {
       s.createObject("Autopilot").addComponent<content::Autopilot>();
     };
+  if (!WindowCheck::displayFound()) return 1;
+  WindowCheck window;
   GameApp game(o);
+  if (!window.opened(game)) return 1;
   auto last = std::chrono::steady_clock::now();
   // With vsync the present waits for the display; without it (some drivers) a frame takes
   // microseconds, so the loop is held near 240 frames a second instead of spinning a core.
@@ -207,6 +372,7 @@ int runCommandLine(int argc, char** argv) {
   if (!parse(argc, argv, a)) return 2;
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
+  if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;
   if (a.headless || !a.screenshot.empty()) return runHeadless(a);
   return runWindow(a);
 }

@@ -1,14 +1,14 @@
 #include "common/GameApp.h"
 
 #include <chrono>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstdio>
 #include <filesystem>
 #include <future>
 #include <sstream>
 #include <system_error>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "eng/audio.h"
 #include "eng/engine.h"
@@ -20,7 +20,9 @@
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/ServicesSetup.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 
@@ -33,14 +35,28 @@ struct GameApp::Impl {
   float timeScaleBeforeHidden = 1;
   bool hidden = false;
 
-  static uint64_t pickSeed(uint32_t s) {
+  static uint64_t pickSeed(uint64_t s) {
     if (s) return s;
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   }
 
-  explicit Impl(const GameAppOptions& o) : engine(eng::EngineConfig{pickSeed(o.seed), 0.5f}) {
-    // The pictures and sounds are made (or read back) while the window and its renderer open.
-    std::future<std::shared_ptr<content::MadeContent>> made = startMakingContent();
+  // Headless runs prepare one piece of the battle per frame, so a seed gives the same frames on
+  // every machine; a player's frame spends a few milliseconds on it and stays smooth.
+  static eng::EngineConfig engineConfig(const GameAppOptions& o) {
+    eng::EngineConfig c;
+    c.seed = pickSeed(o.seed);
+    c.preparationSecondsPerFrame = (o.headless || o.offscreen) ? 0.0f : 0.008f;
+    return c;
+  }
+
+  explicit Impl(const GameAppOptions& o) : engine(engineConfig(o)) {
+    // What the first scene needs is made (or read back from the cache folder) while the window and
+    // its renderer open; a battle makes the rest while the loading panel is up.
+#ifndef __EMSCRIPTEN__
+    // (The browser's cache folder lives in memory, where a cache would only cost.)
+    content::useGeneratedCache(true);
+#endif
+    std::future<std::function<void()>> menu = startWork(content::menuPreparation());
     eng::PlatformConfig pc;
     pc.mode = o.headless    ? eng::PlatformMode::Headless
               : o.offscreen ? eng::PlatformMode::Offscreen
@@ -50,35 +66,32 @@ struct GameApp::Impl {
     platform = eng::Platform::create(pc);
     eng::installPhysics(engine);
     platform->install(engine);
+    content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
-    content::loadResources(made.get());
+    if (auto handOver = menu.get()) handOver();
 #ifdef __GLIBC__
     // Painting left scratch memory in the helper threads' heaps; give it back to the system.
     malloc_trim(0);
 #endif
   }
 
-  static std::future<std::shared_ptr<content::MadeContent>> startMakingContent() {
-    // A second start reads them from the cache folder instead of painting them again. (The
-    // browser's cache folder lives in memory, so there it would only cost.)
-#ifdef __EMSCRIPTEN__
-    constexpr bool kCache = false;
-#else
-    constexpr bool kCache = true;
-#endif
+  // A preparation job's work on a thread of its own, or here and now where there is none.
+  static std::future<std::function<void()>> startWork(eng::PreparationJob job) {
+    if (!job.work) {
+      std::promise<std::function<void()>> nothing;
+      nothing.set_value({});
+      return nothing.get_future();
+    }
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     try {
-      return std::async(std::launch::async, [] { return content::makeContent(kCache); });
+      return std::async(std::launch::async, job.work);
     } catch (const std::system_error&) {
-      // No thread to be had: they are made here, before the window opens.
     }
 #endif
-    std::promise<std::shared_ptr<content::MadeContent>> now;
-    now.set_value(content::makeContent(kCache));
-    return now.get_future();
+    return std::async(std::launch::deferred, job.work);
   }
   ~Impl() {
     eng::Audio::setCurrent(nullptr);
@@ -86,8 +99,14 @@ struct GameApp::Impl {
 };
 
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
-  content::registerScenes(impl_->engine, options.afterBattleBuilt);
-  impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : content::kBattleScene);
+  content::registerScenes(impl_->engine, options.afterSceneBuilt);
+  impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
+#ifndef __EMSCRIPTEN__
+  // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
+  // plays on whether anyone watches or not.
+  if (!options.afterSceneBuilt)
+    impl_->platform->setBackgroundListener([this](bool away) { away ? onHidden() : onShown(); });
+#endif
 }
 
 GameApp::~GameApp() = default;
@@ -98,9 +117,11 @@ bool GameApp::frame(double realDeltaSeconds) {
   return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
 }
 
-void GameApp::onHidden() {
+void GameApp::onHidden(bool playerLeft) {
   if (impl_->hidden) return;
   impl_->hidden = true;
+  // A battle comes back behind its pause panel, never straight into action.
+  if (playerLeft && impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
   eng::Time::setTimeScale(0);
   if (impl_->audio) impl_->audio->setPaused(true);
@@ -134,6 +155,19 @@ std::string GameApp::debugSavedRecord() const {
   }
 }
 
+std::string GameApp::debugWidget(const std::string& name) const {
+  if (!impl_->engine.hasScene()) return "null";
+  eng::GameObject* o = impl_->engine.scene().find(name);
+  auto* rt = o && o->activeInHierarchy() ? o->getComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rt) return "null";
+  eng::Rect r = rt->screenRect();
+  const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
+  std::ostringstream out;
+  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w
+      << ",\"h\":" << r.h / h << "}";
+  return out.str();
+}
+
 bool GameApp::debugEndRun() {
   if (!impl_->engine.hasScene()) return false;
   eng::GameObject* plane = impl_->engine.scene().findWithTag("Player");
@@ -156,14 +190,21 @@ std::string GameApp::debugState() const {
   auto& e = impl_->engine;
   out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1)
       << ",\"score\":" << KeepScore::totalScore << ",\"stars\":" << KeepScore::starScore
-      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount();
+      << ",\"level\":" << CreateEnemies::level << ",\"frames\":" << eng::Time::frameCount()
+      << ",\"timeScale\":" << eng::Time::timeScale();
   if (e.hasScene()) {
+    out << ",\"pausePanel\":" << (e.scene().find(content::kPausePanel) ? "true" : "false")
+        << ",\"exitPanel\":" << (e.scene().find(content::kExitPanel) ? "true" : "false");
     if (auto* spawner = e.scene().findObjectOfType<CreateEnemies>())
       out << ",\"launched\":" << spawner->launchedCount();
     if (eng::GameObject* p = e.scene().findWithTag("Player")) {
       auto pos = p->transform().position();
       out << ",\"playerX\":" << pos.x << ",\"playerY\":" << pos.y;
       if (auto* ps = p->getComponent<PlayerScript>()) out << ",\"health\":" << ps->playerHealth;
+    }
+    if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
+      if (auto* stick = s->getComponent<eng::ui::Joystick>())
+        out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
     }
   }
   out << "}";

@@ -18,11 +18,12 @@ struct GameAppOptions {
   bool headless = false;   // no window, no sound
   bool offscreen = false;  // drawn but not shown (SDL's dummy video driver), for screenshots
   bool demo = false;       // the engine showcase instead of the game
-  uint32_t seed = 0;       // 0 picks a seed from the clock
+  int startScene = 0;      // the scene the game opens: 0 the menu, 1 a battle straight away
+  uint64_t seed = 0;       // 0 picks a seed from the clock
   int windowWidth = 540;   // desktop window size in pixels; the game letterboxes to 9:16
   int windowHeight = 960;
-  // Runs after each battle scene is built (the headless autopilot joins here).
-  std::function<void(eng::Scene&)> afterBattleBuilt;
+  // Runs after each menu and battle scene is built (the headless autopilot joins here).
+  std::function<void(eng::Scene&)> afterSceneBuilt;
 };
 
 class GameApp {
@@ -36,17 +37,22 @@ class GameApp {
   // has asked to quit.
   bool frame(double realDeltaSeconds);
 
-  // The app went to the background (browser tab hidden, window minimised): game time pauses and
-  // pending writes are flushed. onShown resumes.
-  void onHidden();
+  // The app went to the background (browser tab hidden, window minimised or out of focus): a
+  // battle opens its pause panel (unless the player never left, as under the page's "Tap to
+  // play"), game time stops and pending writes are flushed. onShown brings the sound back, and
+  // game time unless a pausing panel holds it.
+  void onHidden(bool playerLeft = true);
   void onShown();
 
   // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
-  // enemies launched, player position, frames.
+  // enemies launched, player position, frames, time scale, which pausing panel is shown.
   std::string debugState() const;
 
   // The saved record as one-line JSON ({"stars":…,"scores":[…]}), or "null" when there is none.
   std::string debugSavedRecord() const;
+  // Where the active widget of that name is, as fractions of the game view from its top-left
+  // corner ({"x":…,"y":…,"w":…,"h":…}), or "null"; lets browser tests touch what is drawn.
+  std::string debugWidget(const std::string& name) const;
   // Ends the battle's run as a last hit would (the real game-over path); false outside a battle.
   bool debugEndRun();
 

@@ -180,9 +180,10 @@ eng::Routine PlayerScript::ShootProy() {
 
 void PlayerScript::ShootProyectile() {
   GameSound::PlaySpecificSound(GameSound::PLAYER_LASER);
+  eng::GameObject* bullet = nullptr;
   try {
     if (!obj) throw std::runtime_error("No bullet template");
-    eng::GameObject* bullet = eng::instantiate(*obj);
+    bullet = eng::instantiate(*obj);
     auto* script = bullet->getComponent<BulletScript>();
     if (!script) throw std::runtime_error("The bullet template has no BulletScript");
     script->bulletSpeed = BulletSpeed;
@@ -201,6 +202,8 @@ void PlayerScript::ShootProyectile() {
     eng::Vec3 p = transform().position();
     bullet->transform().setPosition({p.x, p.y + 0.9f, p.z});
   } catch (const std::exception&) {
+    // A bullet dressed only in part would still fly and hit: the lost shot leaves nothing.
+    if (bullet) eng::destroy(bullet);
     eng::logError("Error al instanciar proyectil");
   }
 }

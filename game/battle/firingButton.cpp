@@ -5,7 +5,11 @@
 bool firingButton::shouldFire = false;
 bool firingButton::joystickPress = false;
 
+// The flags are class-wide and outlive the scene: a finger still on the control when a battle
+// ends (tapping "Play again" with another) must not leave the next plane firing by itself.
 void firingButton::start() {
+  shouldFire = false;
+  joystickPress = false;
   gajoystick = eng::find("fixedJoystick");
   if (gajoystick) {
     imgjoystick = gajoystick->getComponent<eng::ui::Image>();
@@ -13,6 +17,11 @@ void firingButton::start() {
   }
   gahandle = eng::find("Handle");
   if (gahandle) imghandler = gahandle->getComponent<eng::ui::Image>();
+}
+
+void firingButton::onDisable() {
+  shouldFire = false;
+  joystickPress = false;
 }
 
 void firingButton::onPointerDown(const eng::PointerEvent&) {

@@ -15,7 +15,9 @@ class firingButton : public eng::Script<firingButton> {
   // The control is held, so the plane follows the joystick.
   static bool joystickPress;
 
+  // Both clear the flags.
   void start() override;
+  void onDisable() override;
   void onPointerDown(const eng::PointerEvent&) override;
   void onPointerUp(const eng::PointerEvent&) override;
 

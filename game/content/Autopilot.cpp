@@ -11,6 +11,7 @@
 #include "eng/ui.h"
 #include "game/battle/BulletScript.h"
 #include "game/battle/CreateEnemies.h"
+#include "game/battle/PlayerScript.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/SubChiefScript.h"
 
@@ -36,9 +37,28 @@ float arrival(const Threat& t) {
 
 }  // namespace
 
+int Autopilot::gameOvers = 0;
+
 void Autopilot::start() {
   plane = eng::findWithTag("Player");
   stick = eng::find("fixedJoystick");
+  play = eng::find("btnPlay");
+}
+
+void Autopilot::tap(eng::GameObject& button) {
+  auto* rect = button.getComponent<eng::ui::RectTransform>();
+  if (!rect) return;
+  eng::Input::pointerDown(kTapFingerId, rect->screenRect().center());
+  tapped = &button;
+}
+
+eng::GameObject* Autopilot::gameOverChoice() {
+  auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
+  if (!player || !player->panelScore || !player->panelScore->activeInHierarchy()) return nullptr;
+  eng::GameObject* panel = player->panelScore.get();
+  eng::GameObject* menu = panel->findDescendant("btnMenu");
+  if (gameOvers % 2 == 0 && menu && menu->activeInHierarchy()) return menu;
+  return panel->findDescendant("btnPlayAgain");
 }
 
 // Scores columns across the plane's reach and picks the cheapest: columns a plane or a shot will
@@ -119,6 +139,31 @@ float Autopilot::chooseTargetX(float planeX) const {
 }
 
 void Autopilot::update() {
+  if (tapped) {
+    auto* rect = tapped->getComponent<eng::ui::RectTransform>();
+    eng::Input::pointerUp(kTapFingerId, rect ? rect->screenRect().center() : eng::Vec2{});
+    tapped = nullptr;
+    done = true;
+    return;
+  }
+  if (done) return;
+  if (play) {  // the menu
+    if (++waited >= kThinkFrames && play->activeInHierarchy()) tap(*play);
+    return;
+  }
+  if (eng::GameObject* choice = gameOverChoice()) {
+    if (waited == 0) {
+      ++gameOvers;
+      if (touching) eng::Input::pointerUp(kFingerId, {});
+      touching = false;
+    }
+    if (++waited >= kThinkFrames) tap(*choice);
+    return;
+  }
+  steer();
+}
+
+void Autopilot::steer() {
   if (!plane || !stick || !stick->activeInHierarchy()) return;
   auto* rect = stick->getComponent<eng::ui::RectTransform>();
   if (!rect) return;

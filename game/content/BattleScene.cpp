@@ -1,5 +1,5 @@
 // The battle: camera with the spawner and the sound catalogue, the player's plane, the joystick,
-// the counters, the level banner and the score panel.
+// the counters, the level banner, the pause button and the score, pause and exit panels.
 #include <string>
 
 #include "eng/animation.h"
@@ -13,19 +13,23 @@
 #include "game/battle/PlayerScript.h"
 #include "game/battle/firingButton.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
 #include "game/content/ScorePanel.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/CreateStars.h"
 #include "game/progress/KeepScore.h"
+#include "game/scenes/BackgroundScript.h"
 #include "game/scenes/DesactivarPanel.h"
-#include "game/scenes/SceneBackground.h"
+#include "game/scenes/PauseButton.h"
 
 namespace content {
 namespace {
 
 using eng::Vec2;
 using eng::Vec3;
+
+constexpr int kBackgroundOrder = -100;
 
 // The battle catalogue's sources, in the order the catalogue addresses them.
 constexpr struct {
@@ -47,6 +51,7 @@ eng::GameObject& makeCamera(eng::Scene& scene, eng::GameObject& banner, eng::ui:
   auto* camera = cam.addComponent<eng::Camera>();
   camera->setOrthographicSize(5);
   camera->setBackgroundColor(eng::Color::rgb8(0x0b1830));
+  camera->setBarFillOrder(kBackgroundOrder);  // taller or wider screens see more of the sky
   for (const auto& s : kBattleSources) {
     auto* src = cam.addComponent<eng::AudioSource>();
     src->clip = clip(s.clip);
@@ -67,13 +72,28 @@ eng::GameObject& makeCamera(eng::Scene& scene, eng::GameObject& banner, eng::ui:
   return cam;
 }
 
+// Two copies of the picture, the second one wrap length above the first, scroll down as a strip.
+// The strip starts one wrap length below the centre, so that its offset of 0 to 10 units always
+// leaves the view covered.
 void makeBackground(eng::Scene& scene) {
   auto& bg = scene.createObject("Background");
-  auto* sr = bg.addComponent<eng::SpriteRenderer>();
-  int index = SceneBackground::backgroundIndex;
-  if (index < 0 || index > 4) index = 0;
-  sr->setSprite(sprite("bg" + std::to_string(index + 1)));
-  sr->setSortingOrder(-100);
+  bg.transform().setLocalPosition({0, -BackgroundScript::kWrapLength, 0});
+  auto& copy = bg.createChild("backgroundChild");
+  copy.transform().setLocalPosition({0, BackgroundScript::kWrapLength, 0});
+  for (eng::GameObject* o : {&bg, &copy}) {
+    auto* sr = o->addComponent<eng::SpriteRenderer>();
+    sr->setSprite(sprite("bg1"));
+    sr->setSortingOrder(kBackgroundOrder);
+  }
+  bg.addComponent<BackgroundScript>();
+}
+
+// Under the star counter; the score panel, built later, covers it at the end of a run.
+PauseButton& makePauseButton(eng::GameObject& canvas) {
+  auto& o = ui::widget(canvas, "btnPause", {1, 1}, {-88, -200}, {140, 140});
+  ui::image(o, sprite("pauseIcon"));
+  o.addComponent<eng::ui::Button>()->onClickSend(&o, "pausarJuego");
+  return *o.addComponent<PauseButton>();
 }
 
 eng::GameObject& makePlayer(eng::Scene& scene) {
@@ -162,9 +182,13 @@ void buildBattleScene(eng::Scene& scene) {
   auto& handle = ui::widget(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {170, 170});
   ui::image(handle, sprite("joystickHandle"), eng::Color(1, 1, 1, 0.9f));
 
+  auto& pause = makePauseButton(canvasObj);
   makeCamera(scene, banner, bannerText);
   auto& player = makePlayer(scene);
   player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
+  // Over everything, the score panel included.
+  pause.panel = &buildPausePanel(canvasObj);
+  buildExitPanel(canvasObj, pause.panel.get());
 
   auto& keeper = scene.createObject("KeepScore");
   auto* keep = keeper.addComponent<KeepScore>();

@@ -1,5 +1,6 @@
 #include "game/content/GameResources.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,9 +26,6 @@
 namespace content {
 namespace {
 
-using eng::storage::ByteReader;
-using eng::storage::ByteWriter;
-
 std::map<std::string, eng::SpritePtr, std::less<>>& sprites() {
   static std::map<std::string, eng::SpritePtr, std::less<>> s;
   return s;
@@ -35,6 +33,94 @@ std::map<std::string, eng::SpritePtr, std::less<>>& sprites() {
 std::map<std::string, eng::AudioClipPtr, std::less<>>& clips() {
   static std::map<std::string, eng::AudioClipPtr, std::less<>> c;
   return c;
+}
+
+void addSprite(std::shared_ptr<eng::Sprite> s) {
+  eng::Resources::add(s->assetName(), s);
+  sprites()[s->assetName()] = std::move(s);
+}
+
+bool gUseCache = false;
+
+// One picture in the cache folder: size, pixels per unit, pivot, then the pixels.
+std::string encodePicture(const art::Picture& p) {
+  eng::storage::ByteWriter w;
+  w.u32(uint32_t(p.pixels.width()));
+  w.u32(uint32_t(p.pixels.height()));
+  w.f32(p.pixelsPerUnit);
+  w.f32(p.pivot.x);
+  w.f32(p.pivot.y);
+  w.bytes(p.pixels.data(), size_t(p.pixels.width()) * size_t(p.pixels.height()) * 4);
+  return w.take();
+}
+
+std::optional<art::Picture> decodePicture(std::string_view bytes) {
+  eng::storage::ByteReader r(bytes);
+  uint32_t w = r.u32(), h = r.u32();
+  art::Picture p;
+  p.pixelsPerUnit = r.f32();
+  p.pivot.x = r.f32();
+  p.pivot.y = r.f32();
+  if (!r.ok() || w > 8192 || h > 8192 || size_t(w) * h * 4 != r.remaining()) return std::nullopt;
+  p.pixels = eng::PixelBuffer(int(w), int(h));
+  r.bytes(p.pixels.data(), r.remaining());
+  return p;
+}
+
+// A sound in the cache folder: sample rate, then the samples.
+std::string encodeSound(const eng::SoundData& d) {
+  eng::storage::ByteWriter w;
+  w.u32(uint32_t(d.sampleRate));
+  w.bytes(d.samples.data(), d.samples.size() * sizeof(float));
+  return w.take();
+}
+
+std::optional<eng::SoundData> decodeSound(std::string_view bytes) {
+  eng::storage::ByteReader r(bytes);
+  eng::SoundData d;
+  d.sampleRate = int(r.u32());
+  if (!r.ok() || r.remaining() % sizeof(float) != 0) return std::nullopt;
+  d.samples.resize(r.remaining() / sizeof(float));
+  r.bytes(d.samples.data(), r.remaining());
+  return d;
+}
+
+// What a job's work leaves for its hand-over to say on the game thread.
+using Notes = std::vector<std::string>;
+
+void keep(const std::string& file, std::string_view bytes, Notes& notes) {
+  if (auto w = eng::storage::storeGenerated(file, kGeneratorKey, bytes); !w.ok())
+    notes.push_back("Cannot keep " + file + " in the cache folder: " + w.message);
+}
+
+// The picture as a sprite, read back from the cache folder when an earlier run of this build
+// painted it. Touches nothing shared: runs on any thread.
+std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
+                                        const std::function<art::Picture()>& paint, bool cache,
+                                        Notes& notes) {
+  const std::string file = "picture-" + name;
+  std::optional<art::Picture> p;
+  if (cache)
+    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey)) p = decodePicture(*bytes);
+  if (!p) {
+    p = paint();
+    if (cache) keep(file, encodePicture(*p), notes);
+  }
+  auto s = eng::Sprite::create(std::move(p->pixels), p->pixelsPerUnit, p->pivot);
+  s->setAssetName(name);
+  return s;
+}
+
+std::shared_ptr<eng::AudioClip> makeClip(const sound::SoundEntry& entry, bool cache, Notes& notes) {
+  const std::string file = std::string("sound-") + entry.name;
+  std::optional<eng::SoundData> d;
+  if (cache)
+    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey)) d = decodeSound(*bytes);
+  if (!d) {
+    d = entry.make();
+    if (cache) keep(file, encodeSound(*d), notes);
+  }
+  return std::make_shared<eng::AudioClip>(entry.name, *d);
 }
 
 // Sorting orders of the battle's layers, back to front.
@@ -97,159 +183,101 @@ void makeMaterials() {
   eng::Resources::add("glowMaterial", Material::create("glowMaterial", MaterialKind::Additive));
 }
 
-// One picture of the game's art and the call that paints it.
-struct Painting {
-  std::string name;
-  std::function<art::Picture()> paint;
-};
+using PictureList = std::vector<std::pair<std::string, std::function<art::Picture()>>>;
 
-std::vector<Painting> paintings() {
-  std::vector<Painting> all;
-  auto add = [&](std::string name, std::function<art::Picture()> paint) {
-    all.push_back({std::move(name), std::move(paint)});
-  };
-  auto numbered = [&](const std::string& prefix, int from, int to, art::Picture (*paint)(int),
-                      int argOffset = 0) {
-    for (int i = from; i < to; ++i)
-      add(prefix + std::to_string(i), [paint, i, argOffset] { return paint(i + argOffset); });
-  };
-  numbered(names::kPlane, 0, art::kPlaneModels, &art::plane);
-  numbered(names::kBullet, 0, art::kBulletTypes, &art::bullet);
-  numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, &art::enemyBullet);
-  numbered("boss", 1, art::kBosses + 1, &art::boss);
-  numbered("subBoss", 1, art::kSubBosses + 1, &art::subBoss);
-  numbered("powerUp", 1, art::kPowerUpKinds + 1, &art::powerUp);
-  numbered("explosion", 0, art::kExplosionFrames, &art::explosionFrame);
-  numbered("bg", 1, art::kBackgrounds + 1, &art::background, -1);
-  numbered("trophy", 0, art::kTrophies, &art::trophy);
-  add("bigBullet", &art::bigBullet);
-  add("star", &art::star);
-  add("starIcon", &art::starIcon);
-  add("shield", &art::shieldBubble);
-  add("menuBackground", &art::menuBackground);
-  add("joystickBase", &art::joystickBase);
-  add("joystickHandle", &art::joystickHandle);
-  add("buttonFrame", &art::buttonFrame);
-  add("panelFrame", &art::panelFrame);
-  add("pauseIcon", &art::pauseIcon);
-  add("soundOn", [] { return art::soundIcon(true); });
-  add("soundOff", [] { return art::soundIcon(false); });
-  add("musicOn", [] { return art::musicIcon(true); });
-  add("musicOff", [] { return art::musicIcon(false); });
-  add("chestClosed", [] { return art::chest(false); });
-  add("chestOpen", [] { return art::chest(true); });
-  add("lock", &art::lockIcon);
-  add("arrowLeft", &art::arrowLeft);
-  add("arrowRight", &art::arrowRight);
-  return all;
+PictureList numbered(const std::string& prefix, int first, int count, art::Picture (*paint)(int)) {
+  PictureList out;
+  for (int n = first; n < first + count; ++n)
+    out.emplace_back(prefix + std::to_string(n), [paint, n] { return paint(n); });
+  return out;
 }
 
-bool gUseCache = false;
-
-// Pictures in the order of paintings(): name, size, pixels per unit, pivot, then the pixels.
-std::string encodePictures(const std::vector<Painting>& jobs,
-                           const std::vector<art::Picture>& pics) {
-  ByteWriter w;
-  w.u32(uint32_t(pics.size()));
-  for (size_t i = 0; i < pics.size(); ++i) {
-    const art::Picture& p = pics[i];
-    w.text(jobs[i].name);
-    w.u32(uint32_t(p.pixels.width()));
-    w.u32(uint32_t(p.pixels.height()));
-    w.f32(p.pixelsPerUnit);
-    w.f32(p.pivot.x);
-    w.f32(p.pivot.y);
-    w.bytes(p.pixels.data(), size_t(p.pixels.width()) * size_t(p.pixels.height()) * 4);
-  }
-  return w.take();
+void append(PictureList& to, PictureList more) {
+  for (auto& p : more) to.push_back(std::move(p));
 }
 
-std::optional<std::vector<art::Picture>> decodePictures(const std::vector<Painting>& jobs,
-                                                        std::string_view bytes) {
-  ByteReader r(bytes);
-  if (r.u32() != jobs.size()) return std::nullopt;
-  std::vector<art::Picture> pics(jobs.size());
-  for (size_t i = 0; i < jobs.size() && r.ok(); ++i) {
-    if (r.text() != jobs[i].name) return std::nullopt;
-    uint32_t w = r.u32(), h = r.u32();
-    art::Picture& p = pics[i];
-    p.pixelsPerUnit = r.f32();
-    p.pivot = {r.f32(), r.f32()};
-    if (!r.ok() || w > 8192 || h > 8192) return std::nullopt;
-    p.pixels = eng::PixelBuffer(int(w), int(h));
-    r.bytes(p.pixels.data(), size_t(w) * size_t(h) * 4);
-  }
-  if (!r.ok() || !r.atEnd()) return std::nullopt;
-  return pics;
+// What the menu shows on its first frame, its loading panel included.
+PictureList menuPictures() {
+  PictureList out;
+  for (int i = 0; i < art::kBackgrounds; ++i)
+    out.emplace_back("bg" + std::to_string(i + 1), [i] { return art::background(i); });
+  append(out, numbered("guide", 0, art::kGuideGoals, art::guideGoal));
+  append(out, numbered("trophy", 0, art::kTrophies, art::trophy));
+  out.emplace_back("logo", art::logo);
+  out.emplace_back("chosenFrame", art::chosenFrame);
+  out.emplace_back("menuBackground", art::menuBackground);
+  out.emplace_back("buttonFrame", art::buttonFrame);
+  out.emplace_back("panelFrame", art::panelFrame);
+  out.emplace_back("starIcon", art::starIcon);
+  out.emplace_back("soundOn", [] { return art::soundIcon(true); });
+  out.emplace_back("soundOff", [] { return art::soundIcon(false); });
+  out.emplace_back("musicOn", [] { return art::musicIcon(true); });
+  out.emplace_back("musicOff", [] { return art::musicIcon(false); });
+  // The exit panel, which the back key opens in every scene.
+  out.emplace_back("resumeIcon", art::resumeIcon);
+  out.emplace_back("exitIcon", art::exitIcon);
+  return out;
 }
 
-// Sounds in the order of sound::allSounds(): name, sample rate, then the samples.
-std::string encodeSounds(const std::vector<eng::SoundData>& made) {
-  auto entries = sound::allSounds();
-  ByteWriter w;
-  w.u32(uint32_t(made.size()));
-  for (size_t i = 0; i < made.size(); ++i) {
-    w.text(entries[i].name);
-    w.u32(uint32_t(made[i].sampleRate));
-    w.u32(uint32_t(made[i].samples.size()));
-    w.bytes(made[i].samples.data(), made[i].samples.size() * sizeof(float));
-  }
-  return w.take();
+// The battle's pictures.
+PictureList battlePictures() {
+  PictureList out;
+  append(out, numbered(names::kPlane, 0, art::kPlaneModels, art::plane));
+  append(out, numbered("boss", 1, art::kBosses, art::boss));
+  append(out, numbered("subBoss", 1, art::kSubBosses, art::subBoss));
+  append(out, numbered(names::kBullet, 0, art::kBulletTypes, art::bullet));
+  append(out, numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, art::enemyBullet));
+  out.emplace_back("bigBullet", art::bigBullet);
+  append(out, numbered("powerUp", 1, art::kPowerUpKinds, art::powerUp));
+  out.emplace_back("star", art::star);
+  out.emplace_back("shield", art::shieldBubble);
+  append(out, numbered("explosion", 0, art::kExplosionFrames, art::explosionFrame));
+  out.emplace_back("joystickBase", art::joystickBase);
+  out.emplace_back("joystickHandle", art::joystickHandle);
+  out.emplace_back("pauseIcon", art::pauseIcon);
+  out.emplace_back("homeIcon", art::homeIcon);
+  out.emplace_back("chestClosed", [] { return art::chest(false); });
+  out.emplace_back("chestOpen", [] { return art::chest(true); });
+  out.emplace_back("lock", art::lockIcon);
+  out.emplace_back("arrowLeft", art::arrowLeft);
+  out.emplace_back("arrowRight", art::arrowRight);
+  return out;
 }
 
-std::optional<std::vector<eng::SoundData>> decodeSounds(std::string_view bytes) {
-  auto entries = sound::allSounds();
-  ByteReader r(bytes);
-  if (r.u32() != entries.size()) return std::nullopt;
-  std::vector<eng::SoundData> made(entries.size());
-  for (size_t i = 0; i < entries.size() && r.ok(); ++i) {
-    if (r.text() != entries[i].name) return std::nullopt;
-    made[i].sampleRate = int(r.u32());
-    uint32_t n = r.u32();
-    if (!r.ok() || n > r.remaining() / sizeof(float)) return std::nullopt;
-    made[i].samples.resize(n);
-    r.bytes(made[i].samples.data(), size_t(n) * sizeof(float));
-  }
-  if (!r.ok() || !r.atEnd()) return std::nullopt;
-  return made;
+// A job that paints the pictures of a list not registered yet, side by side. The painting touches
+// nothing shared; the step it returns registers them.
+eng::PreparationJob paintJob(const std::string& name, PictureList list) {
+  std::erase_if(list, [](const auto& p) { return eng::Resources::contains(p.first); });
+  if (list.empty()) return {"paint " + name, {}};
+  const bool cache = gUseCache;
+  return {"paint " + name, [list = std::move(list), cache]() -> std::function<void()> {
+            auto made = std::make_shared<std::vector<std::shared_ptr<eng::Sprite>>>(list.size());
+            auto notes = std::make_shared<std::vector<Notes>>(list.size());
+            eng::runSideBySide(list.size(), [&](size_t i) {
+              (*made)[i] = makeSprite(list[i].first, list[i].second, cache, (*notes)[i]);
+            });
+            return [made, notes] {
+              for (const auto& n : *notes)
+                for (const auto& line : n) eng::log(line);
+              for (auto& s : *made) addSprite(std::move(s));
+            };
+          }};
 }
 
-std::vector<art::Picture> makePictures(const std::vector<Painting>& jobs, bool useCache,
-                                       std::vector<std::string>& notes) {
-  if (useCache)
-    if (auto bytes = eng::storage::loadGenerated("pictures", kGeneratorKey))
-      if (auto pics = decodePictures(jobs, *bytes)) return std::move(*pics);
-  std::vector<art::Picture> pics(jobs.size());
-  eng::runSideBySide(jobs.size(), [&](size_t i) { pics[i] = jobs[i].paint(); });
-  if (useCache)
-    if (auto w =
-            eng::storage::storeGenerated("pictures", kGeneratorKey, encodePictures(jobs, pics));
-        !w.ok())
-      notes.push_back("Cannot keep the pictures in the cache folder: " + w.message);
-  return pics;
+void runNow(const eng::PreparationJob& job) {
+  if (auto handOver = job.work()) handOver();
 }
 
-std::vector<eng::SoundData> makeSounds(bool useCache, std::vector<std::string>& notes) {
-  if (useCache)
-    if (auto bytes = eng::storage::loadGenerated("sounds", kGeneratorKey))
-      if (auto made = decodeSounds(*bytes)) return std::move(*made);
-  std::vector<eng::SoundData> made = sound::generateAll();  // side by side where there are threads
-  if (useCache)
-    if (auto w = eng::storage::storeGenerated("sounds", kGeneratorKey, encodeSounds(made)); !w.ok())
-      notes.push_back("Cannot keep the sounds in the cache folder: " + w.message);
-  return made;
+void addClip(std::shared_ptr<eng::AudioClip> c) {
+  eng::Resources::add(c->name(), c);
+  clips()[c->name()] = std::move(c);
 }
 
-void registerContent(MadeContent& made) {
-  for (const std::string& note : made.notes) eng::log(note);
-  for (const auto& s : made.sprites) {
-    eng::Resources::add(s->assetName(), s);
-    sprites()[s->assetName()] = s;
-  }
-  for (const auto& c : made.clips) {
-    eng::Resources::add(c->name(), c);
-    clips()[c->name()] = c;
-  }
+// Clips the menu plays: its music, the click, the star and the loading panel's jingle.
+constexpr std::string_view kMenuSounds[] = {"music_menu", "sfx_click", "sfx_star", "sfx_loading"};
+
+bool isMenuSound(std::string_view name) {
+  return std::find(std::begin(kMenuSounds), std::end(kMenuSounds), name) != std::end(kMenuSounds);
 }
 
 void makeBullet(const char* name, const eng::SpritePtr& s, eng::Vec2 box, float trailWidth) {
@@ -348,41 +376,77 @@ void useGeneratedCache(bool on) {
   gUseCache = on;
 }
 
-std::shared_ptr<MadeContent> makeContent(bool useCache) {
-  auto made = std::make_shared<MadeContent>();
-  std::vector<Painting> jobs = paintings();
-  auto entries = sound::allSounds();
-  made->sprites.resize(jobs.size());
-  made->clips.resize(entries.size());
-  // Sounds on a thread of their own while the pictures share the rest; each picture and clip is
-  // turned into its asset where it was made.
-  std::vector<std::string> soundNotes;
-  eng::runSideBySide(2, [&](size_t part) {
-    if (part == 0) {
-      std::vector<eng::SoundData> sounds = makeSounds(useCache, soundNotes);
-      for (size_t i = 0; i < entries.size(); ++i)
-        made->clips[i] = std::make_shared<eng::AudioClip>(entries[i].name, sounds[i]);
-      return;
-    }
-    std::vector<art::Picture> pics = makePictures(jobs, useCache, made->notes);
-    eng::runSideBySide(jobs.size(), [&](size_t i) {
-      auto s = eng::Sprite::create(std::move(pics[i].pixels), pics[i].pixelsPerUnit, pics[i].pivot);
-      s->setAssetName(jobs[i].name);
-      made->sprites[i] = std::move(s);
-    });
-  });
-  made->notes.insert(made->notes.end(), soundNotes.begin(), soundNotes.end());
-  return made;
+// Each call makes only what is missing: tests may clear the resource table between cases.
+eng::PreparationJob menuPreparation() {
+  eng::PreparationJob pictures = paintJob("menu", menuPictures());
+  std::vector<sound::SoundEntry> wanted;
+  for (const auto& e : sound::allSounds())
+    if (isMenuSound(e.name) && !eng::Resources::contains(e.name)) wanted.push_back(e);
+  if (!pictures.work && wanted.empty()) return {"menu", {}};
+  const bool cache = gUseCache;
+  return {"menu", [pictures = std::move(pictures), wanted, cache]() -> std::function<void()> {
+            std::vector<std::shared_ptr<eng::AudioClip>> made(wanted.size());
+            std::vector<Notes> notes(wanted.size());
+            std::function<void()> registerPictures;
+            // The sounds on one thread while the pictures share the others.
+            eng::runSideBySide(2, [&](size_t part) {
+              if (part == 1) {
+                if (pictures.work) registerPictures = pictures.work();
+                return;
+              }
+              for (size_t i = 0; i < wanted.size(); ++i)
+                made[i] = makeClip(wanted[i], cache, notes[i]);
+            });
+            return [registerPictures, made, notes] {
+              if (registerPictures) registerPictures();
+              for (const auto& n : notes)
+                for (const auto& line : n) eng::log(line);
+              for (const auto& c : made) addClip(c);
+            };
+          }};
 }
 
-void loadResources(std::shared_ptr<MadeContent> made) {
-  // Tests may clear the resource table between cases; build again when that happened.
-  if (eng::Resources::contains("Proyectile") && eng::Resources::contains("MainEnemy")) return;
-  if (!made) made = makeContent(gUseCache);
-  makeMaterials();
-  registerContent(*made);
-  makeTemplates();
-  makeBossTemplates();
+void loadMenuResources() {
+  if (auto job = menuPreparation(); job.work) runNow(job);
+}
+
+// The jobs are independent: each paints or synthesises its own pieces and touches nothing shared
+// until its hand-over step, which the engine runs on the game thread in list order. Only the last
+// job, the templates, uses what the others registered, and it does all its work in its hand-over.
+std::vector<eng::PreparationJob> battlePreparation() {
+  std::vector<eng::PreparationJob> jobs;
+  if (!eng::Resources::contains("almaterial"))
+    jobs.push_back({"materials", [] { return std::function<void()>(makeMaterials); }});
+  // One picture a job: the largest take a few milliseconds, so the bar moves smoothly and a
+  // frame that runs one stays short.
+  for (auto& picture : battlePictures())
+    if (auto job = paintJob(picture.first, {picture}); job.work) jobs.push_back(std::move(job));
+  for (const auto& entry : sound::allSounds()) {
+    if (isMenuSound(entry.name) || eng::Resources::contains(entry.name)) continue;
+    const bool cache = gUseCache;
+    jobs.push_back(
+        {std::string("synthesise ") + entry.name, [&entry, cache]() -> std::function<void()> {
+           auto notes = std::make_shared<Notes>();
+           auto c = makeClip(entry, cache, *notes);
+           return [c, notes] {
+             for (const auto& line : *notes) eng::log(line);
+             addClip(c);
+           };
+         }});
+  }
+  if (!eng::Resources::contains("Proyectile") || !eng::Resources::contains("MainEnemy"))
+    jobs.push_back({"templates", [] {
+                      return std::function<void()>([] {
+                        makeTemplates();
+                        makeBossTemplates();
+                      });
+                    }});
+  return jobs;
+}
+
+void loadResources() {
+  loadMenuResources();
+  for (const auto& job : battlePreparation()) runNow(job);
 }
 
 }  // namespace content

@@ -1,32 +1,31 @@
 #pragma once
-// Everything the behaviours load by name: sprites, materials, clips and templates. Made in code at
-// start-up (pictures drawn, sounds synthesised) and registered with eng::Resources.
+// Everything the behaviours load by name: sprites, materials, clips and templates, made in code
+// (pictures drawn, sounds synthesised) and registered with eng::Resources. The menu's share is
+// made before its first frame; the battle's is a list of preparation jobs that run while the
+// loading panel is up (or all at once when a battle is opened directly).
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "eng/audio.h"
+#include "eng/engine.h"
 #include "eng/render.h"
 
 namespace content {
 
-// The pictures and sounds, made (or read from the cache folder) but not yet registered.
-struct MadeContent {
-  std::vector<std::shared_ptr<eng::Sprite>> sprites;
-  std::vector<std::shared_ptr<eng::AudioClip>> clips;
-  std::vector<std::string> notes;  // log lines for the game thread
-};
-// Makes them. This touches nothing shared, so it may run on another thread (while the window
-// opens, say); loadResources takes the result.
-std::shared_ptr<MadeContent> makeContent(bool useCache);
-
-// Builds and registers every resource once per process; later calls do nothing. Without content
-// made beforehand it makes its own (reading the cache folder when useGeneratedCache is on).
-void loadResources(std::shared_ptr<MadeContent> made = nullptr);
-// With the cache on, loadResources reads the pictures and sounds that an earlier run of the same
-// build made from the cache folder, and keeps what it had to make there. Off by default (tests).
+// What the menu scene shows. Makes only what is missing.
+void loadMenuResources();
+// The same as one job, whose work may run on another thread (while the window opens, say).
+eng::PreparationJob menuPreparation();
+// With the cache on, pictures and sounds that an earlier run of the same build made are read from
+// the cache folder, and what has to be made is kept there. Off by default (tests, tools); a
+// damaged or stale file is made again without a word.
 void useGeneratedCache(bool on);
+// The jobs that make what only the battle needs and is not made yet (none once it all exists).
+std::vector<eng::PreparationJob> battlePreparation();
+// Everything at once, menu and battle (tests, tools, scenes built directly). Makes only what is
+// missing.
+void loadResources();
 
 // Sprites and clips that scenes link directly rather than load by name.
 eng::SpritePtr sprite(std::string_view name);

@@ -12,6 +12,8 @@
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadTrophySound.h"
 #include "game/progress/SetNewScore.h"
+#include "game/scenes/QuitFunction.h"
+#include "game/services/ShareButton.h"
 
 namespace content {
 namespace {
@@ -68,11 +70,23 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   auto& score = figure(sub, "txttotalscore", "Score", -210);
   auto& stars = figure(sub, "txttotalstars", "Stars", 210);
 
-  auto& again = ui::button(sub, "btnPlayAgain", "Play again", {0.5f, 0}, {0, 90}, {600, 170});
+  auto& unsaved = ui::widget(sub, "saveFailed", {0.5f, 0.5f}, {0, -330}, {840, 90});
+  ui::text(unsaved, "This run could not be saved", 52).raycastTarget = false;
+  unsaved.setActive(false);
+
+  auto& again = ui::button(sub, "btnPlayAgain", "Play again", {0.5f, 0}, {-170, 90}, {500, 170});
   again.onClick([] {
     eng::Engine::current().loadScene(kBattleScene);
     eng::Time::setTimeScale(1);
   });
+  auto& menu = ui::button(sub, "btnMenu", "Menu", {0.5f, 0}, {260, 90}, {320, 170});
+  menu.gameObject().addComponent<QuitFunction>();
+  menu.onClickSend(&menu.gameObject(), "quitGame");
+
+  // Beside the trophy, so the picture it shares shows the run's figures and trophy whole.
+  auto& share = ui::button(sub, "btnShareScore", "Share", {0.5f, 0.5f}, {330, 270}, {220, 130});
+  share.gameObject().addComponent<ShareButton>();
+  share.onClickSend(&share.gameObject(), "ShareScore");
 
   auto* merge = panel.addComponent<SetNewScore>();
   merge->txttotalscore = &score;
@@ -80,6 +94,7 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   for (int place = 0; place < 3; ++place)
     merge->trophy_sprites.push_back(sprite("trophy" + std::to_string(place)));
   merge->trophy_image = &trophyImage;
+  merge->saveFailedNotice = &unsaved;
   return panel;
 }
 

@@ -5,7 +5,8 @@
 namespace content {
 
 // Builds the panel "panelScore" under a UI canvas object and returns it, hidden. Once shown it
-// closes the run (SetNewScore), dims and blocks the battle under it, and offers "Play again".
+// closes the run (SetNewScore), dims and blocks the battle under it, and offers "Play again" and
+// "Menu".
 eng::GameObject& buildScorePanel(eng::GameObject& canvas);
 
 }  // namespace content

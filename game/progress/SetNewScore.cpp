@@ -8,6 +8,7 @@
 #include "eng/log.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
+#include "game/progress/StarTotal.h"
 
 namespace {
 
@@ -32,10 +33,11 @@ void SetNewScore::saveNewScores() {
   newScore = 0;
   currentStars = KeepScore::starScore;
   currentScore = KeepScore::totalScore;
+  if (saveFailedNotice) saveFailedNotice->setActive(false);
   try {
     panelScore = eng::find("subpanelToScore");
     if (std::optional<PlayerData> saved = SaveSystem::LoadPlayer()) {
-      newStars = currentStars + saved->stars;
+      newStars = addStars(saved->stars, currentStars);
       newScore = currentScore;
       scores = bestThree(*saved);
       // The beaten entry is overwritten in place; the ones below it do not move down.
@@ -56,8 +58,16 @@ void SetNewScore::saveNewScores() {
     }
     animationScore();
   } catch (const std::exception& failure) {
-    // A trophy already shown stays; the labels keep what they showed.
+    // A trophy already shown stays. The run's figures still go on the panel, with the word that
+    // they were not kept: a blank panel would hide both the run and the loss.
     eng::logError(std::string("Could not save the scores ") + failure.what());
+    newScore = currentScore;
+    try {
+      animationScore();
+      if (saveFailedNotice) saveFailedNotice->setActive(true);
+    } catch (const std::exception& broken) {
+      eng::logError(std::string("Could not show the scores ") + broken.what());
+    }
   }
 }
 

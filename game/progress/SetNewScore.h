@@ -19,6 +19,9 @@ class SetNewScore : public eng::Script<SetNewScore> {
   // First, second and third place, in that order.
   std::vector<eng::SpritePtr> trophy_sprites;
   eng::Ref<eng::ui::Image> trophy_image;
+  // Shown when the run could not go into the save, so the player knows the figures on the panel
+  // were not kept; hidden at each merge. Optional.
+  eng::Ref<eng::GameObject> saveFailedNotice;
 
   // Hides the trophy until the merge picks one, then merges.
   void onEnable() override;
@@ -31,6 +34,10 @@ class SetNewScore : public eng::Script<SetNewScore> {
   void animationScore();
 
   bool callMethod(std::string_view name) override;
+
+  // The run's figures as the last merge took them from the counters: what went into the save.
+  int32_t runScore() const { return currentScore; }
+  int32_t runStars() const { return currentStars; }
 
  private:
   int32_t currentStars = 0;

@@ -19,6 +19,9 @@
 namespace eng {
 
 class Engine;
+namespace detail {
+class PreparationRunner;
+}
 
 // A subsystem the engine drives at fixed points of the frame (physics, animation, drawing, UI).
 class System {
@@ -31,17 +34,34 @@ class System {
   virtual void onSceneUnloading(Scene&) {}     // before the objects of a scene are destroyed
 };
 
-// Progress of a background scene load. The scene takes over once progress reaches 0.9 at the
-// end of a frame; then done is true.
+// Progress of a background scene load: 0.9 times the share of the scene's preparation jobs done,
+// so 0.9 means prepared and about to take over. The scene takes over at the end of the first
+// frame that begins with progress at 0.9; then done is true.
 struct SceneLoad {
   float progress = 0;
   bool done = false;
+  int jobsDone = 0;
+  int jobsTotal = 0;
 };
+
+// One piece of what a scene needs before it can be built (pictures painted, sounds synthesised,
+// templates made). `work` does the heavy part and returns the step that hands its result over
+// (registering it by name), which the engine runs on the game thread right after, in job order.
+// `work` must touch nothing shared with other jobs: it may later run on a worker thread. A
+// failure thrown by either part is an error line; the job counts as done and the load goes on.
+struct PreparationJob {
+  std::string name;
+  std::function<std::function<void()>()> work;
+};
+// Lists the jobs a scene still needs. Asked when a load of the scene begins; a scene already
+// prepared returns none.
+using ScenePreparation = std::function<std::vector<PreparationJob>()>;
 
 struct EngineConfig {
   uint64_t seed = 1;
-  // Real seconds a background load takes before the new scene takes over.
-  float backgroundLoadSeconds = 0.5f;
+  // Real seconds of preparation jobs a background load may run per frame (at least one job runs).
+  // 0 runs exactly one job per frame, so headless runs take the same frames on every machine.
+  float preparationSecondsPerFrame = 0.008f;
 };
 
 class Engine {
@@ -56,11 +76,14 @@ class Engine {
   static bool exists();
 
   using SceneBuilder = std::function<void(Scene&)>;
-  void registerScene(int index, std::string name, SceneBuilder build);
-  // Replaces the current scene at the end of this frame. Throws std::out_of_range for an unknown
-  // index.
+  void registerScene(int index, std::string name, SceneBuilder build,
+                     ScenePreparation prepare = {});
+  // Replaces the current scene at the end of this frame, running its outstanding preparation
+  // jobs first, all at once. Throws std::out_of_range for an unknown index.
   void loadScene(int index);
-  // Loads in the background; the returned handle follows the progress.
+  // Loads in the background: the scene's preparation jobs run at the end of each frame within
+  // the frame's budget, and the returned handle follows them. A second call replaces the first
+  // (whose handle then never completes).
   std::shared_ptr<const SceneLoad> loadSceneAsync(int index);
   // Builds and enters a scene at once (outside a frame), for start-up and tests.
   void loadSceneNow(int index);
@@ -100,7 +123,8 @@ class Engine {
   friend uint64_t detail::nowFrame();
 
   void fixedStep();
-  void switchScene(int index);
+  void switchScene(int index, bool prepare);
+  void advanceBackgroundLoad();
 
   struct Clock {
     double time = 0, fixedTime = 0, unscaledTime = 0, delta = 0, unscaledDelta = 0;
@@ -117,12 +141,14 @@ class Engine {
     int index;
     std::string name;
     SceneBuilder build;
+    ScenePreparation prepare;
   };
+  const SceneEntry* entry(int index) const;
   std::vector<SceneEntry> scenes_;
   int pendingScene_ = -1;
   std::shared_ptr<SceneLoad> asyncLoad_;
   int asyncScene_ = -1;
-  double asyncElapsed_ = 0;
+  std::unique_ptr<detail::PreparationRunner> asyncJobs_;  // works ahead on worker threads
   std::vector<std::shared_ptr<System>> systems_;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

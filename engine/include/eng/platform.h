@@ -6,6 +6,7 @@
 //   platform->install(engine);               // event pump, animation, rendering
 //   while (!platform->quitRequested()) { engine.frame(dt); platform->present(); }
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,12 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   void install(Engine& engine);
 
   PlatformMode mode() const { return mode_; }
+  // SDL's video driver ("x11", "wayland", "dummy", "offscreen"...); empty without video. A window
+  // on "dummy" or "offscreen" exists but nobody sees it.
+  std::string videoDriver() const;
+  // The video driver SDL picks on this machine now, found without opening anything; empty when
+  // SDL video cannot start at all. Lets a program refuse early when there is no display.
+  static std::string probeVideoDriver();
   RenderSystem& renderSystem() { return *render_; }
   std::shared_ptr<RenderSystem> renderSystemPtr() const { return render_; }
 
@@ -56,6 +63,10 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   // Shows the frame drawn in this frame's render phase.
   void present();
   bool quitRequested() const { return quitRequested_; }
+
+  // Told true when the window goes to the background (loses the focus, is minimised or hidden)
+  // and false when it is back in front; called from the event pump.
+  void setBackgroundListener(std::function<void(bool inBackground)> listener);
 
   // The game view's place in the window's drawable pixels.
   Viewport viewport() const { return viewport_; }

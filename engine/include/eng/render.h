@@ -8,6 +8,7 @@
 // (graphics.h); these types hold no backend objects, so they copy freely and work headless.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,13 @@ class Camera final : public ComponentT<Camera> {
   void setClearsBackground(bool c) { clears_ = c; }
   bool enabled() const { return enabled_; }
   void setEnabled(bool e) { enabled_ = e; }
+  // On a screen that is not 9:16, the bars beside the game view show the sprites whose sorting
+  // order is at most this (the scene's background), continued as tiles: repeated up and down, as
+  // scrolling backgrounds are painted to tile, and mirrored sideways, so every seam matches. The
+  // bars are drawn a little darker so the play area's edge stays plain. The game view itself, and
+  // every conversion between screen and world, stay as they are. Unset: the bars stay black.
+  std::optional<int> barFillOrder() const { return barFillOrder_; }
+  void setBarFillOrder(std::optional<int> maxSortingOrder) { barFillOrder_ = maxSortingOrder; }
 
   // Screen pixels (x right, y up from the BOTTOM edge of the game view; z = distance in front of
   // the camera) to world. (Screen::width(), Screen::height()) maps to the view's top-right corner.
@@ -161,6 +169,7 @@ class Camera final : public ComponentT<Camera> {
   float depth_ = 0;
   bool clears_ = true;
   bool enabled_ = true;
+  std::optional<int> barFillOrder_;
 };
 
 // The game view's size in pixels. The platform sets it from the window (the largest 9:16 area that

@@ -1,5 +1,7 @@
 #include "eng/engine.h"
 
+#include "preparation_runner.h"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -52,40 +54,106 @@ void Engine::reportHandlerFailure(const Behaviour* b, const char* what) {
   logError((b ? b->typeName() + ": " : std::string()) + what);
 }
 
-void Engine::registerScene(int index, std::string name, SceneBuilder build) {
+void Engine::registerScene(int index, std::string name, SceneBuilder build,
+                           ScenePreparation prepare) {
   std::erase_if(scenes_, [&](const SceneEntry& e) { return e.index == index; });
-  scenes_.push_back({index, std::move(name), std::move(build)});
+  scenes_.push_back({index, std::move(name), std::move(build), std::move(prepare)});
+}
+
+const Engine::SceneEntry* Engine::entry(int index) const {
+  auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                         [&](const SceneEntry& e) { return e.index == index; });
+  if (it == scenes_.end())
+    throw std::out_of_range("Scene " + std::to_string(index) +
+                            " cannot be loaded: no scene has that number");
+  return &*it;
 }
 
 void Engine::loadScene(int index) {
-  if (std::none_of(scenes_.begin(), scenes_.end(),
-                   [&](const SceneEntry& e) { return e.index == index; }))
-    throw std::out_of_range("Scene " + std::to_string(index) +
-                            " cannot be loaded: no scene has that number");
+  entry(index);
   pendingScene_ = index;
 }
 
 std::shared_ptr<const SceneLoad> Engine::loadSceneAsync(int index) {
-  if (std::none_of(scenes_.begin(), scenes_.end(),
-                   [&](const SceneEntry& e) { return e.index == index; }))
-    throw std::out_of_range("Scene " + std::to_string(index) +
-                            " cannot be loaded: no scene has that number");
+  const SceneEntry* e = entry(index);
+  std::vector<PreparationJob> jobs;
+  if (e->prepare) jobs = e->prepare();
   asyncLoad_ = std::make_shared<SceneLoad>();
+  asyncLoad_->jobsTotal = int(jobs.size());
   asyncScene_ = index;
-  asyncElapsed_ = 0;
+  asyncJobs_.reset();  // a load it replaces finishes what its workers hold, and no more
+  asyncJobs_ = std::make_unique<detail::PreparationRunner>(std::move(jobs));
   return asyncLoad_;
 }
 
 void Engine::loadSceneNow(int index) {
   loadScene(index);
-  switchScene(index);
+  switchScene(index, true);
   pendingScene_ = -1;
 }
 
-void Engine::switchScene(int index) {
+namespace {
+// The game-thread half of a job whose work ran on a worker. A failure in either half is one error
+// line, and the job counts as done.
+void handOver(const std::string& scene, const PreparationJob& job,
+              detail::PreparationRunner::Outcome outcome) {
+  auto fail = [&](const std::string& what) {
+    logError("Preparing scene " + scene + ": " + job.name + " failed" +
+             (what.empty() ? std::string() : ": " + what));
+  };
+  if (outcome.failed) return fail(outcome.what);
+  if (!outcome.handOver) return;
+  try {
+    outcome.handOver();
+  } catch (const std::exception& e) {
+    fail(e.what());
+  } catch (...) {
+    fail("");
+  }
+}
+}  // namespace
+
+// Runs at the end of the frame, after drawing, so the frame that shows the progress is already on
+// screen while the next piece of work runs.
+void Engine::advanceBackgroundLoad() {
+  SceneLoad& load = *asyncLoad_;
+  if (load.progress >= 0.9f) return;
+  const std::string& name = entry(asyncScene_)->name;
+  using Clock = detail::PreparationRunner::Clock;
+  const auto budget = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(config_.preparationSecondsPerFrame));
+  const Clock::time_point deadline = Clock::now() + budget;
+  // The work runs ahead on workers; a frame hands over what is done, in order, waiting for it
+  // within its budget. Without a budget it waits for exactly one job a frame, so a seed gives
+  // the same frames on any machine.
+  const bool oneEachFrame = config_.preparationSecondsPerFrame <= 0;
+  while (load.jobsDone < load.jobsTotal) {
+    const size_t i = size_t(load.jobsDone);
+    auto outcome = asyncJobs_->take(i, oneEachFrame ? Clock::time_point::max() : deadline);
+    if (!outcome.ready) break;
+    handOver(name, asyncJobs_->job(i), std::move(outcome));
+    ++load.jobsDone;
+    if (oneEachFrame || Clock::now() >= deadline) break;
+  }
+  // Worked out in double and rounded once, so that progress / 0.9 in float gives back the share
+  // done: 3 jobs of 10 read as 30%, not 29.
+  load.progress = load.jobsDone >= load.jobsTotal
+                      ? 0.9f
+                      : float(0.9 * double(load.jobsDone) / double(load.jobsTotal));
+}
+
+void Engine::switchScene(int index, bool prepare) {
   auto it = std::find_if(scenes_.begin(), scenes_.end(),
                          [&](const SceneEntry& e) { return e.index == index; });
   if (it == scenes_.end()) return;
+  // An immediate load prepares whatever a background load has not; a load in flight ends here. A
+  // finished background load has run every job once, failed ones included: they are not retried.
+  asyncLoad_.reset();
+  asyncJobs_.reset();
+  if (prepare && it->prepare) {
+    detail::PreparationRunner jobs(it->prepare());
+    for (size_t i = 0; i < jobs.size(); ++i) handOver(it->name, jobs.job(i), jobs.take(i));
+  }
   if (scene_) {
     for (auto& s : systems_) s->onSceneUnloading(*scene_);
     scene_.reset();
@@ -181,21 +249,16 @@ void Engine::frame(double realDeltaSeconds) {
   s.sweepDestroyed(clock_.time);
   s.compact();
 
-  if (asyncLoad_) {
-    asyncElapsed_ += clock_.unscaledDelta;
-    float secs = std::max(1e-3f, config_.backgroundLoadSeconds);
-    asyncLoad_->progress = std::min(0.9f, float(0.9 * asyncElapsed_ / secs));
-  }
   if (pendingScene_ >= 0) {
     int idx = pendingScene_;
     pendingScene_ = -1;
-    switchScene(idx);
+    switchScene(idx, true);
   } else if (asyncLoad_ && asyncLoad_->progress >= 0.9f) {
     auto load = asyncLoad_;
-    int idx = asyncScene_;
-    asyncLoad_.reset();
-    switchScene(idx);
+    switchScene(asyncScene_, false);
     load->done = true;
+  } else if (asyncLoad_) {
+    advanceBackgroundLoad();
   }
   Input::beginFrame();
 }

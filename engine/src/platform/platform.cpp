@@ -13,6 +13,7 @@ struct Platform::Impl {
   SDL_Renderer* renderer = nullptr;
   bool videoStarted = false;
   bool mouseHeld = false;
+  std::function<void(bool)> backgroundListener;
 };
 
 namespace {
@@ -114,6 +115,19 @@ Platform::~Platform() {
   if (impl_->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+std::string Platform::videoDriver() const {
+  const char* name = impl_->videoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+  return name ? name : "";
+}
+
+std::string Platform::probeVideoDriver() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "";
+  const char* name = SDL_GetCurrentVideoDriver();
+  std::string driver = name ? name : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return driver;
+}
+
 void Platform::install(Engine& engine) {
   engine.addSystem(shared_from_this());
   engine.addSystem(std::make_shared<AnimationSystem>());
@@ -132,6 +146,10 @@ void Platform::setWindowSize(int width, int height) {
   if (impl_->window) SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
 }
 
+void Platform::setBackgroundListener(std::function<void(bool)> listener) {
+  impl_->backgroundListener = std::move(listener);
+}
+
 void Platform::onInput(Engine& engine) {
   pumpEvents(&engine);
 }
@@ -139,13 +157,17 @@ void Platform::onInput(Engine& engine) {
 void Platform::pumpEvents(Engine* engine) {
   if (!impl_->videoStarted) return;
   Impl& im = *impl_;
-  // Mouse positions come in window coordinates, fingers as fractions of the window; both are turned
-  // into pixels of the game view.
+  // Mouse positions come in window coordinates. Fingers come as fractions of the renderer's
+  // viewport (SDL's renderer rewrites them so, clamped to its edges), which is the whole output
+  // between frames. Both are turned into pixels of the game view.
   int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_Rect touchArea{0, 0, 1, 1};
   auto refreshSizes = [&] {
     SDL_GetWindowSize(im.window, &ww, &wh);
     if (im.renderer) SDL_GetRendererOutputSize(im.renderer, &dw, &dh);
     ww = std::max(1, ww), wh = std::max(1, wh);
+    touchArea = {0, 0, dw, dh};
+    if (im.renderer) SDL_RenderGetViewport(im.renderer, &touchArea);
   };
   refreshSizes();
   auto fromWindow = [&](float x, float y) {
@@ -153,7 +175,8 @@ void Platform::pumpEvents(Engine* engine) {
                 y * float(dh) / float(wh) - float(viewport_.y)};
   };
   auto fromFraction = [&](float fx, float fy) {
-    return Vec2{fx * float(dw) - float(viewport_.x), fy * float(dh) - float(viewport_.y)};
+    return Vec2{float(touchArea.x) + fx * float(touchArea.w) - float(viewport_.x),
+                float(touchArea.y) + fy * float(touchArea.h) - float(viewport_.y)};
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -202,6 +225,22 @@ void Platform::pumpEvents(Engine* engine) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys released while another window has the focus never reach us.
           releaseAllKeys();
+        }
+        if (im.backgroundListener) {
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+              im.backgroundListener(true);
+              break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+              im.backgroundListener(false);
+              break;
+            default:
+              break;
+          }
         }
         break;
       default:

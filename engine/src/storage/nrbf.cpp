@@ -92,8 +92,8 @@ class Reader {
           unsupportedRecord(type);
       }
     }
-    if (in_.remaining() > 0)
-      in_.fail(std::to_string(in_.remaining()) + " bytes after the end of the stream");
+    // Whatever follows the message end is not part of the stream; the .NET reader stops there
+    // too, so a file with bytes after it (padding, a longer file cut over) still reads.
 
     for (const auto& [id, object] : graph_.classes)
       for (const Value& value : object.values)

@@ -25,6 +25,7 @@ constexpr int kPowerUpKinds = 4;        // powerUp(1..4)
 constexpr int kExplosionFrames = 10;    // explosionFrame(0..9)
 constexpr int kBackgrounds = 5;         // background(0..4)
 constexpr int kTrophies = 3;            // trophy(0..2)
+constexpr int kGuideGoals = 6;          // guideGoal(0..5)
 
 // The ten plane models, nose up, about 1 unit wide. Enemies wear them flipped.
 Picture plane(int model);
@@ -61,13 +62,26 @@ Picture joystickHandle();
 Picture buttonFrame();
 Picture panelFrame();
 Picture pauseIcon();
+Picture resumeIcon();
+Picture homeIcon();
+Picture exitIcon();
 Picture soundIcon(bool on);
 Picture musicIcon(bool on);
 Picture chest(bool open);
 // Square icon of px by px pixels for the web app manifest.
 Picture appIcon(int px);
+// The reminder notification's icon "icon_1", a round badge of px by px pixels.
+Picture reminderIcon(int px);
 Picture lockIcon();
 Picture arrowLeft();
 Picture arrowRight();
+
+// The game's title for the menu, 10 by 4.2 units.
+Picture logo();
+// The progress guide's goal pictures, square, in the order of its captions: any power, the great
+// fire, stars, bosses, life points, speed firing.
+Picture guideGoal(int goal);
+// The glowing frame around the chosen background, hollow, 9:16.
+Picture chosenFrame();
 
 }  // namespace art

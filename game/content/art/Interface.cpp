@@ -256,6 +256,46 @@ Picture pauseIcon() {
   return finishUi(c);
 }
 
+// The pause and exit panels' buttons: play on, back to the menu, leave the game.
+Picture resumeIcon() {
+  Canvas c = squareCanvas(128);
+  roundButton(c, 0.92f, hex(0x2ac06a));
+  embossed(c, [&](Color col) {
+    // Rounded corners: the triangle's own outline, stroked with round joins.
+    Path play = poly({{-0.2f, -0.36f}, {0.38f, 0}, {-0.2f, 0.36f}});
+    c.fill(play, col);
+    c.stroke(play, {0.1f, LineJoin::Round, LineCap::Round}, col);
+  });
+  return finishUi(c);
+}
+
+Picture homeIcon() {
+  Canvas c = squareCanvas(128);
+  roundButton(c, 0.92f, hex(0xff9a2a));
+  embossed(c, [&](Color col) {
+    c.stroke(poly({{-0.46f, -0.02f}, {0, -0.44f}, {0.46f, -0.02f}}),
+             {0.12f, LineJoin::Round, LineCap::Round}, col);
+    Path house = Path().polygon({{-0.3f, -0.08f}, {0, -0.34f}, {0.3f, -0.08f}, {0.3f, 0.4f},
+                                 {0.08f, 0.4f}, {0.08f, 0.14f}, {-0.08f, 0.14f}, {-0.08f, 0.4f},
+                                 {-0.3f, 0.4f}});
+    c.fill(house, col);
+  });
+  return finishUi(c);
+}
+
+Picture exitIcon() {
+  Canvas c = squareCanvas(128);
+  roundButton(c, 0.92f, hex(0xe0403a));
+  embossed(c, [&](Color col) {
+    // The power sign: an open ring and the bar through its gap.
+    c.stroke(Path().arc({0, 0.04f}, {0.36f, 0.36f}, -kPi / 2 + 0.6f, 2 * kPi - 1.2f),
+             {0.12f, LineJoin::Round, LineCap::Round}, col);
+    c.stroke(Path().moveTo({0, -0.46f}).lineTo({0, -0.02f}),
+             {0.12f, LineJoin::Round, LineCap::Round}, col);
+  });
+  return finishUi(c);
+}
+
 Picture soundIcon(bool on) {
   Canvas c = squareCanvas(128);
   roundButton(c, 0.92f, on ? hex(0x2ac06a) : hex(0x7a808a));

@@ -26,7 +26,11 @@ std::span<const SoundEntry> allSounds() {
 }
 
 std::vector<eng::SoundData> generateAll() {
-  auto all = allSounds();
+  return generate(allSounds());
+}
+
+std::vector<eng::SoundData> generate(std::span<const SoundEntry> all) {
+  if (all.empty()) return {};
   std::vector<eng::SoundData> out(all.size());
   std::atomic<size_t> next{0};
   auto work = [&] {

@@ -35,5 +35,7 @@ std::span<const SoundEntry> allSounds();
 // Every sound of allSounds(), in its order. Sounds are made side by side on several threads where
 // the platform has them; each is deterministic, so the result is the same either way.
 std::vector<eng::SoundData> generateAll();
+// The same for some of them, in the order given.
+std::vector<eng::SoundData> generate(std::span<const SoundEntry> entries);
 
 }  // namespace sound

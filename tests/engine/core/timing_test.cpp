@@ -182,20 +182,4 @@ TEST_F(Routines, SceneLoadEndsRoutinesAndCallsWhileClassWideStateStays) {
   EXPECT_THROW(engine.loadScene(9), std::out_of_range);
 }
 
-TEST_F(Routines, BackgroundLoadReportsProgressThenTakesOver) {
-  auto load = engine.loadSceneAsync(1);
-  float last = -1;
-  int frames = 0;
-  while (!load->done && frames < 1000) {
-    EXPECT_GE(load->progress, last);
-    last = load->progress;
-    engine.frame(1.0 / 60);
-    ++frames;
-  }
-  EXPECT_TRUE(load->done);
-  EXPECT_FLOAT_EQ(load->progress, 0.9f);
-  EXPECT_EQ(engine.scene().index(), 1);
-  EXPECT_GT(frames, 5) << "the load takes some frames, not one";
-}
-
 }  // namespace

@@ -2,6 +2,9 @@
 // main camera; these tests pin that mapping down for windows of different shapes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "eng/engine.h"
 #include "eng/graphics.h"
 #include "eng/render.h"
@@ -12,6 +15,11 @@ struct WindowCase {
   int windowW, windowH;
   eng::Viewport expected;
 };
+
+// Without it gtest prints the case as raw bytes, and ctest's names change with every build.
+void PrintTo(const WindowCase& c, std::ostream* out) {
+  *out << c.windowW << "x" << c.windowH;
+}
 
 class LetterboxedScreen : public ::testing::TestWithParam<WindowCase> {
  protected:
@@ -55,10 +63,13 @@ TEST_P(LetterboxedScreen, BattleCameraSpansMinusFiveToFiveWhateverTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, LetterboxedScreen,
-    ::testing::Values(WindowCase{540, 960, {0, 0, 540, 960}},         // exactly 9:16
-                      WindowCase{1920, 1080, {656, 0, 608, 1080}},    // landscape desktop
-                      WindowCase{1080, 2400, {0, 240, 1080, 1920}},   // tall phone
-                      WindowCase{1000, 1000, {218, 0, 563, 1000}}));  // square, rounded width
+    ::testing::Values(WindowCase{540, 960, {0, 0, 540, 960}},        // exactly 9:16
+                      WindowCase{1920, 1080, {656, 0, 608, 1080}},   // landscape desktop
+                      WindowCase{1080, 2400, {0, 240, 1080, 1920}},  // tall phone
+                      WindowCase{1000, 1000, {218, 0, 563, 1000}}),  // square, rounded width
+    [](const auto& info) {
+      return std::to_string(info.param.windowW) + "x" + std::to_string(info.param.windowH);
+    });
 
 TEST(Letterbox, TinyOrEmptyDrawablesStillGiveAPixel) {
   EXPECT_EQ(eng::letterbox(3, 2), (eng::Viewport{1, 0, 1, 2}));

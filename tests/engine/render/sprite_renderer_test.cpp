@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "eng/engine.h"
 #include "eng/render.h"
@@ -16,6 +18,11 @@ struct BoundsCase {
   eng::Vec3 centre;   // expected, for an object at (10, 20, 3)
   eng::Vec3 extents;  // expected half size
 };
+
+// Without it gtest prints the case as raw bytes, and ctest's names change with every build.
+void PrintTo(const BoundsCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SpriteBounds : public ::testing::TestWithParam<BoundsCase> {};
 

@@ -62,6 +62,17 @@ TEST(NrbfTest, AcceptsOtherValidLayouts) {
     EXPECT_EQ(graph.rootClass(), nullptr);
     EXPECT_TRUE(graph.arrays.at(7).empty());
   }
+  {
+    // Bytes after the message end are not part of the stream: padding, a second stream, or what
+    // looks like the start of a record that would run past the end of the data.
+    const std::string good = classWithArray();
+    for (const std::string& tail :
+         {std::string(1, '\0'), good, std::string("\x0f\xff\xff\xff\x7f", 5)}) {
+      eng::nrbf::Graph graph = eng::nrbf::read(good + tail);
+      EXPECT_EQ(graph.rootClass()->member("n")->number, -9);
+      EXPECT_EQ(*graph.array(*graph.rootClass()->member("list")), (std::vector<int32_t>{4, 5}));
+    }
+  }
 }
 
 TEST(NrbfTest, RejectsMalformedStreams) {

@@ -25,6 +25,28 @@ TEST_F(FireControl, PressAndReleaseSetAndClearBothFlags) {
   EXPECT_FALSE(firingButton::joystickPress);
 }
 
+// The flags are class-wide: a finger left on the control when the battle is replaced (another
+// finger taps "Play again") must not make the next plane fire by itself.
+TEST_F(FireControl, TheFlagsDoNotOutliveTheControl) {
+  loadPlane();
+  holdStick(0);
+  fire->setEnabled(false);
+  EXPECT_FALSE(firingButton::shouldFire);
+  EXPECT_FALSE(firingButton::joystickPress);
+
+  holdStick(0);
+  loadPlane();  // a new battle while the finger is still down
+  engine.runFor(2, 0.02);
+  EXPECT_TRUE(battle_test::BulletProbe::shots().empty());
+
+  // Flags raised while no control was in the scene are cleared when the next one starts.
+  firingButton::shouldFire = firingButton::joystickPress = true;
+  loadPlane();
+  engine.runFor(2, 0.02);
+  EXPECT_TRUE(battle_test::BulletProbe::shots().empty());
+  EXPECT_FALSE(firingButton::joystickPress);
+}
+
 TEST_F(FireControl, APressReleasedBeforeTheNextStepNeitherMovesNorFires) {
   loadPlane();
   float x = plane->transform().position().x;
@@ -95,6 +117,21 @@ TEST_F(Bounds, BothAxesAreClampedToTheScreen) {
   for (Case c : {Case{{9, 0, 3}, {right, 0, 3}}, Case{{-9, -9, 0}, {-right, -top, 0}},
                  Case{{1, 9, 0}, {1, top, 0}}, Case{{1.5f, -2, 0}, {1.5f, -2, 0}}})
     EXPECT_EQ(after(c.pushed), c.expected);
+}
+
+TEST_F(Bounds, TheClampMeasuresThroughItsOwnCamera) {
+  load([this](eng::Scene& s) {
+    addMainCamera(s, 0);
+    auto& own = s.createObject("wide camera");
+    own.transform().setPosition({0, 0, -10});
+    auto* wide = own.addComponent<eng::Camera>();
+    wide->setOrthographicSize(10);  // twice the main camera's view
+    box = &s.createObject("box");
+    box->addComponent<eng::SpriteRenderer>(battle_test::makeSprite(1, 0.5f));
+    box->addComponent<Boundaries>()->cam1 = wide;
+  });
+  engine.frame(0.02);
+  EXPECT_EQ(after({99, 99, 0}), (eng::Vec3{2 * kScreenRight - 0.5f, 2 * kScreenTop - 0.25f, 0}));
 }
 
 TEST_F(Bounds, TheHorizontalClampKeepsAMarginAndLeavesTheHeight) {

@@ -17,6 +17,16 @@ using battle_test::PlaneWorld;
 
 using Plane = PlaneWorld;
 
+TEST_F(Plane, WearsTheModelChosenInTheMenus) {
+  for (int model : {7, 0, 9}) {
+    SpriteChangerPlane::planeIndice = model;
+    loadPlane();
+    EXPECT_EQ(plane->getComponent<eng::SpriteRenderer>()->sprite(),
+              camera->getComponent<CreateEnemies>()->possibleEnemies[size_t(model)])
+        << model;
+  }
+}
+
 TEST_F(Plane, ThreeHitsAreAbsorbedAndTheFourthEndsTheRun) {
   loadPlane();
   const std::string own = planeMaterial();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,7 @@ TEST_F(Spawner, TheCourseOfABattle) {
   };
   const Bounds wait[13] = {{1, 4}, {2, 5}, {5, 5}, {1, 5}, {1, 4}, {1, 4}, {1, 4},
                            {1, 4}, {1, 4}, {1, 4}, {1, 4}, {1, 4}, {1, 4}};
+  std::set<int> lateWaits;  // from level 4 on, where most of the battle is spent
   double first = l[0].time - t0;
   EXPECT_GE(first, 2 - 0.06);
   EXPECT_LE(first, 5 + 0.06);
@@ -179,7 +181,9 @@ TEST_F(Spawner, TheCourseOfABattle) {
     EXPECT_NEAR(gap, std::round(gap), 0.011) << "whole seconds, launch " << i + 1;
     EXPECT_GE(std::round(gap), b.lo) << "launch " << i + 1;
     EXPECT_LE(std::round(gap), b.hi) << "launch " << i + 1;
+    if (l[i].level >= 4) lateWaits.insert(int(std::round(gap)));
   }
+  EXPECT_EQ(lateWaits, (std::set<int>{1, 2, 3, 4})) << "the waits spread over their whole range";
 }
 
 TEST_F(Spawner, EightEnemiesAliveHoldTheLaunchesAndTheCount) {

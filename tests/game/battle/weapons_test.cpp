@@ -2,6 +2,7 @@
 // flag against the cadence, failed shots, and the bullets' own limits.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "eng/time.h"
@@ -114,6 +115,38 @@ TEST_F(Weapon, AMissingTrailMaterialLeavesTheBulletWithoutOne) {
   ASSERT_EQ(BulletProbe::shots().size(), 1u);
   EXPECT_EQ(BulletProbe::shots()[0].trail, "");
   EXPECT_EQ(logs.count("Error al instanciar proyectil"), 0);
+}
+
+TEST_F(Weapon, AShotThatFailsPartWayLeavesNoBulletBehind) {
+  struct Case {
+    const char* what;
+    std::function<void(PlaneWorld&)> breakIt;  // before the plane starts
+  };
+  for (const Case& c : {
+           Case{"no sprite for the type",
+                [](PlaneWorld& w) {
+                  SpriteChanger::proyIndice = 3;
+                  w.bulletSprites.resize(2);
+                }},
+           Case{"no trail on the template",
+                [](PlaneWorld&) {
+                  eng::GameObject& b = battle_test::addTemplate("Proyectile", "Proyectile");
+                  b.addComponent<BulletScript>();
+                  b.addComponent<BulletProbe>();
+                }},
+       }) {
+    SCOPED_TRACE(c.what);
+    c.breakIt(*this);
+    loadPlane();
+    holdStick(0);
+    engine.runFor(0.9, 0.02);  // one tick: at 0.5 s for type 3, at 0.8 s for type 0
+    EXPECT_EQ(logs.count("Error al instanciar proyectil", eng::LogLevel::Error), 1);
+    EXPECT_TRUE(BulletProbe::shots().empty());
+    EXPECT_TRUE(eng::findAllWithTag("Proyectile").empty());
+    releaseStick();
+    logs.clear();
+    SpriteChanger::proyIndice = 0;
+  }
 }
 
 // Bullets on their own: each flies at its speed and is removed past its limit, or half a second

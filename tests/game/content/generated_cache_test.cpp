@@ -80,29 +80,29 @@ class GeneratedContent : public ::testing::Test {
 TEST_F(GeneratedContent, ASecondStartReadsWhatTheFirstMade) {
   load();
   expectAsGenerated();
-  ino_t pictures = inode("pictures"), sounds = inode("sounds");
+  ino_t pictures = inode("picture-bg3"), sounds = inode("sound-music_boss");
   ASSERT_NE(pictures, 0u);
   ASSERT_NE(sounds, 0u);
   load();
   expectAsGenerated();
   // Read, not made and stored again (storing puts a new file in place).
-  EXPECT_EQ(inode("pictures"), pictures);
-  EXPECT_EQ(inode("sounds"), sounds);
+  EXPECT_EQ(inode("picture-bg3"), pictures);
+  EXPECT_EQ(inode("sound-music_boss"), sounds);
 }
 
 TEST_F(GeneratedContent, DamagedCacheIsMadeAgainInSilence) {
   load();
-  const std::string good = bytes("pictures");
+  const std::string good = bytes("picture-bg3");
   std::string damaged = good;
   damaged[damaged.size() / 2] ^= 0x5a;
-  std::ofstream(path("pictures"), std::ios::binary | std::ios::trunc) << damaged;
-  std::ofstream(path("sounds"), std::ios::binary | std::ios::trunc) << "not sounds";
+  std::ofstream(path("picture-bg3"), std::ios::binary | std::ios::trunc) << damaged;
+  std::ofstream(path("sound-sfx_click"), std::ios::binary | std::ios::trunc) << "not a sound";
   eng::LogCapture capture;
   load();
   expectAsGenerated();
   EXPECT_TRUE(capture.lines().empty());
-  EXPECT_EQ(bytes("pictures"), good) << "the damaged file was not replaced";
-  EXPECT_GT(bytes("sounds").size(), 1000000u);
+  EXPECT_EQ(bytes("picture-bg3"), good) << "the damaged file was not replaced";
+  EXPECT_GT(bytes("sound-sfx_click").size(), 1000u);
 }
 
 }  // namespace

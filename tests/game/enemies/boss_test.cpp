@@ -169,6 +169,26 @@ TEST_F(Boss, ShootsDownAfterOneOfFourWaitsFasterAtHigherLevels) {
   }
 }
 
+// Both kinds of chief: a shot that cannot be made is an error line each time, and the fight goes on.
+TEST_F(Boss, WithoutAShotTemplateEveryChiefLogsEachLostShotAsAnError) {
+  chiefTemplate<ChiefScript>("MainEnemy", 500, false);
+  chiefTemplate<SubChiefScript>("SubChief", 500, false);
+  eng::Resources::remove("EnemyProyectile");
+  for (const char* chief : {"MainEnemy", "SubChief"}) {
+    SCOPED_TRACE(chief);
+    CreateEnemies::level = 2;
+    logs.clear();
+    eng::GameObject* o = summon(chief);
+    runFor(12);
+    EXPECT_TRUE(shots().empty());
+    const int lost = logs.count("Error al instanciar proyectil", eng::LogLevel::Error);
+    EXPECT_GE(lost, 3);
+    EXPECT_EQ(logs.countContaining("Error al instanciar proyectil"), lost) << "all at error level";
+    eng::destroy(o);
+    engine.frame(chief_test::kStep);
+  }
+}
+
 TEST_F(Boss, BurstsFiveSmallAndOneLargeHandsBackAtTwoSecondsAndGoesAtThreeAndAHalf) {
   chiefTemplate<ChiefScript>("MainEnemy", 1, false);
   CreateEnemies::level = 2;

@@ -115,24 +115,38 @@ TEST_F(Enemies, HealthAndSizeFollowTheLevelAndTheLastPointReleasesTheAxes) {
     auto explosions = named("Explosion2(Clone)");
     ASSERT_EQ(explosions.size(), 1u);
     EXPECT_EQ(explosions[0]->transform().position(), at);
-    eng::destroy(explosions[0]);
-    engine.frame(0.02);
+    eng::Ref<eng::GameObject> explosion = explosions[0];
+    engine.runFor(2.9, 0.02);
+    EXPECT_TRUE(explosion) << "the explosion plays out for 3 s";
+    engine.runFor(0.2, 0.02);
+    EXPECT_FALSE(explosion);
   }
 }
 
-TEST_F(Enemies, StartsAtTheTopWithinTheScreenWidth) {
+TEST_F(Enemies, StartsAtTheTopWithinTheScreenWidthDressedAsTheWavesModel) {
   for (int level : {0, 5}) {
     float half = level >= 5 ? 0.75f : 0.5f;
     for (int i = 0; i < 20; ++i) {
+      CreateEnemies::indexEnemy = i % 10;
       eng::GameObject* e = enemyAt(level);
       eng::Vec3 p = e->transform().position();
       EXPECT_FLOAT_EQ(p.y, 5.0f);
       EXPECT_GE(p.x, half - kScreenRight);
       EXPECT_LE(p.x, kScreenRight - half);
       EXPECT_EQ(e->getComponent<eng::SpriteRenderer>()->sprite(),
-                camera->getComponent<CreateEnemies>()->possibleEnemies[0]);
+                camera->getComponent<CreateEnemies>()->possibleEnemies[size_t(i % 10)]);
       eng::destroy(e);
     }
+  }
+}
+
+TEST_F(Enemies, WearTheModelTheSpawnerChoseForThem) {
+  const auto& models = camera->getComponent<CreateEnemies>()->possibleEnemies;
+  for (int model : {3, 9, 0}) {
+    CreateEnemies::indexEnemy = model;
+    eng::GameObject* e = enemyAt(0);
+    EXPECT_EQ(e->getComponent<eng::SpriteRenderer>()->sprite(), models[size_t(model)]) << model;
+    eng::destroy(e);
   }
 }
 

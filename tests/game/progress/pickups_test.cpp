@@ -50,12 +50,13 @@ struct Pickups : World {
 TEST_F(Pickups, SlideIntoThePlanesColumnAtTwoUnitsPerSecondWithoutOvershooting) {
   loadField();
   auto& inColumn = pickup({0, 2, 0});
-  auto& aside = pickup({1, 2, 0});
+  auto& aside = pickup({1, 2, 3});  // dropped off the battle's plane of depth
   auto& falling = pickup({-1, 2, 0}, -1);
   engine.runFor(0.25, 0.02);
   EXPECT_FLOAT_EQ(inColumn.transform().position().x, 0);
   EXPECT_NEAR(aside.transform().position().x, 0.5f, 0.021f);
   EXPECT_FLOAT_EQ(aside.transform().position().y, 2) << "the height is the body's business";
+  EXPECT_FLOAT_EQ(aside.transform().position().z, 0);
   EXPECT_LT(falling.transform().position().y, 2);
   engine.runFor(0.5, 0.02);
   EXPECT_FLOAT_EQ(aside.transform().position().x, 0);

@@ -62,6 +62,7 @@ struct GameOver : battle_test::World {
   eng::ui::Text* score = nullptr;
   eng::ui::Text* stars = nullptr;
   eng::ui::Image* trophy = nullptr;
+  eng::GameObject* unsaved = nullptr;  // the "not saved" notice, left showing by a past failure
   std::vector<eng::SpritePtr> trophies{battle_test::makeSprite(1, 1), battle_test::makeSprite(1, 1),
                                        battle_test::makeSprite(1, 1)};
   eng::SpritePtr stale = battle_test::makeSprite(1, 1);
@@ -84,18 +85,21 @@ struct GameOver : battle_test::World {
       stars = subpanel->createChild("txttotalstars").addComponent<eng::ui::Text>("-");
       trophy = subpanel->createChild("trophy").addComponent<eng::ui::Image>();
       trophy->setSprite(stale);
+      unsaved = &subpanel->createChild("saveFailed");
       merge = panel->addComponent<SetNewScore>();
       merge->txttotalscore = score;
       merge->txttotalstars = stars;
       merge->trophy_sprites = trophies;
       merge->trophy_image = trophy;
+      merge->saveFailedNotice = unsaved;
     });
   }
 
   // A fresh panel over the given save, the run's counters set as the battle left them.
   void prepare(const std::optional<Saved>& saved, int runStars, int runScore) {
     emptySaveFolder();
-    if (saved) SaveSystem::SavePlayer(saved->stars, saved->scores, 1);
+    // Saved at another level, so that the game over's own level shows in the file.
+    if (saved) SaveSystem::SavePlayer(saved->stars, saved->scores, 4);
     buildPanel();
     KeepScore::starScore = runStars;
     KeepScore::totalScore = runScore;
@@ -136,6 +140,12 @@ TEST_F(GameOver, MergesTheRunIntoTheSavedTotalAndTable) {
       {"empty run on an empty table", Saved{5, {0, 0, 0}}, 2, 0, {7, {0, 0, 0}}, -1},
       {"stars add to the total", Saved{50, {80, 60, 40}}, 4, 10, {54, {80, 60, 40}}, -1},
       {"a longer saved table is cut to three", Saved{1, {9, 8, 7, 6, 5}}, 1, 8, {2, {9, 8, 7}}, 1},
+      {"a total at the limit stays there",
+       Saved{2147483647, {9, 8, 7}},
+       1,
+       0,
+       {2147483647, {9, 8, 7}},
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +156,7 @@ TEST_F(GameOver, MergesTheRunIntoTheSavedTotalAndTable) {
     Saved file = fileNow();
     EXPECT_EQ(file.stars, c.expected.stars);
     EXPECT_EQ(file.scores, c.expected.scores);
+    EXPECT_EQ(SaveSystem::Deserialize(readRaw(savePath())).level, 1);
     EXPECT_EQ(trophyShown(), c.trophy);
     EXPECT_EQ(stars->text(), std::to_string(c.runStars)) << "the run's stars, not the new total";
     EXPECT_EQ(score->text(), std::to_string(c.runScore));
@@ -153,6 +164,7 @@ TEST_F(GameOver, MergesTheRunIntoTheSavedTotalAndTable) {
     EXPECT_EQ(log.count("Stars: " + std::to_string(c.runStars), eng::LogLevel::Info), 1);
     EXPECT_EQ(log.count("oldScores is null", eng::LogLevel::Error), c.saved ? 0 : 1);
     EXPECT_EQ(log.countContaining(kSaveFailed), 0);
+    EXPECT_FALSE(unsaved->activeSelf());
   }
 }
 
@@ -172,7 +184,9 @@ TEST_F(GameOver, EachShowingOfThePanelMergesOnce) {
   EXPECT_EQ(stars->text(), "4");
 }
 
-TEST_F(GameOver, RefusedSaveIsLeftAsItWasAndNothingIsShown) {
+// A save that cannot be read or written keeps nothing of the run: the panel still shows the run's
+// figures, and says they were not kept.
+TEST_F(GameOver, RefusedSaveIsLeftAsItWasAndThePanelSaysSo) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -194,12 +208,13 @@ TEST_F(GameOver, RefusedSaveIsLeftAsItWasAndNothingIsShown) {
     EXPECT_EQ(readRaw(savePath()), c.bytes);
     EXPECT_FALSE(log.has("File saved successfully"));
     EXPECT_EQ(trophyShown(), -1);
-    EXPECT_EQ(score->text(), "-");
-    EXPECT_EQ(stars->text(), "-");
+    EXPECT_EQ(score->text(), "100");
+    EXPECT_EQ(stars->text(), "3");
+    EXPECT_TRUE(unsaved->activeSelf());
   }
 }
 
-TEST_F(GameOver, FailedWriteIsLoggedAndLeavesTheLabels) {
+TEST_F(GameOver, FailedWriteIsLoggedAndThePanelShowsTheRunAsNotSaved) {
   const std::string old = SaveSystem::Serialize(5, std::vector<int32_t>{80, 60, 40}, 1);
   struct Case {
     const char* name;
@@ -227,9 +242,9 @@ TEST_F(GameOver, FailedWriteIsLoggedAndLeavesTheLabels) {
 
     EXPECT_TRUE(loggedOnceWithMessage(log, kSaveFailed));
     EXPECT_EQ(trophyShown(), c.trophy);
-    EXPECT_EQ(score->text(), "-");
-    EXPECT_EQ(stars->text(), "-");
-    EXPECT_FALSE(log.has("Scores: 100"));
+    EXPECT_EQ(score->text(), "100");
+    EXPECT_EQ(stars->text(), "3");
+    EXPECT_TRUE(unsaved->activeSelf());
     if (c.withSave) {
       EXPECT_EQ(readRaw(savePath()), old);
     } else {
@@ -330,6 +345,23 @@ TEST_F(BuiltPanel, ShowsTheTrophyWithItsSoundAndBlocksTheBattle) {
   }
 }
 
+TEST_F(BuiltPanel, SaysWhenTheRunWasNotSaved) {
+  for (bool folderGone : {false, true}) {
+    SCOPED_TRACE(folderGone ? "data folder gone" : "saved");
+    emptySaveFolder();
+    buildBattle();
+    if (folderGone) std::filesystem::remove_all(save_test::dataFolder());
+    KeepScore::starScore = 3;
+    KeepScore::totalScore = 12;
+    panel->setActive(true);
+    engine.frame(0.02);
+
+    EXPECT_EQ(part("saveFailed").activeInHierarchy(), folderGone);
+    EXPECT_EQ(part("txttotalscore").getComponent<eng::ui::Text>()->text(), "12");
+  }
+  emptySaveFolder();
+}
+
 TEST_F(BuiltPanel, PlayAgainStartsANewBattleAtFullSpeed) {
   buildBattle();
   panel->setActive(true);
@@ -340,6 +372,22 @@ TEST_F(BuiltPanel, PlayAgainStartsANewBattleAtFullSpeed) {
   EXPECT_EQ(builds, 2);
   EXPECT_EQ(eng::Time::timeScale(), 1);
   EXPECT_FALSE(panel->activeSelf()) << "the new battle's panel";
+}
+
+TEST_F(BuiltPanel, MenuGoesBackToTheMenuAtFullSpeed) {
+  buildBattle();
+  engine.registerScene(0, "menu", [](eng::Scene& s) { s.createObject("menu"); });
+  panel->setActive(true);
+  engine.frame(0.02);
+  stopAll();
+  eng::Time::setTimeScale(0);
+  part("btnMenu").getComponent<eng::ui::Button>()->click();
+  EXPECT_EQ(playing(), std::vector<int>{7}) << "the click";
+  engine.frame(0.02);
+
+  EXPECT_EQ(engine.scene().index(), 0);
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(builds, 1);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // The reader takes untrusted bytes. It never reads past the end of them, and every count it
 // meets is checked against the bytes left before anything is allocated, so what it allocates is
 // bounded by the size of the input. Anything it does not understand is a ReadError, never a
-// guess: another record type, another member type, a cut at any byte, bytes after the end.
+// guess: another record type, another member type, a cut at any byte. Bytes after the message
+// end are left unread, as the .NET reader leaves them.
 #include <cstdint>
 #include <map>
 #include <span>
@@ -95,7 +96,7 @@ struct Graph {
   const std::vector<int32_t>* array(const Value& value) const;
 };
 
-// Reads exactly one stream, header to message end, with nothing after it. Throws ReadError.
+// Reads one stream, header to message end; anything after the end is ignored. Throws ReadError.
 Graph read(std::string_view bytes);
 
 }  // namespace eng::nrbf

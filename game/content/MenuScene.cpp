@@ -1,0 +1,273 @@
+// The menu: the title, Play with its loading panel, the battle-background chooser, the high scores,
+// the star total and the sound switches. Places for the shop's and the services' buttons are kept
+// free in the layout as empty named widgets ("btnShop", "btnPlanes", "btnChest", "btnShareApp",
+// "btnPrivacy"); whoever builds those buttons fills the slot.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "eng/animation.h"
+#include "eng/audio.h"
+#include "eng/render.h"
+#include "eng/ui.h"
+#include "game/audio/ButtonClick.h"
+#include "game/audio/ButtonSounds.h"
+#include "game/audio/GameSound.h"
+#include "game/content/GameResources.h"
+#include "game/content/Scenes.h"
+#include "game/content/UiBuilder.h"
+#include "game/progress/LoadScores.h"
+#include "game/progress/StarNumberUpdater.h"
+#include "game/progress/StarNumberUpdater2.h"
+#include "game/scenes/AppearPanelPro.h"
+#include "game/scenes/BackgroundButton.h"
+#include "game/scenes/ClosePanel.h"
+#include "game/scenes/PlayScript.h"
+#include "game/scenes/ProgressGuideClass.h"
+#include "game/scenes/SceneBackground.h"
+
+namespace content {
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+
+// The menu catalogue's sources, in the order the catalogue addresses them.
+constexpr struct {
+  const char* clip;
+  bool loop;
+  float volume;
+} kMenuSources[] = {
+    {"music_menu", true, 0.5f},
+    {"sfx_click", false, 0.7f},
+    {"sfx_star", false, 0.8f},
+};
+
+constexpr int kBackgrounds = 5;
+constexpr Color kDim{0.02f, 0.03f, 0.08f, 0.72f};
+
+void makeCamera(eng::Scene& scene) {
+  auto& cam = scene.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setLocalPosition({0, 0, -10});
+  auto* camera = cam.addComponent<eng::Camera>();
+  camera->setOrthographicSize(5);
+  camera->setBackgroundColor(eng::Color::rgb8(0x0b1830));
+  for (const auto& s : kMenuSources) {
+    auto* src = cam.addComponent<eng::AudioSource>();
+    src->clip = clip(s.clip);
+    src->loop = s.loop;
+    src->volume = s.volume;
+    src->playOnAwake = false;
+  }
+  cam.addComponent<GameSound>()->sceneNumber = kMenuScene;
+}
+
+// An empty, named place in the layout for a button that another part of the game builds.
+void slot(eng::GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
+  ui::widget(parent, name, anchor, position, size);
+}
+
+// A square button showing only a picture.
+eng::ui::Button& iconButton(eng::GameObject& parent, const char* name, const char* icon,
+                            Vec2 anchor, Vec2 position, float size) {
+  auto& o = ui::widget(parent, name, anchor, position, {size, size});
+  ui::image(o, sprite(icon)).preserveAspect = true;
+  return *o.addComponent<eng::ui::Button>();
+}
+
+// A full-screen panel, hidden, that takes every press so nothing under it can be touched.
+eng::GameObject& coveringPanel(eng::GameObject& canvas, const char* name, Color color) {
+  auto& panel = canvas.createChild(name);
+  panel.setActive(false);
+  panel.addComponent<eng::ui::RectTransform>()->stretch();
+  ui::image(panel, nullptr, color);
+  return panel;
+}
+
+void makeTitle(eng::GameObject& canvas) {
+  auto& logo = ui::widget(canvas, "imgLogo", {0.5f, 1}, {0, -200}, {1000, 420});
+  auto& image = ui::image(logo, sprite("logo"));
+  image.preserveAspect = true;
+  image.raycastTarget = false;
+}
+
+void makeStarTotal(eng::GameObject& canvas) {
+  auto& icon = ui::widget(canvas, "imgStarTotal", {1, 1}, {-250, -46}, {100, 100});
+  ui::image(icon, sprite("starIcon")).raycastTarget = false;
+  auto& label = ui::widget(canvas, "txtStarTotal", {1, 1}, {-44, -36}, {190, 120});
+  // The shop reads the star total as a number, so it starts as one.
+  ui::text(label, "0", 80, eng::ui::TextAnchor::Right).raycastTarget = false;
+  label.addComponent<StarNumberUpdater>();
+}
+
+// Five previews of the battle backgrounds; the chosen one wears a glowing frame.
+void makeBackgroundChooser(eng::GameObject& canvas) {
+  auto& caption = ui::widget(canvas, "txtBackground", {0.5f, 0.5f}, {0, -110}, {900, 90});
+  ui::text(caption, "Battlefield", 60).raycastTarget = false;
+
+  auto marks = std::make_shared<std::array<eng::Ref<eng::GameObject>, kBackgrounds>>();
+  auto showChoice = [marks] {
+    for (int i = 0; i < kBackgrounds; ++i)
+      if (auto* m = (*marks)[size_t(i)].get()) m->setActive(i == SceneBackground::backgroundIndex);
+  };
+  const Vec2 size{170, 302};
+  for (int i = 0; i < kBackgrounds; ++i) {
+    auto& o = ui::widget(canvas, "btnBackground" + std::to_string(i + 1), {0.5f, 0.5f},
+                         {-400.0f + 200.0f * float(i), -320}, size);
+    ui::image(o, sprite("bg" + std::to_string(i + 1)));
+    o.addComponent<BackgroundButton>()->SceneIndex = i;
+    auto& mark = ui::widget(o, "chosen", {0.5f, 0.5f}, {0, 0}, size + Vec2{36, 40});
+    ui::image(mark, sprite("chosenFrame")).raycastTarget = false;
+    (*marks)[size_t(i)] = &mark;
+    eng::Ref<eng::GameObject> self = &o;
+    o.addComponent<eng::ui::Button>()->onClick([self, showChoice] {
+      self->sendMessage("SetScene");
+      showChoice();
+    });
+  }
+  showChoice();
+}
+
+// The high-score panel: opened from the trophy button, it reloads the save each time the scene
+// starts it.
+void makeScores(eng::GameObject& canvas) {
+  auto& panel = coveringPanel(canvas, "panelScores", kDim);
+  auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1100});
+  ui::image(box, sprite("panelFrame"));
+  auto& heading = ui::widget(box, "title", {0.5f, 1}, {0, -110}, {780, 150});
+  ui::text(heading, "HIGH SCORES", 90).raycastTarget = false;
+
+  const char* rows[] = {"txtPrimer", "txtSegundo", "txtTercer"};
+  for (int place = 0; place < 3; ++place) {
+    const float y = 230.0f - 170.0f * float(place);
+    auto& cup = ui::widget(box, std::string("imgPlace") + std::to_string(place + 1), {0.5f, 0.5f},
+                           {-220, y}, {140, 140});
+    auto& cupImage = ui::image(cup, sprite("trophy" + std::to_string(place)));
+    cupImage.preserveAspect = true;
+    cupImage.raycastTarget = false;
+    auto& value = ui::widget(box, rows[place], {0.5f, 0.5f}, {90, y}, {420, 130});
+    ui::text(value, "0", 96, eng::ui::TextAnchor::Right).raycastTarget = false;
+  }
+  auto& starIcon = ui::widget(box, "imgStars", {0.5f, 0.5f}, {-220, -290}, {110, 110});
+  ui::image(starIcon, sprite("starIcon")).raycastTarget = false;
+  auto& stars = ui::widget(box, "txtStars", {0.5f, 0.5f}, {90, -290}, {420, 130});
+  ui::text(stars, "0", 96, eng::ui::TextAnchor::Right).raycastTarget = false;
+  // Follows a chest reward or a purchase while the panel is open.
+  stars.addComponent<StarNumberUpdater2>();
+  panel.addComponent<LoadScores>();
+
+  auto& close = ui::button(box, "btnCloseScores", "Close", {0.5f, 0}, {0, 90}, {480, 160});
+  close.gameObject().addComponent<ClosePanel>()->panel = &panel;
+  close.onClickSend(&close.gameObject(), "determinarEstado");
+
+  auto& open = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {110, -100}, 150);
+  open.gameObject().addComponent<AppearPanelPro>()->panel = &panel;
+  open.onClickSend(&open.gameObject(), "determinarEstado");
+}
+
+// Music and sound-effect switches. Each clicks after switching, so turning effects on is heard
+// and turning them off is not.
+void makeSoundToggles(eng::GameObject& canvas) {
+  struct Toggle {
+    const char* name;
+    const char* icon;
+    const char* method;
+    float x;
+  };
+  for (Toggle t : {Toggle{"btnMusic", "musicOn", "decideplayMusic", 110},
+                   Toggle{"btnSound", "soundOn", "decidePlaySound", 290}}) {
+    auto& b = iconButton(canvas, t.name, t.icon, {0, 0}, {t.x, 110}, 150);
+    b.gameObject().addComponent<ButtonSounds>();
+    b.gameObject().addComponent<ButtonClick>();
+    b.onClickSend(&b.gameObject(), t.method);
+    b.onClickSend(&b.gameObject(), "playButtonSound");
+  }
+}
+
+std::shared_ptr<eng::AnimationClip> guideClip() {
+  auto c = std::make_shared<eng::AnimationClip>("guideBob", 1.6f, true);
+  auto& t = c->track();
+  t.localScale = {{0, {1, 1, 1}}, {0.8f, {1.07f, 1.07f, 1}}, {1.6f, {1, 1, 1}}};
+  t.localPosition = {{0, {0, 0, 0}}, {0.8f, {0, 18, 0}}, {1.6f, {0, 0, 0}}};
+  return c;
+}
+
+// The loading panel over the whole menu, so a second tap on Play lands on the panel. The guide
+// bobs until the load is well under way.
+void makeLoadingPanel(eng::GameObject& canvas, PlayScript& play) {
+  auto& panel = coveringPanel(canvas, "panelProgress", Color(0.02f, 0.03f, 0.08f, 0.94f));
+
+  auto& heading = ui::widget(panel, "txtGoalTitle", {0.5f, 0.5f}, {0, 560}, {900, 110});
+  ui::text(heading, "Your next goal", 70).raycastTarget = false;
+
+  auto& guide = ui::widget(panel, "imgGuide", {0.5f, 0.5f}, {0, 220}, {460, 460});
+  ui::image(guide, sprite("guide0")).raycastTarget = false;
+  auto* goals = guide.addComponent<ProgressGuideClass>();
+  for (int i = 0; i < int(goals->guideImage.size()); ++i)
+    goals->guideImage[size_t(i)] = sprite("guide" + std::to_string(i));
+  auto* bob = guide.addComponent<eng::Animator>();
+  bob->addState("guideBob", guideClip());
+
+  auto& caption = ui::widget(panel, "txtGuide", {0.5f, 0.5f}, {0, -90}, {1000, 120});
+  ui::text(caption, "", 60).raycastTarget = false;
+
+  auto& bar = ui::widget(panel, "sliderBar", {0.5f, 0.5f}, {0, -330}, {820, 64});
+  auto* progress = bar.addComponent<eng::ui::ProgressBar>();
+  progress->fillColor = Color::rgb8(0xffc23c);
+  bar.setActive(false);
+
+  auto& label = ui::widget(panel, "txtLoading", {0.5f, 0.5f}, {0, -450}, {700, 110});
+  auto& text = ui::text(label, "", 72);
+  text.raycastTarget = false;
+
+  play.panelProgress = &panel;
+  play.sliderBar = progress;
+  play.loadingText = &text;
+}
+
+PlayScript& makePlay(eng::GameObject& canvas) {
+  auto& play = ui::button(canvas, "btnPlay", "PLAY", {0.5f, 0.5f}, {0, 180}, {620, 230});
+  auto& o = play.gameObject();
+  // The loading panel's own jingle, outside the catalogue.
+  auto* jingle = o.addComponent<eng::AudioSource>();
+  jingle->clip = clip("sfx_loading");
+  jingle->playOnAwake = false;
+  jingle->volume = 0.8f;
+  play.onClickSend(&o, "goToMainGame");
+  return *o.addComponent<PlayScript>();
+}
+
+}  // namespace
+
+void buildMenuScene(eng::Scene& scene) {
+  loadMenuResources();
+  makeCamera(scene);
+
+  auto& canvas = scene.createObject("Canvas");
+  canvas.addComponent<eng::ui::Canvas>();
+  canvas.addComponent<eng::ui::RectTransform>()->stretch();
+  auto& backdrop = ui::widget(canvas, "imgBackdrop", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  backdrop.getComponent<eng::ui::RectTransform>()->stretch();
+  ui::image(backdrop, sprite("menuBackground")).raycastTarget = false;
+
+  makeTitle(canvas);
+  makeStarTotal(canvas);
+  makeBackgroundChooser(canvas);
+
+  // The shop, the plane chooser and the reward chest.
+  slot(canvas, "btnShop", {0.5f, 0.5f}, {-330, -640}, {280, 200});
+  slot(canvas, "btnPlanes", {0.5f, 0.5f}, {0, -640}, {280, 200});
+  slot(canvas, "btnChest", {0.5f, 0.5f}, {330, -640}, {280, 200});
+  // Sharing the game and the privacy page.
+  slot(canvas, "btnShareApp", {1, 0}, {-290, 110}, {150, 150});
+  slot(canvas, "btnPrivacy", {1, 0}, {-110, 110}, {150, 150});
+
+  makeSoundToggles(canvas);
+  PlayScript& play = makePlay(canvas);
+  makeScores(canvas);
+  // Last, so it covers everything above.
+  makeLoadingPanel(canvas, play);
+}
+
+}  // namespace content

@@ -1,0 +1,38 @@
+#include "game/progress/StarNumberUpdater.h"
+
+#include <exception>
+#include <string>
+
+#include "eng/log.h"
+#include "game/progress/SaveSystem.h"
+
+namespace stars_label {
+void applyQuantity(const eng::Ref<eng::ui::Text>& label) {
+  try {
+    std::optional<PlayerData> record = SaveSystem::LoadPlayer();
+    if (!label) return;
+    if (!record) {
+      eng::log("Could not load stars");
+      return;
+    }
+    label->setText(std::to_string(record->stars));
+  } catch (const std::exception&) {
+    eng::log("Could not load stars");
+  }
+}
+}  // namespace stars_label
+
+void StarNumberUpdater::start() {
+  txtStars = gameObject().getComponent<eng::ui::Text>();
+  ApplyQuantity();
+}
+
+void StarNumberUpdater::fixedUpdate() {
+  if (!SaveSystem::StarQuantityUpdated) return;
+  ApplyQuantity();
+  SaveSystem::StarQuantityUpdated = false;
+}
+
+void StarNumberUpdater::ApplyQuantity() {
+  stars_label::applyQuantity(txtStars);
+}

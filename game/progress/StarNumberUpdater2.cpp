@@ -1,0 +1,19 @@
+#include "game/progress/StarNumberUpdater2.h"
+
+#include "game/progress/SaveSystem.h"
+#include "game/progress/StarNumberUpdater.h"
+
+void StarNumberUpdater2::start() {
+  txtStars = gameObject().getComponent<eng::ui::Text>();
+  ApplyQuantity();
+}
+
+void StarNumberUpdater2::fixedUpdate() {
+  if (!SaveSystem::StarQuantityUpdated2) return;
+  ApplyQuantity();
+  SaveSystem::StarQuantityUpdated2 = false;
+}
+
+void StarNumberUpdater2::ApplyQuantity() {
+  stars_label::applyQuantity(txtStars);
+}

@@ -1,0 +1,164 @@
+// The battle scene as the game builds it: the pause button and panel, the exit panel that the back
+// key opens over anything, the pause for a player who leaves, and the background's picture.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "eng/animation.h"
+#include "eng/engine.h"
+#include "eng/input.h"
+#include "eng/log.h"
+#include "eng/physics.h"
+#include "eng/render.h"
+#include "eng/time.h"
+#include "eng/ui.h"
+#include "game/battle_world.h"
+#include "game/content/GameResources.h"
+#include "game/content/Panels.h"
+#include "game/content/Scenes.h"
+#include "game/scenes/SceneBackground.h"
+
+namespace {
+
+// The battle catalogue's source for BUTTON_CLICK.
+constexpr int kClickSource = 7;
+
+struct BattlePanels : ::testing::Test {
+  eng::Engine engine;
+  eng::LogCapture logs;
+  eng::ui::UISystem ui;
+
+  BattlePanels() {
+    eng::setLogToStderr(false);
+    eng::Screen::setSize(540, 960);
+    eng::installPhysics(engine, false);
+    engine.addSystem(std::make_shared<eng::ui::UISystem>());
+    engine.addSystem(std::make_shared<eng::AnimationSystem>());
+    battle_test::resetSharedState();
+    eng::Input::reset();
+    content::loadResources();
+    engine.registerScene(content::kMenuScene, "menu",
+                         [](eng::Scene& s) { s.createObject("menu"); });
+    engine.registerScene(content::kBattleScene, "battle", content::buildBattleScene);
+    engine.loadSceneNow(content::kBattleScene);
+    engine.frame(0.02);
+    silence();
+  }
+  ~BattlePanels() override {
+    eng::Input::reset();
+    SceneBackground::backgroundIndex = 0;
+  }
+
+  eng::GameObject* shown(const char* name) { return engine.scene().find(name); }
+  eng::GameObject& part(const char* name) {
+    eng::GameObject* o = shown(name);
+    if (!o) throw std::runtime_error(std::string(name) + " is not shown");
+    return *o;
+  }
+  // Taps a button that is on the screen, as a finger would.
+  void tap(const char* name) {
+    part(name).getComponent<eng::ui::Button>()->click();
+    engine.frame(0.02);
+  }
+  void pressBack() {
+    eng::Input::setKey(eng::Key::Back, true);
+    engine.frame(0.02);
+    eng::Input::setKey(eng::Key::Back, false);
+    engine.frame(0.02);
+  }
+  eng::AudioSource* click() {
+    auto* cam = engine.scene().findWithTag("MainCamera");
+    return cam->getComponents<eng::AudioSource>().at(kClickSource);
+  }
+  void silence() {
+    for (auto* s : engine.scene().findWithTag("MainCamera")->getComponents<eng::AudioSource>())
+      s->stop();
+  }
+  // Whether a press in the middle of the screen lands on the panel (or a part of it).
+  bool pressLandsOn(eng::GameObject* panel) {
+    for (eng::GameObject* o = ui.hitTest(engine.scene(), {270, 480}); o; o = o->parent())
+      if (o == panel) return true;
+    return false;
+  }
+};
+
+TEST_F(BattlePanels, PauseHoldsTheBattleUntilResumeOrTheMenu) {
+  tap("btnPause");
+  EXPECT_TRUE(shown(content::kPausePanel));
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_TRUE(click()->isPlaying());
+  EXPECT_TRUE(pressLandsOn(shown(content::kPausePanel))) << "the battle under it takes none";
+  const float y = part("Background").transform().position().y;
+  engine.run(50, 0.02);
+  EXPECT_EQ(part("Background").transform().position().y, y);
+
+  tap("btnResume");
+  EXPECT_FALSE(shown(content::kPausePanel));
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+
+  tap("btnPause");
+  tap("btnQuit");
+  EXPECT_EQ(engine.scene().index(), content::kMenuScene);
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(logs.countContaining("rror"), 0);
+}
+
+TEST_F(BattlePanels, TheBackKeyOpensTheExitPanelOverThePausePanel) {
+  tap("btnPause");
+  for (int press = 0; press < 3; ++press) pressBack();
+  EXPECT_TRUE(shown(content::kExitPanel));
+  EXPECT_TRUE(pressLandsOn(shown(content::kExitPanel))) << "on top of the pause panel";
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+
+  // Resuming from it resumes the game: no pause panel is left over the running battle.
+  tap("btnResumeExit");
+  EXPECT_FALSE(shown(content::kExitPanel));
+  EXPECT_FALSE(shown(content::kPausePanel));
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+
+  pressBack();
+  tap("btnExit");
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_EQ(logs.countContaining("rror"), 0);
+}
+
+TEST_F(BattlePanels, LeavingTheGameOpensThePausePanelOnlyWhenTheBattleRuns) {
+  EXPECT_TRUE(content::pauseForAbsence(engine.scene()));
+  EXPECT_TRUE(shown(content::kPausePanel));
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_FALSE(click()->isPlaying()) << "nobody tapped anything";
+
+  // Already paused by the exit panel: it stays the only panel.
+  tap("btnResume");
+  pressBack();
+  EXPECT_TRUE(content::pauseForAbsence(engine.scene()));
+  EXPECT_FALSE(shown(content::kPausePanel));
+  EXPECT_TRUE(shown(content::kExitPanel));
+  tap("btnResumeExit");
+
+  // The run is over: the score panel stays in front.
+  part("Canvas").findDescendant("panelScore")->setActive(true);
+  engine.frame(0.02);
+  EXPECT_TRUE(content::pauseForAbsence(engine.scene()));
+  EXPECT_FALSE(shown(content::kPausePanel));
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+
+  // The menu has no pause button.
+  engine.loadScene(content::kMenuScene);
+  engine.frame(0.02);
+  EXPECT_FALSE(content::pauseForAbsence(engine.scene()));
+}
+
+TEST_F(BattlePanels, TheBackgroundShowsThePictureChosenInTheMenu) {
+  SceneBackground::backgroundIndex = 3;
+  engine.loadScene(content::kBattleScene);
+  engine.run(2, 0.02);
+  eng::GameObject& bg = part("Background");
+  EXPECT_EQ(bg.getComponent<eng::SpriteRenderer>()->sprite(), content::sprite("bg4"));
+  EXPECT_EQ(part("backgroundChild").getComponent<eng::SpriteRenderer>()->sprite(),
+            content::sprite("bg4"));
+  EXPECT_EQ(logs.count("Fondo nulo"), 0);
+}
+
+}  // namespace
