@@ -63,7 +63,7 @@ constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo]\n"
+      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
       "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
       "                [--scene 0|1] [--verbose]\n"
       "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
@@ -389,6 +389,11 @@ int runWindow(const Args& a) {
   o.seed = a.seed;
   o.windowWidth = a.width;
   o.windowHeight = a.height;
+  // The pilot plays in a window too, for measuring a busy battle on a real display.
+  if (a.autoplay)
+    o.afterSceneBuilt = [](eng::Scene& s) {
+      s.createObject("Autopilot").addComponent<content::Autopilot>();
+    };
   if (!WindowCheck::displayFound()) return 1;
   WindowCheck window;
   GameApp game(o);
