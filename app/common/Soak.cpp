@@ -37,9 +37,11 @@ constexpr double kStep = 1.0 / 60.0;
 size_t heapBytes() {
 #ifdef VANTOREL_ASAN
   return __sanitizer_get_current_allocated_bytes();
-#else
+#elif defined(__GLIBC__)
   struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;
+#else
+  return 0;  // no such count in the browser's C library
 #endif
 }
 
