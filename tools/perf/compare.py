@@ -8,7 +8,6 @@ the machine falls on both. Called by scripts/perf-compare, which builds what it 
 """
 import argparse
 import ctypes
-import gzip
 import os
 import re
 import shutil
@@ -155,37 +154,6 @@ def spread(values):
     return f"{statistics.median(values):.2f} ({min(values):.2f}–{max(values):.2f})"
 
 
-def node_brotli_size(raw):
-    script = ("const z=require('zlib');const c=[];process.stdin.on('data',d=>c.push(d));"
-              "process.stdin.on('end',()=>{const b=z.brotliCompressSync(Buffer.concat(c),"
-              "{params:{[z.constants.BROTLI_PARAM_QUALITY]:11}});console.log(b.length)})")
-    out = subprocess.run(["node", "-e", script], input=raw, capture_output=True, check=True)
-    return int(out.stdout)
-
-
-def site_download(site):
-    """Bytes a first visit fetches: everything the service worker precaches, brotli'd and gzipped."""
-    try:
-        import brotli
-        compress_br = lambda raw: len(brotli.compress(raw, quality=11))
-    except ImportError:
-        compress_br = node_brotli_size if shutil.which("node") else None
-    sw = os.path.join(site, "sw.js")
-    if not os.path.exists(sw):
-        return None
-    text = open(sw).read()
-    names = re.findall(r"'\./([^']*)'", text.split("const FILES", 1)[1].split(";", 1)[0])
-    rows = []
-    for name in names:
-        path = os.path.join(site, name or "index.html")
-        if not os.path.isfile(path):
-            continue
-        raw = open(path, "rb").read()
-        br = compress_br(raw) if compress_br else None
-        rows.append((name or "./ (index.html)", len(raw), len(gzip.compress(raw, 9)), br))
-    return rows
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=5)
@@ -252,15 +220,15 @@ def main():
           f"{spread([r['fps'] for r in theirs])} | | |")
 
     if args.site:
-        rows = site_download(args.site)
-        if rows:
-            total_br = sum(r[3] or 0 for r in rows)
-            print()
-            print("| file (first visit) | bytes | gzip -9 | brotli -q 11 |")
-            print("|---|---|---|---|")
-            for name, raw, gz, br in rows:
-                print(f"| {name} | {raw} | {gz} | {br if br is not None else '?'} |")
-            print(f"| total | {sum(r[1] for r in rows)} | {sum(r[2] for r in rows)} | {total_br} |")
+        # The bytes a first visit fetches, as the README's table counts them.
+        out = subprocess.run(["node", os.path.join(os.path.dirname(__file__), "..", "web",
+                                                   "site-sizes.js"), args.site],
+                             capture_output=True, text=True)
+        print()
+        print(out.stdout.strip() or out.stderr.strip())
+        m = re.search(r"first visit (\d+) bytes with brotli", out.stdout)
+        if m:
+            total_br = int(m.group(1))
             verdict = "met" if total_br <= 500 * 1000 else "not met"
             print(f"\nbrowser: first visit's download, brotli: {total_br / 1000:.0f} KB "
                   f"(goal ≤ 500 KB, {verdict})")

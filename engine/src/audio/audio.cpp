@@ -84,6 +84,8 @@ class SdlBackend final : public Audio::Backend {
           std::lock_guard l(mutex_);
           failure_ = "No audio device, the game runs without sound: " + error;
         }
+        // SDL keeps per-thread state (its error text) that only its own threads free on exit.
+        SDL_TLSCleanup();
       });
       return;
     } catch (const std::system_error&) {
