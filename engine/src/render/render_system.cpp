@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -144,14 +145,36 @@ void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const Camera
               p.centre, SDL_RendererFlip(p.flip), s.color());
 }
 
-// An opaque, upright sprite drawn as it is over the whole view hides everything drawn before it,
-// the camera's background included.
-bool hidesView(const SpriteRenderer& s, const CameraMapping& map, float viewW, float viewH) {
+// Opaque, upright sprites drawn as they are hide whatever was drawn before them where they lie. The
+// ones that span the view's width (a background, or the tiles of a scrolling one) are the ones
+// worth looking for: their rows on screen, or nothing.
+std::optional<std::pair<float, float>> opaqueRows(const SpriteRenderer& s, const CameraMapping& map,
+                                                  float viewW) {
   if (!s.sprite()->opaque() || s.color().a < 1 || s.material()->kind() != MaterialKind::Normal ||
       s.transform().rotation() != 0)
-    return false;
+    return std::nullopt;
   SDL_FRect d = place(s, map).dst;
-  return d.x <= 0 && d.y <= 0 && d.x + d.w >= viewW && d.y + d.h >= viewH;
+  if (d.x > 0 || d.x + d.w < viewW) return std::nullopt;
+  return std::pair{d.y, d.y + d.h};
+}
+
+// The first item that must be drawn: the earliest of the last opaque sprites that together hide
+// the whole view (everything before it is covered), or 0 when nothing hides it all.
+size_t firstVisible(const std::vector<DrawItem>& items, const CameraMapping& map, float viewW,
+                    float viewH) {
+  std::vector<std::pair<float, float>> rows;
+  for (size_t i = items.size(); i-- > 0;) {
+    if (items[i].kind != 1) continue;
+    auto r = opaqueRows(*static_cast<SpriteRenderer*>(items[i].component), map, viewW);
+    if (!r) continue;
+    rows.push_back(*r);
+    std::sort(rows.begin(), rows.end());
+    float covered = 0;  // rows 0..covered are hidden
+    for (const auto& [top, bottom] : rows)
+      if (top <= covered) covered = std::max(covered, bottom);
+    if (covered >= viewH && rows.front().first <= 0) return i;
+  }
+  return items.size() + 1;
 }
 
 // World-space box around a sprite as drawn.
@@ -347,20 +370,14 @@ void RenderSystem::draw(Scene& scene) {
     float halfH = float(vp.h) * 0.5f, halfW = float(vp.w) * 0.5f;
     CameraMapping map{cp.x, cp.y, ppu, halfW, halfH};
     float viewHalfW = halfW / ppu, viewHalfH = halfH / ppu;
-    // On a software rasteriser every full-view pass costs a whole frame's fill: start at the last
-    // thing that hides the view, and clear only when nothing does.
-    size_t first = items.size();
-    while (first > 0) {
-      const DrawItem& it = items[first - 1];
-      if (it.kind == 1 &&
-          hidesView(*static_cast<SpriteRenderer*>(it.component), map, float(vp.w), float(vp.h)))
-        break;
-      --first;
+    // On a software rasteriser every full-view pass costs a whole frame's fill: start at what
+    // hides the view, and clear only when nothing does.
+    size_t first = firstVisible(items, map, float(vp.w), float(vp.h));
+    if (first > items.size()) {
+      first = 0;
+      if (cam->clearsBackground())
+        canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
     }
-    if (first > 0)
-      --first;
-    else if (cam->clearsBackground())
-      canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
     for (size_t i = first; i < items.size(); ++i) {
       const DrawItem& it = items[i];
       if (it.kind == 0) {

@@ -219,7 +219,11 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
       // 20-pixel bars above and below: the picture repeats up and down.
       {"tall", 90, 200, false, {{{10, 19}, {10, 159}}, {{10, 0}, {10, 140}}, {{70, 180}, {70, 0}}}},
       // A picture that does not tile is mirrored at its top and bottom edges instead.
-      {"tall, mirrored", 90, 200, true, {{{10, 19}, {10, 0}}, {{10, 0}, {10, 19}}, {{70, 180}, {70, 159}}}},
+      {"tall, mirrored",
+       90,
+       200,
+       true,
+       {{{10, 19}, {10, 0}}, {{10, 0}, {10, 19}}, {{70, 180}, {70, 159}}}},
       // 55-pixel bars left and right: the picture is mirrored at each side.
       {"wide",
        200,
@@ -298,6 +302,32 @@ TEST_F(Offscreen, WholeViewBackdropHidesOnlyWhatItReallyCovers) {
     EXPECT_TRUE(near(px.at(45, 80), c.atCentre, 3)) << str(px.at(45, 80));
     EXPECT_TRUE(near(px.at(45, 32), {0, 0, 255, 255})) << "what is over it still drawn";
     EXPECT_EQ(render->lastFrameStats().sprites, c.spritesDrawn);
+  }
+}
+
+// A scrolling background is two tiles: together they hide the view, unless they leave a gap.
+TEST_F(Offscreen, TilesThatTogetherHideTheViewHideWhatIsUnderThem) {
+  const Rgba8 kGrass{10, 200, 60, 255};
+  auto tile = eng::Sprite::create(eng::PixelBuffer(90, 80, kGrass), 16);  // half the view's height
+  start(90, 160);
+  for (float gapPixels : {0.0f, 4.0f}) {
+    SCOPED_TRACE(gapPixels);
+    content = [&](eng::Scene& s) {
+      spriteAt(s, "under", {0, 0, 0}, solidSprite({255, 0, 0, 255}))->setSortingOrder(-200);
+      for (float y : {2.5f + gapPixels / 32, -2.5f - gapPixels / 32})
+        spriteAt(s, "tile", {0, y, 0}, tile)->setSortingOrder(-100);
+    };
+    engine.loadSceneNow(0);
+    engine.run(1);
+    eng::PixelBuffer px = render->readPixels();
+    EXPECT_TRUE(near(px.at(45, 40), kGrass)) << str(px.at(45, 40));
+    if (gapPixels == 0) {
+      EXPECT_EQ(render->lastFrameStats().sprites, 2) << "drew what the tiles hide";
+    } else {
+      EXPECT_TRUE(near(px.at(5, 80), kSkyPx)) << str(px.at(5, 80));
+      EXPECT_TRUE(near(px.at(45, 80), {255, 0, 0, 255})) << str(px.at(45, 80));
+      EXPECT_EQ(render->lastFrameStats().sprites, 3);
+    }
   }
 }
 
