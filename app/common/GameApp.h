@@ -50,6 +50,9 @@ class GameApp {
 
   // The saved record as one-line JSON ({"stars":…,"scores":[…]}), or "null" when there is none.
   std::string debugSavedRecord() const;
+  // Where the active widget of that name is, as fractions of the game view from its top-left
+  // corner ({"x":…,"y":…,"w":…,"h":…}), or "null"; lets browser tests touch what is drawn.
+  std::string debugWidget(const std::string& name) const;
   // Ends the battle's run as a last hit would (the real game-over path); false outside a battle.
   bool debugEndRun();
 

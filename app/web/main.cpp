@@ -91,6 +91,12 @@ EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_saved() {
   return debugText.c_str();
 }
 
+// Where a widget is drawn (see GameApp::debugWidget); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_widget(const char* name) {
+  debugText = game ? game->debugWidget(name) : std::string("null");
+  return debugText.c_str();
+}
+
 // Ends the current run through the game's own game-over path (for the save test).
 EMSCRIPTEN_KEEPALIVE int vantorel_debug_end_run() {
   return game && game->debugEndRun() ? 1 : 0;
