@@ -35,6 +35,8 @@ class Sprite final : public Asset {
   float height() const { return float(pixels_.height()) / pixelsPerUnit_; }  // world units
   // A number no other sprite of this run has, for caches keyed by sprite.
   uint64_t id() const { return id_; }
+  // Every pixel fully opaque: the renderer may draw it without blending, and skip what it covers.
+  bool opaque() const { return opaque_; }
 
   Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot);
 
@@ -43,6 +45,7 @@ class Sprite final : public Asset {
   float pixelsPerUnit_;
   Vec2 pivot_;
   uint64_t id_;
+  bool opaque_ = false;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

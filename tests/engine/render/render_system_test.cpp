@@ -256,6 +256,51 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
   }
 }
 
+// A backdrop over the whole view lets the renderer skip what lies under it, but only when nothing
+// under it can show: a clear pixel, a gap at an edge or a see-through tint must still show it.
+TEST_F(Offscreen, WholeViewBackdropHidesOnlyWhatItReallyCovers) {
+  const Rgba8 kGrass{10, 200, 60, 255};
+  const Rgba8 kRed{255, 0, 0, 255};
+  struct Case {
+    const char* name;
+    bool clearCorners;
+    float shiftPixels;
+    float alpha;
+    Rgba8 atCorner, atCentre;
+    int spritesDrawn;
+  };
+  const Rgba8 halfRedGrass{133, 100, 30, 255};
+  const Case cases[] = {
+      {"opaque, covering", false, 0, 1, kGrass, kGrass, 2},
+      {"clear corner pixels", true, 0, 1, kSkyPx, kGrass, 3},
+      {"two pixels short on the left", false, 2, 1, kSkyPx, kGrass, 3},
+      {"half see-through", false, 0, 0.5f, {21, 132, 110, 255}, halfRedGrass, 3},
+  };
+  start(90, 160);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::PixelBuffer pic(90, 160, kGrass);
+    if (c.clearCorners)
+      for (int x : {0, 1, 88, 89})
+        for (int y : {0, 1, 158, 159}) pic.at(x, y) = {};
+    auto backdrop = eng::Sprite::create(std::move(pic), 16);
+    content = [&](eng::Scene& s) {
+      spriteAt(s, "under", {0, 0, 0}, solidSprite(kRed))->setSortingOrder(-200);
+      auto* b = spriteAt(s, "backdrop", {c.shiftPixels / 16, 0, 0}, backdrop);
+      b->setSortingOrder(-100);
+      b->setColor({1, 1, 1, c.alpha});
+      spriteAt(s, "over", {0, 3, 0}, solidSprite({0, 0, 255, 255}));
+    };
+    engine.loadSceneNow(0);
+    engine.run(1);
+    eng::PixelBuffer px = render->readPixels();
+    EXPECT_TRUE(near(px.at(0, 0), c.atCorner, 3)) << str(px.at(0, 0));
+    EXPECT_TRUE(near(px.at(45, 80), c.atCentre, 3)) << str(px.at(45, 80));
+    EXPECT_TRUE(near(px.at(45, 32), {0, 0, 255, 255})) << "what is over it still drawn";
+    EXPECT_EQ(render->lastFrameStats().sprites, c.spritesDrawn);
+  }
+}
+
 TEST_F(Offscreen, RotatedAndFlippedSpritesLandWhereTheirCornersAre) {
   // A 2 x 1 unit sprite, red on its right half; turned a quarter, the red half points up.
   eng::PixelBuffer pic(32, 16, {0, 0, 255, 255});
