@@ -30,6 +30,9 @@ else()
   find_package(SDL2 REQUIRED)
   find_package(box2d REQUIRED)
   find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+  # sd-bus, for the desktop's notifications on the session bus.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 endif()
 
 if(NOT TARGET SDL2::SDL2)

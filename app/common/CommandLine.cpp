@@ -90,10 +90,10 @@ bool wholeNumber(const char* text, Int low, Int high, Int& out) {
 // A finite decimal number of seconds short enough to count in frames.
 bool seconds(const char* text, double& out) {
   const char* end = text + std::strlen(text);
-  if (text == end || *text == '+') return false;
-  // strtod, not from_chars: the browser build's library has no from_chars for doubles. Only
-  // plain decimals pass: no leading space, no hexadecimal.
-  if (std::isspace(static_cast<unsigned char>(*text)) || std::strpbrk(text, "xX")) return false;
+  if (text == end || *text == '+' || std::isspace(static_cast<unsigned char>(*text))) return false;
+  // strtod rather than from_chars: the browser build's C++ library has no floating-point
+  // from_chars. The checks below refuse what strtod takes beyond a plain decimal (inf, nan, a
+  // number that overflows).
   char* stop = nullptr;
   errno = 0;
   const double value = std::strtod(text, &stop);

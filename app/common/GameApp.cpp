@@ -18,6 +18,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/ServicesSetup.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 
@@ -67,6 +68,7 @@ struct GameApp::Impl {
     platform = eng::Platform::create(pc);
     eng::installPhysics(engine);
     platform->install(engine);
+    content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();

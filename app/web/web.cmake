@@ -89,7 +89,7 @@ add_custom_command(OUTPUT ${icons}
   VERBATIM)
 
 # Hand-written page files are copied as they are.
-set(page_files index.html page.js page.css manifest.webmanifest)
+set(page_files index.html page.js page.css manifest.webmanifest services.js services-sw.js privacy.html)
 set(page_copies)
 foreach(f ${page_files})
   add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}

@@ -13,6 +13,7 @@
 #include "game/progress/LoadTrophySound.h"
 #include "game/progress/SetNewScore.h"
 #include "game/scenes/QuitFunction.h"
+#include "game/services/ShareButton.h"
 
 namespace content {
 namespace {
@@ -81,6 +82,11 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   auto& menu = ui::button(sub, "btnMenu", "Menu", {0.5f, 0}, {260, 90}, {320, 170});
   menu.gameObject().addComponent<QuitFunction>();
   menu.onClickSend(&menu.gameObject(), "quitGame");
+
+  // Beside the trophy, so the picture it shares shows the run's figures and trophy whole.
+  auto& share = ui::button(sub, "btnShareScore", "Share", {0.5f, 0.5f}, {330, 270}, {220, 130});
+  share.gameObject().addComponent<ShareButton>();
+  share.onClickSend(&share.gameObject(), "ShareScore");
 
   auto* merge = panel.addComponent<SetNewScore>();
   merge->txttotalscore = &score;

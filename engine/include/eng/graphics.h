@@ -170,6 +170,8 @@ class NullRenderSystem final : public RenderSystem {
 
 // PNG file bytes of the picture as 24-bit RGB (alpha dropped). Empty if the picture is empty.
 std::vector<uint8_t> encodePng(const PixelBuffer& pixels);
+// PNG file bytes with the alpha channel kept (icons). Empty if the picture is empty.
+std::vector<uint8_t> encodePngWithAlpha(const PixelBuffer& pixels);
 // Writes encodePng's bytes to path; false with an error line when it cannot.
 bool savePng(const PixelBuffer& pixels, const std::string& path);
 

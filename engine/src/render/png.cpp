@@ -30,6 +30,20 @@ std::vector<uint8_t> encodePng(const PixelBuffer& pixels) {
   return out;
 }
 
+std::vector<uint8_t> encodePngWithAlpha(const PixelBuffer& pixels) {
+  std::vector<uint8_t> out;
+  if (pixels.empty()) return out;
+  auto sink = [](void* ctx, void* data, int size) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    auto* b = static_cast<uint8_t*>(data);
+    v->insert(v->end(), b, b + size);
+  };
+  if (!stbi_write_png_to_func(sink, &out, pixels.width(), pixels.height(), 4, pixels.data(),
+                              pixels.width() * 4))
+    out.clear();
+  return out;
+}
+
 bool savePng(const PixelBuffer& pixels, const std::string& path) {
   std::vector<uint8_t> bytes = encodePng(pixels);
   if (bytes.empty()) {

@@ -70,6 +70,8 @@ Picture musicIcon(bool on);
 Picture chest(bool open);
 // Square icon of px by px pixels for the web app manifest.
 Picture appIcon(int px);
+// The reminder notification's icon "icon_1", a round badge of px by px pixels.
+Picture reminderIcon(int px);
 Picture lockIcon();
 Picture arrowLeft();
 Picture arrowRight();

@@ -1,0 +1,90 @@
+// The service worker's part of the reminders (imported by sw.js). Where the browser offers
+// periodic background sync to an installed app, it wakes the worker now and then; if no page of
+// the game is open, a reminder that has fallen due is shown from here, and its next time is written
+// back into the game's data folder so the game does not show it again at its next start.
+'use strict';
+
+const REMINDERS = '/persistent/reminders.txt';
+const ICON = '/persistent/icons/icon_1.png';
+const HEADER = 'vantorel-reminders 1';
+
+// The game's data folder as the page keeps it in IndexedDB (emscripten's IDBFS).
+function dataStore(mode, work) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/persistent');
+    open.onerror = () => reject(open.error);
+    open.onupgradeneeded = () => {
+      open.transaction.abort();
+      reject(new Error('the game has stored nothing yet'));
+    };
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', mode);
+      const result = work(tx.objectStore('FILE_DATA'));
+      tx.oncomplete = () => {
+        db.close();
+        resolve(result);
+      };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
+}
+const request = (r) => new Promise((resolve, reject) => {
+  r.onsuccess = () => resolve(r.result);
+  r.onerror = () => reject(r.error);
+});
+
+// The same line format as the game's own (tab-separated, backslash escapes).
+const unescapeField = (s) => s.replace(/\\(.)/g, (_, c) => ({t: '\t', n: '\n', r: '\r', '\\': '\\'})[c] ?? c);
+
+async function showDueReminders() {
+  const windows = await self.clients.matchAll({type: 'window'});
+  if (windows.length > 0) return;  // an open game shows its own
+  const now = Math.floor(Date.now() / 1000);
+  await dataStore('readwrite', async (store) => {
+    const entry = await request(store.get(REMINDERS));
+    if (!entry || !entry.contents) return;
+    const lines = new TextDecoder().decode(entry.contents).split('\n');
+    if (lines[0] !== HEADER) return;
+    const iconEntry = await request(store.get(ICON));
+    let icon;
+    if (iconEntry && iconEntry.contents) {
+      let text = '';
+      const bytes = new Uint8Array(iconEntry.contents);
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      icon = `data:image/png;base64,${btoa(text)}`;
+    }
+    let changed = false;
+    const kept = [HEADER];
+    for (const line of lines.slice(1)) {
+      const f = line.split('\t');
+      if (f.length !== 8) continue;
+      let fire = Number(f[2]);
+      const repeat = Number(f[3]);
+      if (fire <= now) {
+        changed = true;
+        await self.registration.showNotification(unescapeField(f[4]),
+          {body: unescapeField(f[5]), icon, tag: `vantorel-bg-${f[0]}`});
+        if (repeat <= 0) continue;
+        fire += (Math.floor((now - fire) / repeat) + 1) * repeat;
+        f[2] = String(fire);
+      }
+      kept.push(f.join('\t'));
+    }
+    if (!changed) return;
+    entry.contents = new TextEncoder().encode(kept.join('\n') + '\n');
+    entry.timestamp = new Date();
+    store.put(entry, REMINDERS);
+  }).catch((err) => console.log(`[vantorel] background reminders: ${err}`));
+}
+
+self.addEventListener('periodicsync', (event) => {
+  if (event.tag === 'vantorel-reminders') event.waitUntil(showDueReminders());
+});
+
+// A tap on a reminder brings the game up.
+self.addEventListener('notificationclick', (event) => {
+  event.notification.close();
+  event.waitUntil(self.clients.matchAll({type: 'window'}).then((windows) =>
+    windows.length ? windows[0].focus() : self.clients.openWindow('./')));
+});

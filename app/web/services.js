@@ -1,0 +1,191 @@
+// The game's reach outside the page: sharing (Web Share API, with a download-and-copy fallback),
+// opening addresses in a new tab, the clipboard, short messages over the game, and reminders shown
+// through the service worker (Notifications API). The game calls these through
+// window.vantorelServices (engine/src/services/services_web.cpp); every failure is one console
+// line and, where the player pressed a button, a short message on screen.
+'use strict';
+(function () {
+  const log = (text) => console.log(`[vantorel] ${text}`);
+
+  // ---- Short messages ----
+  let toastBox = null;
+  let toastTimer = 0;
+  function toast(message) {
+    if (!toastBox) {
+      toastBox = document.createElement('div');
+      toastBox.id = 'vantorel-toast';
+      toastBox.setAttribute('role', 'status');
+      Object.assign(toastBox.style, {
+        position: 'fixed', left: '50%', bottom: '12%', transform: 'translateX(-50%)',
+        maxWidth: '88vw', padding: '0.7em 1.1em', borderRadius: '0.6em', zIndex: 10,
+        background: 'rgba(10, 13, 26, 0.9)', color: '#fff', border: '2px solid #f2b630',
+        font: '600 15px/1.35 sans-serif', textAlign: 'center', whiteSpace: 'pre-line',
+        pointerEvents: 'none', transition: 'opacity 0.4s', opacity: '0',
+      });
+      document.body.appendChild(toastBox);
+    }
+    toastBox.textContent = message;
+    toastBox.style.opacity = '1';
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(() => { toastBox.style.opacity = '0'; }, 3500);
+  }
+
+  // ---- Clipboard ----
+  function copyText(text) {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch((err) => log(`The text could not be copied: ${err}`));
+      return true;
+    }
+    // Older browsers: a selected text field and the copy command.
+    const field = document.createElement('textarea');
+    field.value = text;
+    field.style.position = 'fixed';
+    field.style.opacity = '0';
+    document.body.appendChild(field);
+    field.select();
+    let copied = false;
+    try {
+      copied = document.execCommand('copy');
+    } catch (err) {
+      log(`The text could not be copied: ${err}`);
+    }
+    field.remove();
+    return copied;
+  }
+
+  // ---- Sharing ----
+  function download(file) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(file);
+    link.download = file.name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // Where the browser has no share sheet: the picture is downloaded, the text copied.
+  function shareWithoutSheet(file, text) {
+    if (file) download(file);
+    const copied = copyText(text);
+    const message = (file ? 'Picture downloaded' : '') +
+      (file ? '\n' : '') + (copied ? 'The text is on the clipboard' : 'The text could not be copied');
+    log(`Share: ${message.replace('\n', '; ')}`);
+    toast(message);
+  }
+
+  // bytes: the PNG to attach (a Uint8Array), or null.
+  function share(bytes, subject, text) {
+    const file = bytes ? new File([bytes], 'sharedImage.png', {type: 'image/png'}) : null;
+    if (!navigator.share) {
+      shareWithoutSheet(file, text);
+      return;
+    }
+    let data = {title: subject, text};
+    if (file) {
+      const withFile = {title: subject, text, files: [file]};
+      if (navigator.canShare && navigator.canShare(withFile)) data = withFile;
+      else log('This browser cannot share the picture: sharing the text only');
+    }
+    navigator.share(data).then(() => log('Shared'), (err) => {
+      if (err && err.name === 'AbortError') {
+        log('Sharing cancelled');
+      } else {
+        log(`Sharing failed: ${err}`);
+        shareWithoutSheet(file, text);
+      }
+    });
+  }
+
+  // ---- Addresses ----
+  // A new tab that cannot reach back into the game's page. Only web addresses: anything else
+  // (javascript:, data:) is refused.
+  function openUrl(url) {
+    let address;
+    try {
+      address = new URL(url, document.baseURI);
+    } catch (err) {
+      log(`Not an address: ${url}`);
+      return false;
+    }
+    if (address.protocol !== 'https:' && address.protocol !== 'http:') {
+      log(`Refused to open ${address.protocol} address`);
+      return false;
+    }
+    window.open(address.href, '_blank', 'noopener,noreferrer');
+    return true;
+  }
+
+  // ---- Reminders ----
+  // Browsers only ask for permission from a gesture, and asking at load is rude: the request waits
+  // for the player's first tap on the game itself after the game has said it will send reminders.
+  let wanted = false;
+  let asked = false;
+  function permission() {
+    return typeof Notification === 'undefined' ? 'unsupported' : Notification.permission;
+  }
+  function askOnNextTap(event) {
+    if (!wanted || asked) return;
+    if (event.target && event.target.closest && !event.target.closest('canvas')) return;
+    asked = true;
+    for (const type of ['pointerup', 'touchend']) document.removeEventListener(type, askOnNextTap, true);
+    if (permission() !== 'default') return;
+    Notification.requestPermission().then((answer) => {
+      log(`Notifications: ${answer}`);
+      if (answer === 'granted') registerPeriodicCheck();
+    }, (err) => log(`Notifications could not be asked for: ${err}`));
+  }
+  function wantNotifications() {
+    if (wanted) return;
+    wanted = true;
+    if (permission() === 'unsupported') {
+      log('This browser has no notifications: reminders are kept but not shown');
+      return;
+    }
+    if (permission() === 'granted') registerPeriodicCheck();
+    for (const type of ['pointerup', 'touchend']) document.addEventListener(type, askOnNextTap, true);
+  }
+
+  // An installed app may be woken now and then to show a reminder that fell due while it was closed
+  // (services-sw.js); browsers without periodic background sync simply never wake it.
+  function registerPeriodicCheck() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.ready.then((registration) => {
+      if (!registration.periodicSync) return;
+      return registration.periodicSync.register('vantorel-reminders', {minInterval: 60 * 60 * 1000});
+    }).catch((err) => log(`No background reminders: ${err}`));
+  }
+
+  let nextId = 1;
+  let icon;  // the reminder's icon as a data: address, which the service worker can read too
+  function iconUrl(bytes) {
+    if (!bytes) return undefined;
+    if (!icon) {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      icon = `data:image/png;base64,${btoa(text)}`;
+    }
+    return icon;
+  }
+  // Shows a reminder now; its identifier, or 0 when the player has not allowed notifications.
+  function notify(title, text, iconBytes) {
+    if (permission() !== 'granted') return 0;
+    const id = nextId++;
+    const options = {body: text, tag: `vantorel-${id}`, icon: iconUrl(iconBytes), data: {vantorel: id}};
+    const shown = 'serviceWorker' in navigator && navigator.serviceWorker.controller
+      ? navigator.serviceWorker.ready.then((r) => r.showNotification(title, options))
+      : Promise.resolve().then(() => new Notification(title, options));
+    shown.catch((err) => log(`The reminder could not be shown: ${err}`));
+    return id;
+  }
+  function closeNotification(id) {
+    const tag = `vantorel-${id}`;
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.getRegistration().then((r) => r && r.getNotifications({tag}))
+        .then((list) => (list || []).forEach((n) => n.close()))
+        .catch((err) => log(`The reminder could not be taken off: ${err}`));
+    }
+  }
+
+  window.vantorelServices = {share, openUrl, copyText, toast, wantNotifications, notify, closeNotification};
+})();

@@ -1,0 +1,82 @@
+// Opens web addresses with a program such as xdg-open, started with its arguments (no shell ever
+// sees the address).
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "eng/log.h"
+#include "eng/platform_services.h"
+
+extern char** environ;
+
+namespace eng {
+namespace {
+
+class SpawnUrlOpener final : public UrlOpener {
+ public:
+  explicit SpawnUrlOpener(std::string program) : program_(std::move(program)) {}
+  // An opener still running at the end gets a moment to finish, so its failure is still heard; one
+  // that keeps running (a browser started in the foreground) is left to itself.
+  ~SpawnUrlOpener() override {
+    for (int i = 0; i < 100 && !children_.empty(); ++i) {
+      reap();
+      if (!children_.empty()) usleep(10'000);
+    }
+  }
+
+  bool open(std::string_view url) override {
+    reap();
+    // An address that could pass for an option of the opener is refused.
+    if (url.empty() || url.front() == '-') {
+      logError("Refused to open an address that is not one: \"" + std::string(url) + "\"");
+      return false;
+    }
+    const std::string address(url);
+    std::vector<char*> argv{const_cast<char*>(program_.c_str()), const_cast<char*>(address.c_str()),
+                            nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int r = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0) {
+      logError("Could not start " + program_ + ": " + std::strerror(r));
+      return false;
+    }
+    children_.push_back(pid);
+    return true;
+  }
+
+ private:
+  // The opener usually hands the address to a browser and exits; its status is read the next time
+  // round so no child is left a zombie for long and no frame waits for a browser.
+  void reap() {
+    std::erase_if(children_, [&](pid_t pid) {
+      int status = 0;
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == 0) return false;
+      if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        logError(program_ + " could not open the address (status " +
+                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
+      return true;
+    });
+  }
+
+  std::string program_;
+  std::vector<pid_t> children_;
+};
+
+}  // namespace
+
+std::shared_ptr<UrlOpener> makeSpawnUrlOpener(std::string program) {
+  return std::make_shared<SpawnUrlOpener>(std::move(program));
+}
+
+}  // namespace eng
+#endif

@@ -1,0 +1,254 @@
+// The platform services that work without a device: reminders kept in a file and shown when due,
+// the web-address opener, and the desktop's stand-in for a share sheet.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "eng/log.h"
+#include "eng/platform_services.h"
+#include "eng/services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kHour = 3600;
+
+// A notification list that records what it was asked to show and close; `down` stands for a
+// device with no notification server.
+struct RecordingDisplay final : eng::NotificationDisplay {
+  struct Shown {
+    int id;
+    std::string title, icon;
+  };
+  std::vector<Shown> shown;
+  std::vector<int> closed;
+  bool down = false;
+  int nextId = 100;
+
+  std::optional<int> show(const eng::Notification& n, const eng::NotificationChannel&,
+                          const std::string& icon) override {
+    if (down) return std::nullopt;
+    shown.push_back({nextId, n.title, icon});
+    return nextId++;
+  }
+  void close(int id) override { closed.push_back(id); }
+};
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vantorel-services-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Reminders : ::testing::Test {
+  TempDir dir;
+  std::string store = dir.path + "/reminders.txt";
+  std::string icons = dir.path + "/icons";
+  std::shared_ptr<RecordingDisplay> display = std::make_shared<RecordingDisplay>();
+  eng::LogCapture logs;
+  std::vector<int> received;
+
+  Reminders() { eng::setLogToStderr(false); }
+
+  std::unique_ptr<eng::ScheduledNotifications> open() {
+    auto s = std::make_unique<eng::ScheduledNotifications>(store, icons, display);
+    s->setReceivedHandler([this](const eng::ReceivedNotification& r) { received.push_back(r.id); });
+    return s;
+  }
+
+  static eng::Notification reminder(int64_t fireTime, int64_t repeat) {
+    return {"Title\twith a tab", "Line one\nline two \\ end", fireTime, repeat, "icon_1", ""};
+  }
+};
+
+TEST_F(Reminders, SchedulesSurviveARestartWithEveryTextIntact) {
+  const int64_t t0 = 1'800'000'000;
+  {
+    auto s = open();
+    eng::NotificationChannel channel;
+    channel.id = "default_channel";
+    s->registerChannel(channel);
+    s->send(reminder(t0 + 4 * kHour, 4 * kHour), "default_channel");
+    s->send(reminder(t0 + kHour, 0), "other");
+  }
+  auto again = open();
+  auto pending = again->pending();
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(pending[0].channel, "default_channel");
+  EXPECT_EQ(pending[0].notification.title, "Title\twith a tab");
+  EXPECT_EQ(pending[0].notification.text, "Line one\nline two \\ end");
+  EXPECT_EQ(pending[0].notification.fireTime, t0 + 4 * kHour);
+  EXPECT_EQ(pending[0].notification.repeatInterval, 4 * kHour);
+  EXPECT_EQ(pending[0].notification.largeIcon, "icon_1");
+  // New schedules never reuse an identifier read back from the file.
+  EXPECT_GT(again->send(reminder(t0, 0), "x"), std::max(pending[0].id, pending[1].id));
+
+  // Dropping a channel's schedules is kept too.
+  again->cancelScheduled("default_channel");
+  EXPECT_EQ(open()->pending().size(), 2u);
+  for (const auto& p : open()->pending()) EXPECT_NE(p.channel, "default_channel");
+  EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(Reminders, DueRemindersAreShownOnceAndRepeatOnlyAhead) {
+  const int64_t t0 = 1'800'000'000;
+  fs::create_directories(icons);
+  std::ofstream(icons + "/icon_1.png") << "png";
+  auto s = open();
+  s->send(reminder(t0 + 4 * kHour, 4 * kHour), "default_channel");
+  s->send(reminder(t0 + kHour, 0), "once");
+
+  s->poll(t0 + kHour - 1);
+  EXPECT_TRUE(display->shown.empty());
+
+  // The one-off falls due and is gone; the repeating one is not due yet.
+  s->poll(t0 + kHour);
+  ASSERT_EQ(display->shown.size(), 1u);
+  EXPECT_EQ(s->pending().size(), 1u);
+  EXPECT_EQ(display->shown[0].icon, fs::absolute(icons + "/icon_1.png").string());
+
+  // Three days later (the game was closed): shown once, not once per missed 4 hours, and the next
+  // showing is the first one still ahead on the original 4-hour grid.
+  const int64_t later = t0 + 72 * kHour + 10;
+  s->poll(later);
+  ASSERT_EQ(display->shown.size(), 2u);
+  s->poll(later);
+  EXPECT_EQ(display->shown.size(), 2u);
+  const int64_t next = s->pending()[0].notification.fireTime;
+  EXPECT_GT(next, later);
+  EXPECT_LE(next, later + 4 * kHour);
+  EXPECT_EQ((next - t0) % (4 * kHour), 0);
+  EXPECT_EQ(open()->pending()[0].notification.fireTime, next) << "the advance was not kept";
+
+  // The handler hears of each showing with the list's own identifier, and closing goes there too.
+  EXPECT_EQ(received, (std::vector<int>{display->shown[0].id, display->shown[1].id}));
+  s->remove(received[0]);
+  EXPECT_EQ(display->closed, std::vector<int>{received[0]});
+}
+
+TEST_F(Reminders, WithoutANotificationServerNothingIsReceivedAndTheScheduleGoesOn) {
+  display->down = true;
+  auto s = open();
+  s->send(reminder(1000, 4 * kHour), "default_channel");
+  s->poll(1000);
+  EXPECT_TRUE(received.empty());
+  ASSERT_EQ(s->pending().size(), 1u);
+  EXPECT_EQ(s->pending()[0].notification.fireTime, 1000 + 4 * kHour);
+
+  // A missing icon is no failure: the reminder goes without it.
+  display->down = false;
+  s->poll(1000 + 4 * kHour);
+  ASSERT_EQ(display->shown.size(), 1u);
+  EXPECT_EQ(display->shown[0].icon, "");
+}
+
+TEST_F(Reminders, ADamagedFileLosesOnlyItsDamagedLines) {
+  {
+    auto s = open();
+    s->send(reminder(5000, 0), "a");
+    s->send(reminder(6000, 0), "b");
+  }
+  std::string text = readAll(store);
+  text += "3\tc\tnot a time\t0\tt\tx\ticon\t\n";  // a bad field
+  text += "4\tc\t7000\t0\tonly six fields\n";
+  text += "5\tc\t7000\t0\tt\tbad escape \\q\t\t\n";
+  std::ofstream(store, std::ios::binary) << text;
+  EXPECT_EQ(open()->pending().size(), 2u);
+  EXPECT_EQ(logs.countContaining("3 damaged line(s) skipped"), 1);
+
+  // A file of something else is left alone, as is a folder where the file should be.
+  logs.clear();
+  std::ofstream(store, std::ios::binary) << "some other program's file\n1\ta\t5\t0\tt\tx\t\t\n";
+  EXPECT_TRUE(open()->pending().empty());
+  EXPECT_EQ(logs.countContaining("is not one this game wrote"), 1);
+  fs::remove(store);
+  fs::create_directories(store);
+  logs.clear();
+  auto s = open();
+  EXPECT_EQ(logs.countContaining("could not be read"), 1);
+  // Sending still works for this run, and saying it could not be kept is one line.
+  EXPECT_GT(s->send(reminder(1, 0), "a"), 0);
+  EXPECT_EQ(logs.countContaining("could not be saved"), 1);
+}
+
+// The opener is started with the address as its one argument: no shell sees it.
+TEST(UrlOpener, StartsTheProgramWithTheAddressAsItIs) {
+  TempDir dir;
+  eng::setLogToStderr(false);
+  eng::LogCapture logs;
+  const std::string tricky = dir.path + "/a b;touch shell-ran $(id) 'c'";
+  {
+    auto opener = eng::makeSpawnUrlOpener("touch");
+    ASSERT_TRUE(opener->open(tricky));
+  }  // the opener waits for its children when it goes
+  EXPECT_TRUE(fs::exists(tricky));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST(UrlOpener, FailuresAreOneErrorLineEach) {
+  eng::setLogToStderr(false);
+  eng::LogCapture logs;
+  auto missing = eng::makeSpawnUrlOpener("vantorel-no-such-program");
+  EXPECT_FALSE(missing->open("https://example.org/"));
+  EXPECT_EQ(logs.countContaining("Could not start vantorel-no-such-program"), 1);
+
+  // An address that would read as an option of the opener is refused before anything starts.
+  auto opener = eng::makeSpawnUrlOpener("true");
+  EXPECT_FALSE(opener->open("--help"));
+  EXPECT_FALSE(opener->open(""));
+  EXPECT_EQ(logs.countContaining("Refused to open"), 2);
+
+  // An opener that starts but fails (no browser) is reported once its end is seen.
+  logs.clear();
+  {
+    auto failing = eng::makeSpawnUrlOpener("false");
+    EXPECT_TRUE(failing->open("https://example.org/"));
+  }
+  EXPECT_EQ(logs.countContaining("false could not open the address (status 1)"), 1);
+}
+
+TEST(DesktopShare, TheTextGoesToTheClipboardAndTheMessageSaysWhereThePictureIs) {
+  eng::setLogToStderr(false);
+  eng::Services::reset();
+  auto clipboard = std::make_shared<eng::NullClipboard>();
+  auto toast = std::make_shared<eng::NullToast>();
+  eng::Services::setClipboard(clipboard);
+  eng::Services::setToast(toast);
+  auto share = eng::makeDesktopShare();
+
+  struct Row {
+    const char* file;
+    bool clipboardFails;
+    const char* message;
+  };
+  for (Row row : {Row{"/cache/sharedImage.png", false,
+                      "Picture saved to /cache/sharedImage.png\nThe text is on the clipboard"},
+                  Row{"/cache/sharedImage.png", true,
+                      "Picture saved to /cache/sharedImage.png\nThe text could not be copied"},
+                  Row{"", false, "Link copied to the clipboard"},
+                  Row{"", true, "The link could not be copied"}}) {
+    clipboard->fails = row.clipboardFails;
+    share->share({row.file, "subject", "the text"});
+    ASSERT_FALSE(toast->messages().empty());
+    EXPECT_EQ(toast->messages().back(), row.message);
+  }
+  EXPECT_EQ(clipboard->text(), "the text");
+  eng::Services::reset();
+}
+
+}  // namespace

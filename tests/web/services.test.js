@@ -1,0 +1,151 @@
+// Sharing, the privacy page and the reminders' permission in a phone-sized Chromium. The share
+// sheet and the permission prompt are the browser's own; the page's stand-ins below record what
+// the game asked of them. Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {debugState, gameView, inView, launch, openGame, phone, startPlaying, url, waitFor} from './browser.js';
+
+// The score panel's share button, as a fraction of the game view from its top-left corner
+// (reference layout 1080 x 1920: the panel's centre 60 above the view's, the button 330 right of
+// and 270 above the panel's centre).
+const SHARE_SCORE = {x: (540 + 330) / 1080, y: (960 - 60 - 270) / 1920};
+const BATTLE = 1;
+const SUBJECT = 'These are my high scores';
+const TEXT = 'Play and get higher scores: https://store.vantorel.example/store/apps/details?id=com.vantorel.game';
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// A share sheet that records each request (the picture read back as PNG bytes) and says yes.
+function recordingShareSheet(acceptsFiles) {
+  window.sharedRequests = [];
+  navigator.canShare = (data) => acceptsFiles || !data.files;
+  navigator.share = async (data) => {
+    const entry = {title: data.title, text: data.text, files: []};
+    for (const f of data.files || []) {
+      const bytes = new Uint8Array(await f.arrayBuffer());
+      const bitmap = await createImageBitmap(f);
+      entry.files.push({name: f.name, type: f.type, width: bitmap.width, height: bitmap.height,
+        head: Array.from(bytes.subarray(0, 32))});
+    }
+    window.sharedRequests.push(entry);
+  };
+}
+
+async function gameOver(page) {
+  await startPlaying(page);
+  await waitFor(page, (s) => s.scene === BATTLE, 'the battle scene');
+  assert.ok(await page.evaluate(() => window.vantorel.endRun()));
+  await page.waitForTimeout(700);  // the panel pops in
+  const view = await gameView(page);
+  const at = inView(view, SHARE_SCORE.x, SHARE_SCORE.y);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+test('the score is shared as an opaque PNG of the game view with the exact texts', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(recordingShareSheet, true);
+  const {page, errors} = await openGame(context);
+  await gameOver(page);
+  await page.waitForFunction(() => window.sharedRequests.length > 0, null, {timeout: 5000});
+  const [request] = await page.evaluate(() => window.sharedRequests);
+  assert.equal(request.title, SUBJECT);
+  assert.equal(request.text, TEXT);
+  assert.equal(request.files.length, 1);
+  const file = request.files[0];
+  assert.equal(file.name, 'sharedImage.png');
+  assert.equal(file.type, 'image/png');
+  // The game view's size in device pixels: 9:16 inside the phone's 360 x 640 at density 2.
+  const view = await gameView(page);
+  assert.deepEqual([file.width, file.height], [Math.round(view.w * 2), Math.round(view.h * 2)]);
+  assert.equal(file.head[24], 8, 'bits per channel');
+  assert.equal(file.head[25], 2, 'PNG colour type: RGB, no alpha');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a browser that cannot share the picture shares the text alone', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(recordingShareSheet, false);
+  const {page} = await openGame(context);
+  await gameOver(page);
+  await page.waitForFunction(() => window.sharedRequests.length > 0, null, {timeout: 5000});
+  const [request] = await page.evaluate(() => window.sharedRequests);
+  assert.deepEqual([request.title, request.text, request.files.length], [SUBJECT, TEXT, 0]);
+  await context.close();
+});
+
+test('without a share sheet the picture is downloaded, the text copied and the player told', async () => {
+  const context = await browser.newContext({...phone, acceptDownloads: true});
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: new URL(url).origin});
+  await context.addInitScript(() => {
+    delete Navigator.prototype.share;
+    delete Navigator.prototype.canShare;
+  });
+  const {page, errors} = await openGame(context);
+  const downloaded = page.waitForEvent('download', {timeout: 8000});
+  await gameOver(page);
+  const download = await downloaded;
+  assert.equal(download.suggestedFilename(), 'sharedImage.png');
+  await page.waitForFunction(() => {
+    const box = document.getElementById('vantorel-toast');
+    return box && box.textContent.includes('Picture downloaded');
+  }, null, {timeout: 5000});
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), TEXT);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the privacy page opens in a new tab that cannot reach the game', async () => {
+  const context = await browser.newContext(phone);
+  const {page, errors} = await openGame(context);
+  await startPlaying(page);
+  const opened = context.waitForEvent('page');
+  assert.ok(await page.evaluate(() => window.vantorelServices.openUrl('privacy.html')));
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), new URL('privacy.html', url).href);
+  assert.match(await tab.textContent('body'), /sends\s+nothing anywhere/);
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  // Addresses that are not web pages are refused.
+  assert.equal(await page.evaluate(() => window.vantorelServices.openUrl('javascript:alert(1)')), false);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('permission for reminders is asked only at a tap on the game, never at load', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    window.permissionAsks = 0;
+    Object.defineProperty(Notification, 'permission', {get: () => 'default', configurable: true});
+    Notification.requestPermission = async () => {
+      window.permissionAsks++;
+      return 'denied';
+    };
+  });
+  const {page, errors} = await openGame(context);
+  await page.waitForFunction(() => window.vantorel && window.vantorel.state() !== 'loading', null, {timeout: 60000});
+  // The game says it will send reminders; nothing is asked until the player taps the game itself.
+  await page.evaluate(() => window.vantorelServices.wantNotifications());
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked at load');
+  await startPlaying(page);  // the tap on "Tap to play" is not a tap on the game
+  assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked at the start screen');
+  const view = await gameView(page);
+  const at = inView(view, 0.5, 0.3);
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForFunction(() => window.permissionAsks === 1, null, {timeout: 3000});
+  // Refused: the game goes on, and is not asked again.
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.permissionAsks), 1);
+  assert.ok((await debugState(page)).frames > 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
