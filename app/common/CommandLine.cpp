@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "common/GameApp.h"
+#include "common/SanitizerSupport.h"
+#include "common/Soak.h"
 #include "eng/engine.h"
 #include "eng/input.h"
 #include "eng/log.h"
@@ -39,7 +41,7 @@ constexpr double kStep = 1.0 / 60.0;
 
 struct Args {
   bool headless = false, autoplay = false, demo = false, verbose = false;
-  bool printSave = false;
+  bool printSave = false, soak = false;
   std::string saveFile, screenshot;
   long frames = -1;
   double seconds = 120;
@@ -61,12 +63,13 @@ constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo]\n"
+      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
       "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
       "                [--scene 0|1] [--verbose]\n"
       "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
       "                [--tap BUTTON@FRAME]... [--seed S]\n"
-      "       vantorel --print-save [FILE]");
+      "       vantorel --print-save [FILE]\n"
+      "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
 }
 
 bool refuse(const std::string& option, const char* value, const char* wanted) {
@@ -90,10 +93,10 @@ bool wholeNumber(const char* text, Int low, Int high, Int& out) {
 // A finite decimal number of seconds short enough to count in frames.
 bool seconds(const char* text, double& out) {
   const char* end = text + std::strlen(text);
-  if (text == end || *text == '+' || std::isspace(static_cast<unsigned char>(*text))) return false;
-  // strtod rather than from_chars: the browser build's C++ library has no floating-point
-  // from_chars. The checks below refuse what strtod takes beyond a plain decimal (inf, nan, a
-  // number that overflows).
+  if (text == end || *text == '+') return false;
+  // strtod, not from_chars: the browser build's library has no from_chars for doubles. Only
+  // plain decimals pass: no leading space, no hexadecimal.
+  if (std::isspace(static_cast<unsigned char>(*text)) || std::strpbrk(text, "xX")) return false;
   char* stop = nullptr;
   errno = 0;
   const double value = std::strtod(text, &stop);
@@ -137,6 +140,8 @@ bool parse(int argc, char** argv, Args& a) {
       a.demo = true;
     else if (s == "--verbose")
       a.verbose = true;
+    else if (s == "--soak")
+      a.soak = true;
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
@@ -384,10 +389,16 @@ int runWindow(const Args& a) {
   o.seed = a.seed;
   o.windowWidth = a.width;
   o.windowHeight = a.height;
+  // The pilot plays in a window too, for measuring a busy battle on a real display.
+  if (a.autoplay)
+    o.afterSceneBuilt = [](eng::Scene& s) {
+      s.createObject("Autopilot").addComponent<content::Autopilot>();
+    };
   if (!WindowCheck::displayFound()) return 1;
   WindowCheck window;
   GameApp game(o);
   if (!window.opened(game)) return 1;
+  keepLibrariesForLeakReports();
   auto last = std::chrono::steady_clock::now();
   // With vsync the present waits for the display; without it (some drivers) a frame takes
   // microseconds, so the loop is held near 240 frames a second instead of spinning a core.
@@ -411,6 +422,12 @@ int runCommandLine(int argc, char** argv) {
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;
+  if (a.soak) {
+    SoakOptions soak;
+    if (a.frames >= 0) soak.frames = a.frames;
+    soak.seed = a.seed;
+    return runSoak(soak);
+  }
   if (a.headless || !a.screenshot.empty()) return runHeadless(a);
   return runWindow(a);
 }

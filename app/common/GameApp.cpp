@@ -3,7 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <sstream>
+#include <system_error>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "eng/audio.h"
 #include "eng/engine.h"
@@ -59,6 +64,13 @@ struct GameApp::Impl {
   }
 
   explicit Impl(const GameAppOptions& o) : engine(engineConfig(o)) {
+    // What the first scene needs is made (or read back from the cache folder) while the window and
+    // its renderer open; a battle makes the rest while the loading panel is up.
+#ifndef __EMSCRIPTEN__
+    // (The browser's cache folder lives in memory, where a cache would only cost.)
+    content::useGeneratedCache(true);
+#endif
+    std::future<std::function<void()>> menu = startWork(content::menuPreparation());
     eng::PlatformConfig pc;
     pc.mode = o.headless    ? eng::PlatformMode::Headless
               : o.offscreen ? eng::PlatformMode::Offscreen
@@ -71,12 +83,33 @@ struct GameApp::Impl {
     content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
-    audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();
+    audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
-    // What the first scene needs; a battle makes the rest while the loading panel is up.
-    content::loadMenuResources();
+    if (auto handOver = menu.get()) handOver();
+#ifdef __GLIBC__
+    // Painting left scratch memory in the helper threads' heaps; give it back to the system.
+    malloc_trim(0);
+#endif
   }
-  ~Impl() { eng::Audio::setCurrent(nullptr); }
+
+  // A preparation job's work on a thread of its own, or here and now where there is none.
+  static std::future<std::function<void()>> startWork(eng::PreparationJob job) {
+    if (!job.work) {
+      std::promise<std::function<void()>> nothing;
+      nothing.set_value({});
+      return nothing.get_future();
+    }
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    try {
+      return std::async(std::launch::async, job.work);
+    } catch (const std::system_error&) {
+    }
+#endif
+    return std::async(std::launch::deferred, job.work);
+  }
+  ~Impl() {
+    eng::Audio::setCurrent(nullptr);
+  }
 };
 
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {

@@ -17,6 +17,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/ShopPanels.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadScores.h"
 #include "game/progress/StarNumberUpdater.h"
@@ -27,6 +28,9 @@
 #include "game/scenes/PlayScript.h"
 #include "game/scenes/ProgressGuideClass.h"
 #include "game/scenes/SceneBackground.h"
+#include "game/services/NotifManager.h"
+#include "game/services/OpenPrivacyPolicy.h"
+#include "game/services/ShareAppButton.h"
 
 namespace content {
 namespace {
@@ -55,6 +59,14 @@ void makeCamera(eng::Scene& scene) {
   auto* camera = cam.addComponent<eng::Camera>();
   camera->setOrthographicSize(5);
   camera->setBackgroundColor(eng::Color::rgb8(0x0b1830));
+  // The canvas draws the menu's picture over the game view; the same picture in the world behind
+  // it, mirrored outward, fills the bars of a screen taller or wider than the view.
+  camera->setBarFillOrder(-100);
+  camera->setBarFillMirrorsUpDown(true);
+  auto& backdrop = scene.createObject("Backdrop");
+  auto* picture = backdrop.addComponent<eng::SpriteRenderer>();
+  picture->setSprite(sprite("menuBackground"));
+  picture->setSortingOrder(-100);
   for (const auto& s : kMenuSources) {
     auto* src = cam.addComponent<eng::AudioSource>();
     src->clip = clip(s.clip);
@@ -76,6 +88,20 @@ eng::ui::Button& iconButton(eng::GameObject& parent, const char* name, const cha
   auto& o = ui::widget(parent, name, anchor, position, {size, size});
   ui::image(o, sprite(icon)).preserveAspect = true;
   return *o.addComponent<eng::ui::Button>();
+}
+
+// Sharing the game's link and opening the privacy page, bottom right.
+void makeServiceButtons(eng::GameObject& canvas) {
+  auto& share = iconButton(canvas, "btnShareApp", "shareIcon", {1, 0}, {-290, 110}, 150);
+  share.gameObject().addComponent<ShareAppButton>();
+  share.onClickSend(&share.gameObject(), "ShareAppFunction");
+  auto& privacy = iconButton(canvas, "btnPrivacy", "privacyIcon", {1, 0}, {-110, 110}, 150);
+  privacy.gameObject().addComponent<OpenPrivacyPolicy>();
+  privacy.onClickSend(&privacy.gameObject(), "openPrivacyPolicy");
+  for (auto* b : {&share, &privacy}) {
+    b->gameObject().addComponent<ButtonClick>();
+    b->onClickSend(&b->gameObject(), "playButtonSound");
+  }
 }
 
 // A full-screen panel, hidden, that takes every press so nothing under it can be touched.
@@ -263,12 +289,13 @@ void buildMenuScene(eng::Scene& scene) {
   slot(canvas, "btnPlanes", {0.5f, 0.5f}, {0, -640}, {280, 200});
   slot(canvas, "btnChest", {0.5f, 0.5f}, {330, -640}, {280, 200});
   // Sharing the game and the privacy page.
-  slot(canvas, "btnShareApp", {1, 0}, {-290, 110}, {150, 150});
-  slot(canvas, "btnPrivacy", {1, 0}, {-110, 110}, {150, 150});
+  makeServiceButtons(canvas);
+  scene.createObject("NotifManager").addComponent<NotifManager>();
 
   makeSoundToggles(canvas);
   PlayScript& play = makePlay(canvas);
   makeScores(canvas);
+  buildShopButtons(canvas);
   // Over everything above; the exit panel over the loading panel too, since the back key works
   // while the battle loads.
   makeLoadingPanel(canvas, play);

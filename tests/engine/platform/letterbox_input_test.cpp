@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -30,6 +31,13 @@ const WindowShape kShapes[] = {
 };
 
 enum class Device { Finger, Mouse };
+
+void PrintTo(const WindowShape& s, std::ostream* os) {
+  *os << s.name << " " << s.w << "x" << s.h;
+}
+void PrintTo(Device d, std::ostream* os) {
+  *os << (d == Device::Finger ? "finger" : "mouse");
+}
 
 class LetterboxInput : public ::testing::TestWithParam<std::tuple<WindowShape, Device>> {
  protected:
