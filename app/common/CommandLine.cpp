@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -19,9 +20,13 @@
 #include <vector>
 
 #include "common/GameApp.h"
+#include "common/SanitizerSupport.h"
+#include "common/Soak.h"
 #include "eng/engine.h"
+#include "eng/input.h"
 #include "eng/log.h"
 #include "eng/platform.h"
+#include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/Autopilot.h"
@@ -36,7 +41,7 @@ constexpr double kStep = 1.0 / 60.0;
 
 struct Args {
   bool headless = false, autoplay = false, demo = false, verbose = false;
-  bool printSave = false;
+  bool printSave = false, soak = false;
   std::string saveFile, screenshot;
   long frames = -1;
   double seconds = 120;
@@ -44,6 +49,12 @@ struct Args {
   int width = 540, height = 960;
   int scene = 0;   // the scene the game opens: 0 the menu, 1 a battle
   int rounds = 1;  // with --autoplay: battles played before the run stops
+  // Buttons to tap by name at given frames, as a finger would (screenshots of panels, debugging).
+  struct Tap {
+    std::string button;
+    long frame;
+  };
+  std::vector<Tap> taps;
 };
 
 // The longest run a count or a time may ask for: about a year of frames, and far below where a
@@ -52,12 +63,13 @@ constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo]\n"
+      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
       "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
       "                [--scene 0|1] [--verbose]\n"
       "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
-      "                [--seed S]\n"
-      "       vantorel --print-save [FILE]");
+      "                [--tap BUTTON@FRAME]... [--seed S]\n"
+      "       vantorel --print-save [FILE]\n"
+      "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
 }
 
 bool refuse(const std::string& option, const char* value, const char* wanted) {
@@ -82,9 +94,13 @@ bool wholeNumber(const char* text, Int low, Int high, Int& out) {
 bool seconds(const char* text, double& out) {
   const char* end = text + std::strlen(text);
   if (text == end || *text == '+') return false;
-  double value = 0;
-  auto [stop, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0 ||
+  // strtod, not from_chars: the browser build's library has no from_chars for doubles. Only
+  // plain decimals pass: no leading space, no hexadecimal.
+  if (std::isspace(static_cast<unsigned char>(*text)) || std::strpbrk(text, "xX")) return false;
+  char* stop = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &stop);
+  if (errno == ERANGE || stop != end || !std::isfinite(value) || value < 0 ||
       value > double(kMostFrames) * kStep)
     return false;
   out = value;
@@ -124,22 +140,28 @@ bool parse(int argc, char** argv, Args& a) {
       a.demo = true;
     else if (s == "--verbose")
       a.verbose = true;
+    else if (s == "--soak")
+      a.soak = true;
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
-    } else if (s == "--scene" || s == "--rounds") {
+    } else if (s == "--scene") {
       // A scene by number, for a developer who wants a battle without the menu.
       const char* v = next(s.c_str());
       if (!v) return false;
-      char* end = nullptr;
-      const long n = std::strtol(v, &end, 10);
-      const bool ok = *v && !*end && (s == "--scene" ? (n == 0 || n == 1) : (n >= 1 && n <= 1000));
-      if (!ok) {
-        std::fprintf(stderr, "vantorel: bad value for %s: %s (%s)\n", s.c_str(), v,
-                     s == "--scene" ? "0 for the menu, 1 for a battle" : "1 to 1000 battles");
-        return false;
-      }
-      (s == "--scene" ? a.scene : a.rounds) = int(n);
+      if (!wholeNumber(v, 0, 1, a.scene)) return refuse(s, v, "0 for the menu, 1 for a battle");
+    } else if (s == "--rounds") {
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      if (!wholeNumber(v, 1, 1000, a.rounds)) return refuse(s, v, "1 to 1000 battles");
+    } else if (s == "--tap") {
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      const char* at = std::strrchr(v, '@');
+      Args::Tap t{at ? std::string(v, at) : std::string(), 0};
+      if (!at || t.button.empty() || !wholeNumber(at + 1, 0L, kMostFrames, t.frame))
+        return refuse(s, v, "a button's name and a frame, such as btnPause@600");
+      a.taps.push_back(t);
     } else if (s == "--frames" || s == "--seconds" || s == "--seed" || s == "--window" ||
                s == "--screenshot") {
       const char* v = next(s.c_str());
@@ -183,6 +205,23 @@ bool runEnded(eng::Engine& engine) {
   return player && player->panelScore && player->panelScore->activeSelf();
 }
 
+// A finger on the centre of the shown object of that name, and lifted again a frame later.
+void tapButton(eng::Engine& engine, const std::string& name, bool down) {
+  constexpr int64_t kFinger = 9000;
+  eng::GameObject* o = engine.hasScene() ? engine.scene().find(name) : nullptr;
+  auto* rect = o ? o->getComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rect) {
+    if (down) std::fprintf(stderr, "vantorel: --tap: no button %s is shown\n", name.c_str());
+    if (!down) eng::Input::pointerUp(kFinger, {});
+    return;
+  }
+  const eng::Vec2 at = rect->screenRect().center();
+  if (down)
+    eng::Input::pointerDown(kFinger, at);
+  else
+    eng::Input::pointerUp(kFinger, at);
+}
+
 int runHeadless(const Args& a) {
   eng::setLogToStderr(a.verbose);
   GameAppOptions o;
@@ -214,6 +253,11 @@ int runHeadless(const Args& a) {
   bool wasEnded = false;
   const long maxFrames = a.frames >= 0 ? a.frames : long(a.seconds / kStep + 0.5);
   while (frames < maxFrames) {
+    for (const auto& t : a.taps)
+      if (t.frame == frames)
+        tapButton(engine, t.button, true);
+      else if (t.frame + 1 == frames)
+        tapButton(engine, t.button, false);
     auto t0 = std::chrono::steady_clock::now();
     game.frame(kStep);
     double ms =
@@ -223,6 +267,7 @@ int runHeadless(const Args& a) {
     ++frames;
     const bool endedNow = a.autoplay && runEnded(engine);
     if (endedNow && !wasEnded) ++gameOvers;
+    if (!endedNow && wasEnded) saves = 0;  // a new battle: only its own save counts
     wasEnded = endedNow;
     if (endedNow && gameOvers >= a.rounds) {
       ended = true;
@@ -344,10 +389,16 @@ int runWindow(const Args& a) {
   o.seed = a.seed;
   o.windowWidth = a.width;
   o.windowHeight = a.height;
+  // The pilot plays in a window too, for measuring a busy battle on a real display.
+  if (a.autoplay)
+    o.afterSceneBuilt = [](eng::Scene& s) {
+      s.createObject("Autopilot").addComponent<content::Autopilot>();
+    };
   if (!WindowCheck::displayFound()) return 1;
   WindowCheck window;
   GameApp game(o);
   if (!window.opened(game)) return 1;
+  keepLibrariesForLeakReports();
   auto last = std::chrono::steady_clock::now();
   // With vsync the present waits for the display; without it (some drivers) a frame takes
   // microseconds, so the loop is held near 240 frames a second instead of spinning a core.
@@ -371,6 +422,12 @@ int runCommandLine(int argc, char** argv) {
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;
+  if (a.soak) {
+    SoakOptions soak;
+    if (a.frames >= 0) soak.frames = a.frames;
+    soak.seed = a.seed;
+    return runSoak(soak);
+  }
   if (a.headless || !a.screenshot.empty()) return runHeadless(a);
   return runWindow(a);
 }

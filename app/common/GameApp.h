@@ -38,9 +38,10 @@ class GameApp {
   bool frame(double realDeltaSeconds);
 
   // The app went to the background (browser tab hidden, window minimised or out of focus): a
-  // battle opens its pause panel, game time stops and pending writes are flushed. onShown brings
-  // the sound back, and game time unless a pausing panel holds it.
-  void onHidden();
+  // battle opens its pause panel (unless the player never left, as under the page's "Tap to
+  // play"), game time stops and pending writes are flushed. onShown brings the sound back, and
+  // game time unless a pausing panel holds it.
+  void onHidden(bool playerLeft = true);
   void onShown();
 
   // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
@@ -49,6 +50,9 @@ class GameApp {
 
   // The saved record as one-line JSON ({"stars":…,"scores":[…]}), or "null" when there is none.
   std::string debugSavedRecord() const;
+  // Where the active widget of that name is, as fractions of the game view from its top-left
+  // corner ({"x":…,"y":…,"w":…,"h":…}), or "null"; lets browser tests touch what is drawn.
+  std::string debugWidget(const std::string& name) const;
   // Ends the battle's run as a last hit would (the real game-over path); false outside a battle.
   bool debugEndRun();
 

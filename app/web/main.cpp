@@ -26,6 +26,7 @@ EM_JS(void, storeDataFolder, (), { Module['vantorelPersist'](); });
 std::unique_ptr<app::GameApp> game;
 double lastFrameMs = 0;  // 0: the next frame has no previous one to measure from
 bool firstFrameDrawn = false;
+bool coveredAtStart = false;
 bool backHeld = false;
 std::string debugText;
 
@@ -66,7 +67,11 @@ void frame() {
   if (releaseBack) sendBackKey(false);
   if (!firstFrameDrawn) {
     firstFrameDrawn = true;
+    // The page answers by covering the game with "Tap to play" (vantorel_hidden, from inside
+    // this call): the game holds still, but nobody left a battle.
+    coveredAtStart = true;
     tellPageFirstFrame();
+    coveredAtStart = false;
   }
 }
 
@@ -86,6 +91,12 @@ EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_saved() {
   return debugText.c_str();
 }
 
+// Where a widget is drawn (see GameApp::debugWidget); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_widget(const char* name) {
+  debugText = game ? game->debugWidget(name) : std::string("null");
+  return debugText.c_str();
+}
+
 // Ends the current run through the game's own game-over path (for the save test).
 EMSCRIPTEN_KEEPALIVE int vantorel_debug_end_run() {
   return game && game->debugEndRun() ? 1 : 0;
@@ -98,7 +109,7 @@ EMSCRIPTEN_KEEPALIVE void vantorel_back() {
 }
 
 EMSCRIPTEN_KEEPALIVE void vantorel_hidden() {
-  if (game) game->onHidden();
+  if (game) game->onHidden(!coveredAtStart);
 }
 
 EMSCRIPTEN_KEEPALIVE void vantorel_shown() {

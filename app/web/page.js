@@ -5,8 +5,10 @@
   const canvas = document.getElementById('canvas');
   const overlay = document.getElementById('start');
   const status = document.getElementById('status');
+  const note = document.getElementById('note');
 
-  // loading -> ready (first frame drawn behind the overlay) -> playing; stopped when the game ends.
+  // loading -> ready (first frame drawn behind the overlay) -> playing; stopped when the game ends
+  // or could not load.
   let state = 'loading';
 
   // Browsers keep audio suspended until the page gets a gesture. Every context made by the game
@@ -34,6 +36,14 @@
     status.textContent = text;
     overlay.classList.toggle('ready', ready);
     overlay.classList.remove('hidden');
+  }
+
+  // Whatever goes wrong while loading (a download cut off or refused, storage that never answers,
+  // the script failing as it starts) ends here, once, with a way out: a tap loads the page again.
+  function couldNotLoad(what) {
+    if (state !== 'loading') return;
+    state = 'stopped';
+    show(`The game could not load (${what}). Tap to try again.`, false);
   }
 
   function start(event) {
@@ -73,14 +83,22 @@
     if (state === 'loading' || state === 'stopped') return;
     if (pauses.size === 0) Module._vantorel_hidden();
     pauses.add(reason);
-    if (reason === 'tab') Module.vantorelPersist();
+    if (reason === 'tab') flush();
+  }
+  function flush() {
+    if (Module.vantorelPersist) Module.vantorelPersist();
   }
   function resume(reason) {
     if (!pauses.delete(reason) || pauses.size > 0 || state === 'stopped') return;
     Module._vantorel_shown();
   }
   document.addEventListener('visibilitychange', () => (document.hidden ? pause('tab') : resume('tab')));
-  window.addEventListener('pagehide', () => pause('tab'));
+  // The last moment a closing or reloading page is sure to get: whatever is not stored yet starts
+  // on its way now (a transaction handed over here still completes).
+  window.addEventListener('pagehide', () => {
+    pause('tab');
+    flush();
+  });
 
   // Nothing but the game reacts to touches and keys: no scrolling, zooming, menus or selection.
   const pageKeys = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', ' ', 'PageUp', 'PageDown', 'Home', 'End']);
@@ -106,6 +124,7 @@
       pause('overlay');
       if (document.hidden) pause('tab');
       show('Tap to play', true);
+      if (Module.vantorelSavesOff) note.textContent = 'Saves are off: this browser keeps no data for this page, so progress lasts until it closes.';
     },
     // Called when the game has quit or failed; the reason is empty for a normal quit.
     vantorelStopped(reason) {
@@ -113,8 +132,7 @@
       show(reason ? `The game stopped (${reason}). Tap to start again.` : 'Tap to play again', !reason);
     },
     onAbort(what) {
-      state = 'stopped';
-      show(`The game could not load (${what}). Tap to try again.`, false);
+      couldNotLoad(String(what));
     },
   };
 
@@ -123,9 +141,100 @@
     state: () => state,
     debugState: () => JSON.parse(Module.UTF8ToString(Module._vantorel_debug_state())),
     savedRecord: () => JSON.parse(Module.UTF8ToString(Module._vantorel_debug_saved())),
+    widget: (name) => JSON.parse(Module.UTF8ToString(Module.ccall('vantorel_debug_widget', 'number', ['string'], [name]))),
     endRun: () => Module._vantorel_debug_end_run() === 1,
     persist: () => Module.vantorelPersist(),
   };
+
+  // Loading. The three files download side by side, each checked on its own, so that any failure
+  // names its file; the game's script starts once its data is in (it asks for the data at once),
+  // and compiles the WebAssembly as it streams in.
+  const LOAD_FILES = {script: 'vantorel.js', wasm: 'vantorel.wasm', data: 'vantorel.data'};
+  // IndexedDB that neither opens nor fails within this time (Chromium inside a sandboxed frame)
+  // counts as a failed load: waiting longer would look the same as a hung page.
+  const STORAGE_ANSWER_MS = 4000;
+
+  async function download(name) {
+    let response;
+    try {
+      response = await fetch(name);
+    } catch {
+      throw new Error(name);
+    }
+    if (!response.ok) throw new Error(`${name}: ${response.status}`);
+    return response;
+  }
+  async function downloadBytes(name) {
+    const response = await download(name);
+    try {
+      return await response.arrayBuffer();
+    } catch {
+      throw new Error(name);  // the connection broke during the body
+    }
+  }
+
+  // Resolves to 'ok' when IndexedDB opens, to 'none' when the browser has none or refuses it (the
+  // game then runs without saves); rejects when it does not answer.
+  function probeStorage() {
+    return new Promise((resolve, reject) => {
+      let request;
+      try {
+        request = window.indexedDB && window.indexedDB.open('vantorel-probe', 1);
+      } catch {
+        request = null;
+      }
+      if (!request) return resolve('none');
+      const timer = setTimeout(() => reject(new Error('saved data did not answer')), STORAGE_ANSWER_MS);
+      request.onsuccess = () => {
+        clearTimeout(timer);
+        request.result.close();
+        resolve('ok');
+      };
+      request.onerror = (event) => {
+        event.preventDefault();
+        clearTimeout(timer);
+        resolve('none');
+      };
+    });
+  }
+
+  function load() {
+    const fail = (error) => couldNotLoad(error.message || String(error));
+    const storage = probeStorage();
+    const wasm = download(LOAD_FILES.wasm);
+    const data = downloadBytes(LOAD_FILES.data);
+    const script = downloadBytes(LOAD_FILES.script);
+    // Handlers go on before any of them settles, so an early failure is never left unhandled.
+    for (const p of [storage, wasm, data, script]) p.catch(fail);
+
+    Module.vantorelStorage = storage;
+    Module.instantiateWasm = (imports, receive) => {
+      wasm.then(async (response) => {
+        let result;
+        try {
+          result = (response.headers.get('Content-Type') || '').startsWith('application/wasm')
+            ? await WebAssembly.instantiateStreaming(response, imports)
+            : await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+        } catch (error) {
+          throw new Error(error instanceof WebAssembly.CompileError ? `${LOAD_FILES.wasm}: ${error.message}` : LOAD_FILES.wasm);
+        }
+        receive(result.instance, result.module);
+      }).catch(fail);
+      return {};  // filled in asynchronously
+    };
+    Promise.all([data, script]).then(([bytes, code]) => {
+      if (state !== 'loading') return;
+      Module.getPreloadedPackage = (name) => (name.endsWith(LOAD_FILES.data) ? bytes : null);
+      const tag = document.createElement('script');
+      tag.src = URL.createObjectURL(new Blob([code], {type: 'text/javascript'}));
+      tag.onerror = () => couldNotLoad(LOAD_FILES.script);
+      document.body.appendChild(tag);
+    }, () => {});
+  }
+  // A script that throws while the game starts leaves the page without a frame forever otherwise.
+  window.addEventListener('error', (event) => couldNotLoad(event.message || 'script error'));
+  window.addEventListener('unhandledrejection', (event) => couldNotLoad(String(event.reason)));
+  load();
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', () => {

@@ -5,7 +5,7 @@ set(VANTOREL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # What the page calls into; everything else may be dropped by the optimiser.
-set(web_exports _main _vantorel_debug_state _vantorel_debug_saved _vantorel_debug_end_run _vantorel_back
+set(web_exports _main _vantorel_debug_state _vantorel_debug_saved _vantorel_debug_widget _vantorel_debug_end_run _vantorel_back
     _vantorel_hidden _vantorel_shown)
 list(JOIN web_exports "," web_exports)
 
@@ -60,7 +60,7 @@ target_link_options(vantorel PRIVATE
   # have asked for (read from a file: their names start with $, which no shell would leave alone).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/sdl-js-deps.txt
   -sEXPORTED_FUNCTIONS=${web_exports}
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall
   "SHELL:--pre-js ${web_dir}/pre.js")
 set_target_properties(vantorel PROPERTIES
   SUFFIX ".js"

@@ -29,6 +29,8 @@ namespace {
 using eng::Vec2;
 using eng::Vec3;
 
+constexpr int kBackgroundOrder = -100;
+
 // The battle catalogue's sources, in the order the catalogue addresses them.
 constexpr struct {
   const char* clip;
@@ -49,6 +51,7 @@ eng::GameObject& makeCamera(eng::Scene& scene, eng::GameObject& banner, eng::ui:
   auto* camera = cam.addComponent<eng::Camera>();
   camera->setOrthographicSize(5);
   camera->setBackgroundColor(eng::Color::rgb8(0x0b1830));
+  camera->setBarFillOrder(kBackgroundOrder);  // taller or wider screens see more of the sky
   for (const auto& s : kBattleSources) {
     auto* src = cam.addComponent<eng::AudioSource>();
     src->clip = clip(s.clip);
@@ -80,7 +83,7 @@ void makeBackground(eng::Scene& scene) {
   for (eng::GameObject* o : {&bg, &copy}) {
     auto* sr = o->addComponent<eng::SpriteRenderer>();
     sr->setSprite(sprite("bg1"));
-    sr->setSortingOrder(-100);
+    sr->setSortingOrder(kBackgroundOrder);
   }
   bg.addComponent<BackgroundScript>();
 }

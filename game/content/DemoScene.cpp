@@ -45,7 +45,9 @@ void buildDemoScene(eng::Scene& scene) {
   auto& cam = scene.createObject("Main Camera");
   cam.setTag("MainCamera");
   cam.transform().setLocalPosition({0, 0, -10});
-  cam.addComponent<eng::Camera>()->setOrthographicSize(5);
+  auto* camera = cam.addComponent<eng::Camera>();
+  camera->setOrthographicSize(5);
+  camera->setBarFillOrder(-100);
 
   auto& bg = scene.createObject("Background");
   auto* bgr = bg.addComponent<eng::SpriteRenderer>();

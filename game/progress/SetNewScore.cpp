@@ -8,6 +8,7 @@
 #include "eng/log.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
+#include "game/progress/StarTotal.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void SetNewScore::saveNewScores() {
   try {
     panelScore = eng::find("subpanelToScore");
     if (std::optional<PlayerData> saved = SaveSystem::LoadPlayer()) {
-      newStars = currentStars + saved->stars;
+      newStars = addStars(saved->stars, currentStars);
       newScore = currentScore;
       scores = bestThree(*saved);
       // The beaten entry is overwritten in place; the ones below it do not move down.

@@ -1,4 +1,194 @@
 #include "game/shop/SpriteChanger.h"
 
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "eng/engine.h"
+#include "eng/log.h"
+#include "eng/storage/preferences.h"
+#include "game/audio/GameSound.h"
+#include "game/progress/SaveSystem.h"
+#include "game/progress/StarTotal.h"
+
 int SpriteChanger::proyIndice = 0;
 bool SpriteChanger::btnOrientPressed = false;
+eng::Ref<eng::ui::Image> SpriteChanger::imgAtras;
+eng::Ref<eng::ui::Image> SpriteChanger::imgAdelante;
+eng::Ref<eng::ui::Image> SpriteChanger::currentImage;
+
+namespace {
+
+constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr eng::Color kRed{1, 0, 0, 1};
+
+template <class T>
+T* required(eng::GameObject* o, std::string_view what) {
+  T* c = o ? o->getComponent<T>() : nullptr;
+  if (!c) throw std::runtime_error("The shop found no " + std::string(what));
+  return c;
+}
+
+// The whole text as a decimal number, or nothing (spaces, fractions and overflow included).
+std::optional<int32_t> wholeNumber(std::string_view text) {
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+bool isType(int i) {
+  return i >= 0 && i < SpriteChanger::kTypes;
+}
+
+}  // namespace
+
+void SpriteChanger::start() {
+  proyIndice = 0;
+  currentImage = required<eng::ui::Image>(&gameObject(), "picture on its own object");
+  imgAtras = required<eng::ui::Image>(eng::findWithTag("tagbtnatras"), "back arrow");
+  imgAdelante = required<eng::ui::Image>(eng::findWithTag("tagbtnadelante"), "forward arrow");
+  txtREstrellas = required<eng::ui::Text>(eng::findWithTag("RequiredStars"), "price label");
+  txtCEstrellas = required<eng::ui::Text>(eng::find("txtMisEstrellas"), "star label");
+  txtMeshTipo = required<eng::ui::Text>(eng::find("txtProType"), "name label");
+  btnApply = required<eng::ui::Button>(eng::find("btnApply"), "buy button");
+  btnOkPro = required<eng::ui::Button>(eng::find("btnOkPro"), "OK button");
+
+  imgAdelante->setColor(eng::Color::white());
+  btnApply->onClickSend(&gameObject(), "ApplyProjectile");
+  btnOkPro->onClickSend(&gameObject(), "SaveProjectilePref");
+  SetTakenProjectiles();
+}
+
+void SpriteChanger::fixedUpdate() {
+  if (!btnOrientPressed) return;
+  ChangeIndexes(proyIndice);
+  btnOrientPressed = false;
+}
+
+void SpriteChanger::SetTakenProjectiles() {
+  bulletsGotten[0] = 1;
+  requiredStars[0] = 0;
+  const eng::storage::Preferences& prefs = eng::storage::Preferences::shared();
+  for (int k = 1; k < kTypes; ++k) {
+    // Absent, a text, or any number but 1 reads as not bought.
+    bulletsGotten[size_t(k)] = prefs.getInt(keyOf(k), 0);
+    if (bulletsGotten[size_t(k)] == 1) requiredStars[size_t(k)] = 0;
+  }
+}
+
+void SpriteChanger::ChangeIndexes(int& i) {
+  if (isType(i)) GameSound::PlaySpecificSound(GameSound::BUTTON_CLICK);
+  i = std::clamp(i, 0, kTypes - 1);
+  imgAtras->setColor(i != 0 ? eng::Color::white() : kGrey);
+  imgAdelante->setColor(i == kTypes - 1 ? kGrey : eng::Color::white());
+  txtMeshTipo->setText(typePro[size_t(i)]);
+  txtREstrellas->setText(std::to_string(requiredStars[size_t(i)]));
+  if (size_t(i) < proyectiles.size())
+    currentImage->setSprite(proyectiles[size_t(i)]);
+  else
+    eng::logError("The shop has no picture for " + typePro[size_t(i)]);
+
+  // The buy button follows the star label, which the save keeps up to date.
+  std::optional<int32_t> stars = wholeNumber(txtCEstrellas->text());
+  if (!stars) {
+    eng::log("The star label does not hold a whole number: \"" + txtCEstrellas->text() + "\"");
+    return;
+  }
+  bool affordable = *stars >= requiredStars[size_t(i)];
+  btnApply->setInteractable(affordable);
+  if (auto* caption = btnApply->gameObject().getComponentInChildren<eng::ui::Text>(true))
+    caption->setColor(affordable ? eng::Color::white() : kRed);
+}
+
+void SpriteChanger::ApplyProjectile() {
+  if (!btnApply || !btnApply->interactable()) return;
+  if (!isType(proyIndice)) return;  // an arrow press not yet served: nothing is on show
+  std::optional<PlayerData> saved;
+  try {
+    saved = SaveSystem::LoadPlayer();
+  } catch (const std::exception& failure) {
+    eng::logError(std::string("The shop cannot read the save: ") + failure.what());
+    return;
+  }
+  if (!saved) return;  // the save system has logged that there is none
+
+  const int index = proyIndice;
+  const int32_t price = requiredStars[size_t(index)];
+  if (saved->stars < price) {
+    showMessage("Collect more stars to get this item.");
+  } else if (price != 0) {
+    try {
+      SaveSystem::SavePlayer(addStars(saved->stars, -int64_t(price)), saved->scores, 1);
+    } catch (const std::exception& failure) {
+      eng::logError(std::string("The purchase stopped, the save cannot be written: ") +
+                    failure.what());
+      return;
+    }
+    eng::log("Stars applied with success");
+    if (!recordOwnership(index)) {
+      // Stars taken for an item the store cannot keep: put them back.
+      try {
+        SaveSystem::SavePlayer(saved->stars, saved->scores, 1);
+        eng::logError("The purchase of " + typePro[size_t(index)] +
+                      " could not be recorded; the stars were given back");
+      } catch (const std::exception& failure) {
+        eng::logError("The purchase of " + typePro[size_t(index)] +
+                      " could not be recorded, nor the stars given back: " + failure.what());
+      }
+      return;
+    }
+    txtREstrellas->setText("0");
+    SetTakenProjectiles();
+    GameSound::PlaySpecificSound(GameSound::STAR_COLLECTED);
+  } else {
+    GameSound::PlaySpecificSound(GameSound::BUTTON_CLICK);
+    showMessage("This item was already gotten.");
+  }
+}
+
+// Writes the ownership key and keeps the store file in step; on failure the key goes back to
+// what it held, so the running game agrees with what the next start will read.
+bool SpriteChanger::recordOwnership(int index) {
+  eng::storage::Preferences& prefs = eng::storage::Preferences::shared();
+  const std::string key = keyOf(index);
+  std::optional<int32_t> oldNumber;
+  std::optional<std::string> oldText;
+  if (prefs.hasKey(key)) {
+    // A key reads the fallback through getInt only when it holds a text.
+    if (prefs.getInt(key, 0) == prefs.getInt(key, 1))
+      oldNumber = prefs.getInt(key, 0);
+    else
+      oldText = prefs.getString(key);
+  }
+  prefs.setInt(key, 1);
+  if (prefs.save()) return true;
+  if (oldNumber)
+    prefs.setInt(key, *oldNumber);
+  else if (oldText)
+    prefs.setString(key, *oldText);
+  else
+    prefs.deleteKey(key);
+  return false;
+}
+
+void SpriteChanger::SaveProjectilePref() {
+  if (isType(proyIndice) && requiredStars[size_t(proyIndice)] == 0) return;
+  proyIndice = 0;
+  ChangeIndexes(proyIndice);
+}
+
+void SpriteChanger::showMessage(std::string text) {
+  panelMensaje->setActive(true);
+  txtNotice->setText(std::move(text));
+}
+
+bool SpriteChanger::callMethod(std::string_view name) {
+  return eng::callNamed(this, name,
+                        {{"ApplyProjectile", &SpriteChanger::ApplyProjectile},
+                         {"SaveProjectilePref", &SpriteChanger::SaveProjectilePref},
+                         {"SetTakenProjectiles", &SpriteChanger::SetTakenProjectiles}});
+}

@@ -1,12 +1,72 @@
 #pragma once
-// The projectile shop. For now only its class-wide state, which carries the chosen projectile
-// type from the menu into the battle.
+// The projectile shop: browses the five projectile types with two arrows, shows each one's name,
+// picture and price, buys one with stars from the save and confirms the choice with OK. The
+// chosen type is proyIndice, which the battle's plane reads when it starts; purchases are kept in
+// the preference store under "bullet1".."bullet4".
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "eng/behaviour.h"
+#include "eng/game_object.h"
+#include "eng/object.h"
+#include "eng/render.h"
+#include "eng/ui.h"
 
 class SpriteChanger : public eng::Script<SpriteChanger> {
  public:
-  // Projectile type 0 to 4.
+  static constexpr int kTypes = 5;
+
+  // Projectile type 0 to 4 after every refresh; an arrow press may leave it outside until then.
   static int proyIndice;
   // An arrow press waits here for the shop's next physics step.
   static bool btnOrientPressed;
+
+  // The five pictures, in catalogue order (scene).
+  std::vector<eng::SpritePtr> proyectiles;
+  // The message panel and its label (scene); shown for a refused purchase.
+  eng::Ref<eng::GameObject> panelMensaje;
+  eng::Ref<eng::ui::Text> txtNotice;
+
+  // Resets the choice to "Fire Ball", links the widgets by name and tag, attaches the buy and OK
+  // actions and reloads ownership. The display keeps its scene content until the first refresh.
+  void start() override;
+  // Serves an arrow press.
+  void fixedUpdate() override;
+
+  // The buy button's action.
+  void ApplyProjectile();
+  // The OK button's action: an unowned type falls back to "Fire Ball".
+  void SaveProjectilePref();
+  // Clamps i to a type (clicking when it was one already) and shows that type.
+  void ChangeIndexes(int& i);
+  // Reloads ownership from the preference store.
+  void SetTakenProjectiles();
+
+  // The preference key that marks a type bought.
+  static std::string keyOf(int index) { return "bullet" + std::to_string(index); }
+
+  bool callMethod(std::string_view name) override;
+
+ private:
+  void showMessage(std::string text);
+  bool recordOwnership(int index);
+
+  static eng::Ref<eng::ui::Image> imgAtras;
+  static eng::Ref<eng::ui::Image> imgAdelante;
+  static eng::Ref<eng::ui::Image> currentImage;
+
+  std::array<std::string, kTypes> typePro{"Fire Ball", "Electric Bullet", "Acid", "Plasma",
+                                          "UV Bullet"};
+  // A price becomes 0 once its type is owned.
+  std::array<int32_t, kTypes> requiredStars{0, 50, 100, 200, 300};
+  std::array<int32_t, kTypes> bulletsGotten{1, 0, 0, 0, 0};
+
+  eng::Ref<eng::ui::Text> txtMeshTipo;
+  eng::Ref<eng::ui::Text> txtREstrellas;
+  eng::Ref<eng::ui::Text> txtCEstrellas;
+  eng::Ref<eng::ui::Button> btnApply;
+  eng::Ref<eng::ui::Button> btnOkPro;
 };

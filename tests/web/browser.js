@@ -24,16 +24,38 @@ export function launch() {
 
 export const phone = {viewport: {width: 360, height: 640}, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 
-// Opens the game in a page of `context`; `errors` collects console errors and uncaught exceptions.
+// Phones as held: the one page exactly 9:16, two taller ones (most phones) and one on its side.
+export const phoneShapes = [
+  {name: '360x640', width: 360, height: 640, bars: 'none'},
+  {name: '390x844', width: 390, height: 844, bars: 'above and below'},
+  {name: '360x800', width: 360, height: 800, bars: 'above and below'},
+  {name: '844x390', width: 844, height: 390, bars: 'left and right'},
+].map((s) => ({...s, context: {...phone, viewport: {width: s.width, height: s.height}, deviceScaleFactor: 3}}));
+
+// Opens the game in a page of `context`; `errors` collects console errors and uncaught exceptions,
+// `uncaught` the uncaught exceptions alone.
 export async function openGame(context) {
   const page = await context.newPage();
   const errors = [];
+  const uncaught = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
-  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('pageerror', (e) => {
+    errors.push(String(e));
+    uncaught.push(String(e));
+  });
   await page.goto(url);
-  return {page, errors};
+  return {page, errors, uncaught};
+}
+
+// Where the game draws the widget of that name, in page pixels; null when it is not shown.
+export async function widgetOnPage(page, name) {
+  const r = await page.evaluate((n) => window.vantorel.widget(n), name);
+  if (!r) return null;
+  const view = await gameView(page);
+  return {x: view.x + r.x * view.w, y: view.y + r.y * view.h, w: r.w * view.w, h: r.h * view.h,
+    centre: {x: view.x + (r.x + r.w / 2) * view.w, y: view.y + (r.y + r.h / 2) * view.h}};
 }
 
 export function debugState(page) {

@@ -12,6 +12,9 @@ const JOYSTICK = {x: 0.5, y: 0.88};    // battle: the fixed joystick, bottom cen
 const MENU_PLAY = {x: 0.5, y: 0.41};   // menu: the Play button
 const MENU = 0;
 const BATTLE = 1;
+const PAUSE_RESUME = {x: 0.5, y: 0.47};  // battle: the pause panel's Resume
+const EXIT_RESUME = {x: 0.5, y: 0.48};   // any scene: the exit panel's Resume
+const EXIT_QUIT = {x: 0.5, y: 0.6};      // any scene: the exit panel's Exit
 // The battle camera, centred on the origin, shows this many world units across and down.
 const WORLD_WIDTH = 5.625;
 const WORLD_HEIGHT = 10;
@@ -118,12 +121,22 @@ test('a finished run is saved and still there after a reload', async () => {
   await context.close();
 });
 
-test('a hidden tab and the back button keep the game', async () => {
+test('the back button opens the exit panel and a hidden tab comes back paused', async () => {
   const context = await browser.newContext(phone);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
-  await enterBattle(page);
+  const view = await gameView(page);
+  const tap = (place) => page.touchscreen.tap(...Object.values(inView(view, place.x, place.y)));
   const address = page.url();
+
+  // In the menu, going back opens the exit panel; its Resume leaves the menu as it was.
+  await page.goBack();
+  await waitFor(page, (st) => st.scene === MENU && st.exitPanel && st.timeScale === 0, 'the menu\'s exit panel');
+  await tap(EXIT_RESUME);
+  await waitFor(page, (st) => st.scene === MENU && !st.exitPanel && st.timeScale === 1, 'the menu again');
+
+  await enterBattle(page);
+  assert.equal((await debugState(page)).pausePanel, false, 'the battle starts paused');
 
   // While the tab is hidden the game's time stands still: the joystick moves nothing.
   const setHidden = (hidden) => page.evaluate((h) => {
@@ -131,7 +144,6 @@ test('a hidden tab and the back button keep the game', async () => {
     Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
-  const view = await gameView(page);
   const stick = inView(view, JOYSTICK.x, JOYSTICK.y);
   const touch = await finger(page);
   await setHidden(true);
@@ -140,16 +152,37 @@ test('a hidden tab and the back button keep the game', async () => {
   await touch.move({x: stick.x - 0.12 * view.w, y: stick.y});
   await page.waitForTimeout(1000);
   assert.equal((await debugState(page)).playerX, paused.playerX, 'the plane moved in a hidden tab');
+
+  // Back in the tab, the battle waits behind its pause panel until the player resumes it.
   await setHidden(false);
   await page.waitForTimeout(1000);
   await touch.up();
-  assert.ok((await debugState(page)).playerX < paused.playerX, 'the plane did not move once shown again');
+  const back = await debugState(page);
+  assert.equal(back.pausePanel, true, 'no pause panel on coming back');
+  assert.equal(back.timeScale, 0);
+  assert.equal(back.playerX, paused.playerX, 'the plane moved behind the pause panel');
+  await tap(PAUSE_RESUME);
+  await waitFor(page, (st) => st.timeScale === 1 && !st.pausePanel, 'the battle resumed');
+  await touch.down(stick);
+  await touch.move({x: stick.x - 0.12 * view.w, y: stick.y});
+  await page.waitForTimeout(1000);
+  await touch.up();
+  assert.ok((await debugState(page)).playerX < paused.playerX, 'the plane did not move once resumed');
 
-  // Going back stays on the game's page (the game is handed its back key instead).
+  // Going back stays on the game's page and opens the exit panel; its Resume plays on.
   await page.goBack();
-  await page.waitForTimeout(300);
+  await waitFor(page, (st) => st.exitPanel && st.timeScale === 0, 'the exit panel');
   assert.equal(page.url(), address);
   assert.equal(await page.evaluate(() => window.vantorel.state()), 'playing');
+  await tap(EXIT_RESUME);
+  await waitFor(page, (st) => st.timeScale === 1 && !st.exitPanel, 'the battle resumed');
+
+  // A page cannot close itself: Exit ends the game and leaves the page's closing screen.
+  await page.goBack();
+  await waitFor(page, (st) => st.exitPanel, 'the exit panel');
+  await tap(EXIT_QUIT);
+  await page.waitForFunction(() => window.vantorel.state() === 'stopped');
+  assert.match(await page.textContent('#status'), /Tap to play again/);
 
   assert.deepEqual(errors, []);
   await context.close();

@@ -8,6 +8,7 @@
 // (graphics.h); these types hold no backend objects, so they copy freely and work headless.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class Sprite final : public Asset {
   float height() const { return float(pixels_.height()) / pixelsPerUnit_; }  // world units
   // A number no other sprite of this run has, for caches keyed by sprite.
   uint64_t id() const { return id_; }
+  // Every pixel fully opaque: the renderer may draw it without blending, and skip what it covers.
+  bool opaque() const { return opaque_; }
 
   Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot);
 
@@ -42,6 +45,7 @@ class Sprite final : public Asset {
   float pixelsPerUnit_;
   Vec2 pivot_;
   uint64_t id_;
+  bool opaque_ = false;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
@@ -137,6 +141,16 @@ class Camera final : public ComponentT<Camera> {
   void setClearsBackground(bool c) { clears_ = c; }
   bool enabled() const { return enabled_; }
   void setEnabled(bool e) { enabled_ = e; }
+  // On a screen that is not 9:16, the bars beside the game view show the sprites whose sorting
+  // order is at most this (the scene's background), continued as tiles: repeated up and down, as
+  // scrolling backgrounds are painted to tile, and mirrored sideways, so every seam matches. The
+  // bars are drawn a little darker so the play area's edge stays plain. The game view itself, and
+  // every conversion between screen and world, stay as they are. Unset: the bars stay black.
+  std::optional<int> barFillOrder() const { return barFillOrder_; }
+  void setBarFillOrder(std::optional<int> maxSortingOrder) { barFillOrder_ = maxSortingOrder; }
+  // A picture that does not tile (a sky darkening upward) is mirrored up and down as well.
+  bool barFillMirrorsUpDown() const { return barFillMirrorsUpDown_; }
+  void setBarFillMirrorsUpDown(bool m) { barFillMirrorsUpDown_ = m; }
 
   // Screen pixels (x right, y up from the BOTTOM edge of the game view; z = distance in front of
   // the camera) to world. (Screen::width(), Screen::height()) maps to the view's top-right corner.
@@ -158,6 +172,8 @@ class Camera final : public ComponentT<Camera> {
   float depth_ = 0;
   bool clears_ = true;
   bool enabled_ = true;
+  std::optional<int> barFillOrder_;
+  bool barFillMirrorsUpDown_ = false;
 };
 
 // The game view's size in pixels. The platform sets it from the window (the largest 9:16 area that

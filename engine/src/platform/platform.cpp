@@ -157,13 +157,17 @@ void Platform::onInput(Engine& engine) {
 void Platform::pumpEvents(Engine* engine) {
   if (!impl_->videoStarted) return;
   Impl& im = *impl_;
-  // Mouse positions come in window coordinates, fingers as fractions of the window; both are turned
-  // into pixels of the game view.
+  // Mouse positions come in window coordinates. Fingers come as fractions of the renderer's
+  // viewport (SDL's renderer rewrites them so, clamped to its edges), which is the whole output
+  // between frames. Both are turned into pixels of the game view.
   int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_Rect touchArea{0, 0, 1, 1};
   auto refreshSizes = [&] {
     SDL_GetWindowSize(im.window, &ww, &wh);
     if (im.renderer) SDL_GetRendererOutputSize(im.renderer, &dw, &dh);
     ww = std::max(1, ww), wh = std::max(1, wh);
+    touchArea = {0, 0, dw, dh};
+    if (im.renderer) SDL_RenderGetViewport(im.renderer, &touchArea);
   };
   refreshSizes();
   auto fromWindow = [&](float x, float y) {
@@ -171,7 +175,8 @@ void Platform::pumpEvents(Engine* engine) {
                 y * float(dh) / float(wh) - float(viewport_.y)};
   };
   auto fromFraction = [&](float fx, float fy) {
-    return Vec2{fx * float(dw) - float(viewport_.x), fy * float(dh) - float(viewport_.y)};
+    return Vec2{float(touchArea.x) + fx * float(touchArea.w) - float(viewport_.x),
+                float(touchArea.y) + fy * float(touchArea.h) - float(viewport_.y)};
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

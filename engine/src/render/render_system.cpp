@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "eng/graphics.h"
 #include "eng/log.h"
@@ -109,7 +111,16 @@ void addTrail(detail::SdlCanvas& canvas, TrailBatch& batch, const TrailRenderer&
 
 // A sprite is a turned rectangle: its size on screen, its flips (a negative scale is one), and the
 // pivot it turns about.
-void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const CameraMapping& map) {
+// A tile of a continued background is the same rectangle shifted by `shift` pixels, its picture
+// mirrored sideways or up and down when `mirrorX` or `mirrorY` is set.
+struct SpritePlacement {
+  SDL_FRect dst;
+  SDL_FPoint centre;
+  int flip;
+};
+
+SpritePlacement place(const SpriteRenderer& s, const CameraMapping& map, SDL_FPoint shift = {0, 0},
+                      bool mirrorX = false, bool mirrorY = false) {
   const Sprite& sprite = *s.sprite();
   const Transform& t = s.transform();
   Vec3 scale = t.lossyScale();
@@ -119,12 +130,111 @@ void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const Camera
   Vec2 pv = sprite.pivot();
   SDL_FPoint centre = {(fx ? 1 - pv.x : pv.x) * w, (fy ? pv.y : 1 - pv.y) * h};
   SDL_FPoint at = map(t.position().xy());
-  SDL_FRect dst = {at.x - centre.x, at.y - centre.y, w, h};
-  int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+  return {{at.x - centre.x + shift.x, at.y - centre.y + shift.y, w, h},
+          centre,
+          ((fx != mirrorX) ? SDL_FLIP_HORIZONTAL : 0) | ((fy != mirrorY) ? SDL_FLIP_VERTICAL : 0)};
+}
+
+void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const CameraMapping& map,
+                SDL_FPoint shift = {0, 0}, bool mirrorX = false, bool mirrorY = false) {
+  SpritePlacement p = place(s, map, shift, mirrorX, mirrorY);
   // World angles turn counter-clockwise with y up; on screen y is down, so SDL's clockwise angle is
   // the same number negated.
-  canvas.blit(sprite, s.material().get(), nullptr, dst, -double(t.rotation()), centre,
-              SDL_RendererFlip(flip), s.color());
+  canvas.blit(*s.sprite(), s.material().get(), nullptr, p.dst, -double(s.transform().rotation()),
+              p.centre, SDL_RendererFlip(p.flip), s.color());
+}
+
+// An opaque, upright sprite drawn as it is over the whole view hides everything drawn before it,
+// the camera's background included.
+bool hidesView(const SpriteRenderer& s, const CameraMapping& map, float viewW, float viewH) {
+  if (!s.sprite()->opaque() || s.color().a < 1 || s.material()->kind() != MaterialKind::Normal ||
+      s.transform().rotation() != 0)
+    return false;
+  SDL_FRect d = place(s, map).dst;
+  return d.x <= 0 && d.y <= 0 && d.x + d.w >= viewW && d.y + d.h >= viewH;
+}
+
+// World-space box around a sprite as drawn.
+struct Box {
+  float x0, y0, x1, y1;
+};
+Box worldBox(const SpriteRenderer& s) {
+  Vec2 q[4];
+  s.worldCorners(q);
+  Box b{q[0].x, q[0].y, q[0].x, q[0].y};
+  for (int k = 1; k < 4; ++k) {
+    b.x0 = std::min(b.x0, q[k].x), b.x1 = std::max(b.x1, q[k].x);
+    b.y0 = std::min(b.y0, q[k].y), b.y1 = std::max(b.y1, q[k].y);
+  }
+  return b;
+}
+
+// The output's parts beside the game view: above and below it, or left and right of it.
+std::vector<SDL_Rect> barsAround(const SDL_Rect& vp, int ow, int oh) {
+  std::vector<SDL_Rect> bars;
+  auto add = [&](SDL_Rect b) {
+    if (b.w > 0 && b.h > 0) bars.push_back(b);
+  };
+  add({0, 0, ow, vp.y});
+  add({0, vp.y + vp.h, ow, oh - vp.y - vp.h});
+  add({0, vp.y, vp.x, vp.h});
+  add({vp.x + vp.w, vp.y, ow - vp.x - vp.w, vp.h});
+  return bars;
+}
+
+// Indices k for which [lo + k * size, hi + k * size] overlaps (from, to), a few at most.
+std::pair<int, int> tileRange(float lo, float hi, float from, float to) {
+  constexpr int kMaxTiles = 12;
+  float size = hi - lo;
+  int first = int(std::floor((from - hi) / size)) + 1;
+  int last = int(std::ceil((to - lo) / size)) - 1;
+  return {std::max(first, -kMaxTiles), std::min(last, kMaxTiles)};
+}
+
+// Continues the camera's background layer into the letterbox bars; each bar is clipped on its own,
+// so not one pixel of the game view is touched. Items are sorted by order, so the layer is a
+// prefix.
+void fillBars(SDL_Renderer* r, detail::SdlCanvas& canvas, const Camera& cam,
+              const std::vector<DrawItem>& items, const SDL_Rect& vp, int ow, int oh, float ppu,
+              RenderSystem::Stats& stats) {
+  std::vector<SDL_Rect> bars = barsAround(vp, ow, oh);
+  if (bars.empty()) return;
+  const int limit = *cam.barFillOrder();
+  const bool mirrorY = cam.barFillMirrorsUpDown();
+  Vec3 cp = cam.transform().position();
+  CameraMapping map{cp.x, cp.y, ppu, float(vp.x) + float(vp.w) * 0.5f,
+                    float(vp.y) + float(vp.h) * 0.5f};
+  SDL_RenderSetViewport(r, nullptr);
+  for (const SDL_Rect& bar : bars) {
+    SDL_RenderSetClipRect(r, &bar);
+    Rect area{float(bar.x), float(bar.y), float(bar.w), float(bar.h)};
+    if (cam.clearsBackground()) canvas.fillRect(area, cam.backgroundColor());
+    // The bar in world units.
+    float left = cp.x + (float(bar.x) - map.halfW) / ppu;
+    float right = cp.x + (float(bar.x + bar.w) - map.halfW) / ppu;
+    float top = cp.y + (map.halfH - float(bar.y)) / ppu;
+    float bottom = cp.y + (map.halfH - float(bar.y + bar.h)) / ppu;
+    for (const DrawItem& it : items) {
+      if (it.order > limit) break;
+      if (it.kind != 1) continue;  // ribbons belong to moving things, not to the background
+      const auto& s = *static_cast<const SpriteRenderer*>(it.component);
+      Box b = worldBox(s);
+      float w = b.x1 - b.x0, h = b.y1 - b.y0;
+      if (!(w > 1e-4f) || !(h > 1e-4f)) continue;
+      auto [i0, i1] = tileRange(b.x0, b.x1, left, right);
+      auto [j0, j1] = tileRange(b.y0, b.y1, bottom, top);
+      for (int j = j0; j <= j1; ++j) {
+        for (int i = i0; i <= i1; ++i) {
+          drawSprite(canvas, s, map, {float(i) * w * ppu, -float(j) * h * ppu}, i % 2 != 0,
+                     mirrorY && j % 2 != 0);
+          ++stats.sprites;
+        }
+      }
+    }
+    canvas.fillRect(area, {0, 0, 0, 0.3f});
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_RenderSetViewport(r, &vp);
 }
 
 }  // namespace
@@ -231,29 +341,37 @@ void RenderSystem::draw(Scene& scene) {
 
   TrailBatch batch;
   for (Camera* cam : cameras) {
-    if (cam->clearsBackground())
-      canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
+    float ppu = float(vp.h) / (2 * std::max(1e-6f, cam->orthographicSize()));
+    if (cam->barFillOrder()) fillBars(r, canvas, *cam, items, vp, ow, oh, ppu, stats_);
     Vec3 cp = cam->transform().position();
     float halfH = float(vp.h) * 0.5f, halfW = float(vp.w) * 0.5f;
-    float ppu = float(vp.h) / (2 * std::max(1e-6f, cam->orthographicSize()));
     CameraMapping map{cp.x, cp.y, ppu, halfW, halfH};
     float viewHalfW = halfW / ppu, viewHalfH = halfH / ppu;
-    for (const DrawItem& it : items) {
+    // On a software rasteriser every full-view pass costs a whole frame's fill: start at the last
+    // thing that hides the view, and clear only when nothing does.
+    size_t first = items.size();
+    while (first > 0) {
+      const DrawItem& it = items[first - 1];
+      if (it.kind == 1 &&
+          hidesView(*static_cast<SpriteRenderer*>(it.component), map, float(vp.w), float(vp.h)))
+        break;
+      --first;
+    }
+    if (first > 0)
+      --first;
+    else if (cam->clearsBackground())
+      canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
+    for (size_t i = first; i < items.size(); ++i) {
+      const DrawItem& it = items[i];
       if (it.kind == 0) {
         addTrail(canvas, batch, *static_cast<TrailRenderer*>(it.component), map);
         ++stats_.trails;
         continue;
       }
       auto* s = static_cast<SpriteRenderer*>(it.component);
-      Vec2 q[4];
-      s->worldCorners(q);
-      float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-      for (int k = 1; k < 4; ++k) {
-        x0 = std::min(x0, q[k].x), x1 = std::max(x1, q[k].x);
-        y0 = std::min(y0, q[k].y), y1 = std::max(y1, q[k].y);
-      }
-      if (x1 < cp.x - viewHalfW || x0 > cp.x + viewHalfW || y1 < cp.y - viewHalfH ||
-          y0 > cp.y + viewHalfH)
+      Box b = worldBox(*s);
+      if (b.x1 < cp.x - viewHalfW || b.x0 > cp.x + viewHalfW || b.y1 < cp.y - viewHalfH ||
+          b.y0 > cp.y + viewHalfH)
         continue;
       batch.flush(canvas);
       drawSprite(canvas, *s, map);
@@ -263,6 +381,10 @@ void RenderSystem::draw(Scene& scene) {
   }
   runOverlays(canvas);
   SDL_RenderSetClipRect(r, nullptr);
+  // Between frames the viewport is the whole output again: SDL's renderer turns each finger
+  // position into a fraction of whatever viewport is set when the touch arrives, and the platform
+  // reads it back against the renderer's viewport; a resize resets it to the whole output too.
+  SDL_RenderSetViewport(r, nullptr);
 }
 
 PixelBuffer RenderSystem::readPixels(bool gameViewOnly) {

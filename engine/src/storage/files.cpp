@@ -1,11 +1,14 @@
 #include "eng/storage/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace eng::storage {
@@ -49,6 +52,31 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// A game killed while writing leaves its new file behind, and nobody finishes it: once the
+// process named in such a file is gone, the file is removed, so crashes do not pile files up.
+void removeLeftovers(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+  const std::string folder = folderOf(path);
+  const size_t slash = path.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".new";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    const pid_t writer = pid_t(std::stol(std::string(digits)));
+    if (writer == ::getpid() || writer <= 0) continue;
+    if (::kill(writer, 0) != 0 && errno == ESRCH) ::unlink((folder + "/" + std::string(name)).c_str());
+  }
+  ::closedir(dir);
+#else
+  (void)path;
+#endif
+}
+
 }  // namespace
 
 WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes) {
@@ -80,6 +108,7 @@ WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes) {
   }
 
   syncFolder(folderOf(path));
+  removeLeftovers(path);
   if (afterWriteHook()) afterWriteHook()();
   return {};
 }

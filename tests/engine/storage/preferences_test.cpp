@@ -1,7 +1,15 @@
 #include "eng/storage/preferences.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
 
 #include <climits>
 #include <filesystem>
@@ -134,6 +142,61 @@ TEST_F(PreferencesTest, UnusableFileGivesDefaultsAndSaveReportsFailure) {
   EXPECT_TRUE(prefs.hasUnsavedChanges());
   EXPECT_EQ(log.lines().size(), 2u);
   EXPECT_EQ(prefs.getInt("LastChestOpened"), 5);
+}
+
+// A child saves in a loop and is killed at random moments: the file always reads whole, with no
+// damaged entry, holding the last save finished or the one before it. VANTOREL_KILL_ROUNDS sets
+// the number of kills.
+TEST_F(PreferencesTest, KillDuringSaveLeavesAWholeFile) {
+  const char* asked = std::getenv("VANTOREL_KILL_ROUNDS");
+  const int rounds = asked ? std::clamp(std::atoi(asked), 1, 20000) : 40;
+  // Every save is recognisable: its text follows from its number, and its length varies.
+  auto textFor = [](int32_t n) { return std::string(size_t(n % 700), char('a' + n % 26)); };
+  auto saveAs = [&](int32_t n) {
+    Preferences prefs(path_);
+    prefs.setInt("n", n);
+    prefs.setString("text", textFor(n));
+    prefs.setInt("LastChestOpened", -n);
+    return prefs.save();
+  };
+  ASSERT_TRUE(saveAs(0));
+
+  std::mt19937 random(20240612);
+  std::uniform_int_distribution<int> delayMicros(0, 1500);
+  int32_t previous = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      for (int32_t n = round * 100000; n < round * 100000 + 50000; ++n) {
+        if (!saveAs(n) || write(ready[1], "s", 1) != 1) break;
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    char first = 0;
+    ASSERT_EQ(read(ready[0], &first, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+
+    eng::LogCapture log;
+    Preferences prefs(path_);
+    const int32_t n = prefs.getInt("n", -1);
+    ASSERT_TRUE(log.lines().empty()) << "round " << round << ": " << log.lines()[0].text;
+    ASSERT_GE(n, round * 100000) << "the round's first save was lost";
+    EXPECT_EQ(prefs.getString("text"), textFor(n));
+    EXPECT_EQ(prefs.getInt("LastChestOpened"), -n);
+    EXPECT_GT(n, previous);
+    previous = n;
+  }
+  // What the killed writers left beside the file goes with the next save.
+  ASSERT_TRUE(saveAs(1));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
 }
 
 }  // namespace

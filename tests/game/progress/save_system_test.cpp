@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -245,8 +246,11 @@ TEST_F(SaveSystemTest, HugeArrayLengthIsRefusedBeforeAllocating) {
 }
 
 // A child saves in a loop and is killed at random moments; the save must always read as a whole
-// record, the last one finished before the kill or the one before it.
+// record, the last one finished before the kill or the one before it. VANTOREL_KILL_ROUNDS sets
+// the number of kills (scripts/kill-test asks for many more than a test run can afford).
 TEST_F(SaveSystemTest, KillDuringSaveLeavesAWholeRecord) {
+  const char* asked = std::getenv("VANTOREL_KILL_ROUNDS");
+  const int rounds = asked ? std::clamp(std::atoi(asked), 1, 20000) : 40;
   // Every record written here is recognisable: its length and entries follow from its stars.
   auto recordFor = [](int32_t stars) { return std::vector<int32_t>(3 + stars % 61, stars); };
   SaveSystem::SavePlayer(0, recordFor(0), 1);
@@ -254,7 +258,7 @@ TEST_F(SaveSystemTest, KillDuringSaveLeavesAWholeRecord) {
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> delayMicros(0, 1500);
   int32_t previous = 0;
-  for (int round = 1; round <= 40; ++round) {
+  for (int round = 1; round <= rounds; ++round) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
@@ -285,6 +289,9 @@ TEST_F(SaveSystemTest, KillDuringSaveLeavesAWholeRecord) {
     EXPECT_GT(data->stars, previous);
     previous = data->stars;
   }
+  // What the killed writers left beside the save goes with the next one.
+  SaveSystem::SavePlayer(1, recordFor(1), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(save_test::dataFolder()), {}), 1);
 }
 
 }  // namespace

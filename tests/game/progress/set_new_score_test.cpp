@@ -140,6 +140,12 @@ TEST_F(GameOver, MergesTheRunIntoTheSavedTotalAndTable) {
       {"empty run on an empty table", Saved{5, {0, 0, 0}}, 2, 0, {7, {0, 0, 0}}, -1},
       {"stars add to the total", Saved{50, {80, 60, 40}}, 4, 10, {54, {80, 60, 40}}, -1},
       {"a longer saved table is cut to three", Saved{1, {9, 8, 7, 6, 5}}, 1, 8, {2, {9, 8, 7}}, 1},
+      {"a total at the limit stays there",
+       Saved{2147483647, {9, 8, 7}},
+       1,
+       0,
+       {2147483647, {9, 8, 7}},
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

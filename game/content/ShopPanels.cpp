@@ -1,0 +1,234 @@
+#include "game/content/ShopPanels.h"
+
+#include <string>
+
+#include "eng/ui.h"
+#include "game/content/GameResources.h"
+#include "game/content/UiBuilder.h"
+#include "game/progress/StarNumberUpdater2.h"
+#include "game/scenes/AppearPanelPro.h"
+#include "game/scenes/ClosePanel.h"
+#include "game/shop/BtnPlaneModel.h"
+#include "game/shop/ChestClass.h"
+#include "game/shop/ChestLook.h"
+#include "game/shop/ClosePanelReward.h"
+#include "game/shop/SpriteChanger.h"
+#include "game/shop/SpriteChangerPlane.h"
+#include "game/shop/btnProyectil.h"
+
+namespace content {
+namespace {
+
+// An arrow at its first position reads as "nothing that way" until the first refresh.
+constexpr eng::Color kArrowOff{0.5f, 0.5f, 0.5f, 1};
+
+eng::ui::Text& label(eng::GameObject& parent, std::string name, std::string value,
+                     eng::Vec2 position, eng::Vec2 size, float fontSize) {
+  auto& o = ui::widget(parent, std::move(name), {0.5f, 0.5f}, position, size);
+  auto& t = ui::text(o, std::move(value), fontSize);
+  t.raycastTarget = false;
+  return t;
+}
+
+eng::ui::Image& picture(eng::GameObject& parent, std::string name, const eng::SpritePtr& s,
+                        eng::Vec2 position, eng::Vec2 size) {
+  auto& o = ui::widget(parent, std::move(name), {0.5f, 0.5f}, position, size);
+  auto& img = ui::image(o, s);
+  img.preserveAspect = true;
+  img.raycastTarget = false;
+  return img;
+}
+
+// A full-screen, press-catching backdrop with a framed card; returns the card.
+eng::GameObject& card(eng::GameObject& panel, eng::Vec2 size, const char* title) {
+  panel.addComponent<eng::ui::RectTransform>()->stretch();
+  ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
+  auto& frame = ui::widget(panel, "card", {0.5f, 0.5f}, {0, 0}, size);
+  ui::image(frame, sprite("panelFrame"));
+  auto& heading = ui::widget(frame, "title", {0.5f, 1}, {0, -80}, {size.x - 80, 130});
+  ui::text(heading, title, 88).raycastTarget = false;
+  return frame;
+}
+
+void closeButton(eng::GameObject& parent, eng::GameObject& panel, std::string name,
+                 std::string caption, eng::Vec2 anchor, eng::Vec2 position, eng::Vec2 size) {
+  auto& b = ui::button(parent, std::move(name), std::move(caption), anchor, position, size);
+  auto* close = b.gameObject().addComponent<ClosePanel>();
+  close->panel = &panel;
+  b.onClickSend(&b.gameObject(), "determinarEstado");
+}
+
+eng::GameObject& arrow(eng::GameObject& parent, std::string name, bool forward, float x, float y) {
+  auto& o = ui::widget(parent, std::move(name), {0.5f, 0.5f}, {x, y}, {170, 170});
+  ui::image(o, sprite(forward ? "arrowRight" : "arrowLeft"),
+            forward ? eng::Color::white() : kArrowOff);
+  o.addComponent<eng::ui::Button>();
+  return o;
+}
+
+// The star total with its icon, as the player has it now.
+void starRow(eng::GameObject& parent, std::string name, std::string labelName, eng::Vec2 at,
+             std::string value, float fontSize) {
+  auto& row = ui::widget(parent, std::move(name), {0.5f, 0.5f}, at, {520, 120});
+  picture(row, "icon", sprite("starIcon"), {-150, 0}, {100, 100});
+  auto& text = label(row, std::move(labelName), std::move(value), {60, 0}, {300, 120}, fontSize);
+  text.alignment = eng::ui::TextAnchor::Left;
+  // Reloads after every write of the save, and each time the panel is shown.
+  text.gameObject().addComponent<StarNumberUpdater2>();
+}
+
+// Turns an empty place of the menu into a button with a picture and a caption that opens `panel`.
+void opener(eng::GameObject& place, eng::GameObject& panel, const eng::SpritePtr& icon,
+            const char* caption) {
+  // The place's top part: the sound switches below it reach into its lowest sixth.
+  if (auto* rect = place.getComponent<eng::ui::RectTransform>()) {
+    const float cut = rect->sizeDelta.y / 6;
+    rect->sizeDelta.y -= cut;
+    rect->anchoredPosition.y += cut * (1 - rect->pivot.y);
+  }
+  ui::image(place, sprite("buttonFrame"));
+  auto& picture = ui::widget(place, "icon", {0.5f, 1}, {0, -12}, {190, 96});
+  auto& img = ui::image(picture, icon);
+  img.preserveAspect = true;
+  img.raycastTarget = false;
+  auto& text = ui::widget(place, "label", {0.5f, 0}, {0, 8}, {250, 56});
+  ui::text(text, caption, 42).raycastTarget = false;
+  auto* button = place.addComponent<eng::ui::Button>();
+  place.addComponent<AppearPanelPro>()->panel = &panel;
+  button->onClickSend(&place, "determinarEstado");
+}
+
+}  // namespace
+
+eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
+  loadMenuResources();
+  auto& panel = canvas.createChild("panelShop");
+  panel.setActive(false);
+  auto& frame = card(panel, {960, 1640}, "Projectiles");
+
+  // The player's total: the label the buy button reads (kept current by the menu's star labels).
+  starRow(frame, "myStars", "txtMisEstrellas", {0, 540}, "0", 72);
+
+  // The browsed bolt, drawn as the battle draws it but large; it also carries the shop.
+  auto& shown = picture(frame, "proyectilePicture", sprite(names::kBullet + std::string("0")),
+                        {0, 170}, {300, 520});
+  auto* shop = shown.gameObject().addComponent<SpriteChanger>();
+  for (int i = 0; i < SpriteChanger::kTypes; ++i)
+    shop->proyectiles.push_back(sprite(names::kBullet + std::to_string(i)));
+
+  for (bool forward : {false, true}) {
+    auto& a = arrow(frame, forward ? "btnProAdelante" : "btnProAtras", forward,
+                    forward ? 330 : -330, 170);
+    a.setTag(forward ? "tagbtnadelante" : "tagbtnatras");
+    a.addComponent<btnProyectil>()->orientacion = forward ? 1 : -1;
+    a.getComponent<eng::ui::Button>()->onClickSend(&a, "DeterminarOrientacion");
+  }
+
+  label(frame, "txtProType", "Fire Ball", {0, -170}, {800, 110}, 80);
+  auto& price = ui::widget(frame, "price", {0.5f, 0.5f}, {0, -290}, {520, 110});
+  picture(price, "icon", sprite("starIcon"), {-120, 0}, {90, 90});
+  auto& priceText = label(price, "txtRequiredStars", "0", {60, 0}, {240, 110}, 68);
+  priceText.alignment = eng::ui::TextAnchor::Left;
+  priceText.gameObject().setTag("RequiredStars");
+
+  ui::button(frame, "btnApply", "Buy", {0.5f, 0}, {-220, 300}, {380, 160});
+  ui::button(frame, "btnOkPro", "OK", {0.5f, 0}, {220, 300}, {380, 160});
+  closeButton(frame, panel, "btnCloseShop", "Close", {0.5f, 0}, {0, 110}, {420, 140});
+
+  // Over the card, hidden until a purchase is refused.
+  auto& message = panel.createChild("panelMensaje");
+  message.setActive(false);
+  message.addComponent<eng::ui::RectTransform>()->stretch();
+  ui::image(message, nullptr, eng::Color(0, 0, 0, 0.5f));
+  auto& box = ui::widget(message, "box", {0.5f, 0.5f}, {0, 0}, {860, 560});
+  ui::image(box, sprite("panelFrame"));
+  auto& notice = label(box, "txtNotice", "", {0, 90}, {760, 260}, 64);
+  closeButton(box, message, "btnOkMensaje", "OK", {0.5f, 0}, {0, 110}, {340, 140});
+  shop->panelMensaje = &message;
+  shop->txtNotice = &notice;
+  return panel;
+}
+
+eng::GameObject& buildPlaneChooser(eng::GameObject& canvas) {
+  loadMenuResources();
+  auto& panel = canvas.createChild("panelPlanes");
+  panel.setActive(false);
+  auto& frame = card(panel, {960, 1400}, "Planes");
+
+  auto& shown = picture(frame, "planePicture", sprite(names::kPlane + std::string("0")), {0, 130},
+                        {460, 460});
+  auto* chooser = shown.gameObject().addComponent<SpriteChangerPlane>();
+  for (int i = 0; i < SpriteChangerPlane::kModels; ++i)
+    chooser->Planes.push_back(sprite(names::kPlane + std::to_string(i)));
+
+  auto& back = arrow(frame, "btnPlaneAnterior", false, -350, 130);
+  back.addComponent<BtnPlaneModel>();
+  back.getComponent<eng::ui::Button>()->onClickSend(&back, "PreviousPlaneSprite");
+  auto& forward = arrow(frame, "btnPlaneAdelante", true, 350, 130);
+  forward.addComponent<BtnPlaneModel>();
+  forward.getComponent<eng::ui::Button>()->onClickSend(&forward, "ForwardPlaneSprite");
+
+  label(frame, "txtPlaneModel", "Model A", {0, -220}, {800, 120}, 84);
+  closeButton(frame, panel, "btnClosePlanes", "OK", {0.5f, 0}, {0, 120}, {420, 150});
+  return panel;
+}
+
+eng::GameObject& buildRewardChest(eng::GameObject& canvas) {
+  loadMenuResources();
+  auto& panel = canvas.createChild("panelChest");
+  panel.setActive(false);
+  auto& frame = card(panel, {960, 1400}, "Reward chest");
+
+  auto& chestObject = ui::widget(frame, "btnChestOpen", {0.5f, 0.5f}, {0, 150}, {480, 480});
+  auto& chestImage = ui::image(chestObject, sprite("chestClosed"));
+  chestImage.preserveAspect = true;
+  auto* chestButton = chestObject.addComponent<eng::ui::Button>();
+  auto& lock = ui::widget(chestObject, "lock", {0.5f, 0.5f}, {0, -40}, {170, 170});
+  ui::image(lock, sprite("lock")).raycastTarget = false;
+  lock.setActive(false);
+
+  label(frame, "txtTimeLeft", "Ready!", {0, -200}, {800, 120}, 80);
+  closeButton(frame, panel, "btnCloseChest", "Close", {0.5f, 0}, {0, 120}, {420, 150});
+
+  // The reward panel, over the chest panel until it is closed.
+  auto& reward = panel.createChild("panelReward");
+  reward.setActive(false);
+  reward.addComponent<eng::ui::RectTransform>()->stretch();
+  ui::image(reward, nullptr, eng::Color(0, 0, 0, 0.55f));
+  auto& box = ui::widget(reward, "box", {0.5f, 0.5f}, {0, 0}, {860, 700});
+  ui::image(box, sprite("panelFrame"));
+  picture(box, "icon", sprite("starIcon"), {0, 170}, {160, 160});
+  label(box, "txtDailyRewardGot", "", {0, -10}, {780, 150}, 66);
+  auto& got = ui::button(box, "btnCloseReward", "Great!", {0.5f, 0}, {0, 110}, {360, 140});
+  got.gameObject().addComponent<ClosePanelReward>()->panel = &reward;
+  got.onClickSend(&got.gameObject(), "determinarEstado");
+
+  // The chest opens first; its picture then plays the opening only if the chest locked.
+  auto* chest = chestObject.addComponent<ChestClass>();
+  chest->panelReward = &reward;
+  auto* look = chestObject.addComponent<ChestLook>();
+  look->closedSprite = sprite("chestClosed");
+  look->openSprite = sprite("chestOpen");
+  look->lockBadge = &lock;
+  chestButton->onClickSend(&chestObject, "ChestClick");
+  chestButton->onClickSend(&chestObject, "PlayOpening");
+  return panel;
+}
+
+void buildShopButtons(eng::GameObject& canvas) {
+  struct Place {
+    const char* name;
+    eng::GameObject& (*build)(eng::GameObject&);
+    const char* icon;
+    const char* caption;
+  };
+  for (Place p : {Place{"btnShop", buildProjectileShop, "bullet3", "Shop"},
+                  Place{"btnPlanes", buildPlaneChooser, "plane0", "Planes"},
+                  Place{"btnChest", buildRewardChest, "chestClosed", "Chest"}}) {
+    eng::GameObject& panel = p.build(canvas);
+    if (eng::GameObject* place = canvas.findDescendant(p.name))
+      opener(*place, panel, sprite(p.icon), p.caption);
+  }
+}
+
+}  // namespace content

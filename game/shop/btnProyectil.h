@@ -1,0 +1,16 @@
+#pragma once
+// An arrow of the projectile shop: each click steps the browsed type by orientacion (-1 on the
+// back arrow, +1 on the forward arrow) and leaves the refresh to the shop's next physics step.
+#include <cstdint>
+#include <string_view>
+
+#include "eng/behaviour.h"
+
+class btnProyectil : public eng::Script<btnProyectil> {
+ public:
+  int32_t orientacion = 0;
+
+  void DeterminarOrientacion();
+
+  bool callMethod(std::string_view name) override;
+};

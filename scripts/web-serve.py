@@ -1,0 +1,104 @@
+"""Serves the web build's folder to a browser the way a production host should: each file in its
+pre-compressed form (FILE.br, FILE.gz beside it, made by scripts/web-build) when the browser accepts
+that encoding, with the matching Content-Encoding, the file's own Content-Type and
+Vary: Accept-Encoding; the plain file otherwise. Several downloads are served at once.
+Usage: web-serve.py PORT FOLDER   (PORT 0 picks a free one; the first line printed tells which)"""
+import email.utils
+import http.server
+import os
+import sys
+
+TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+    ".png": "image/png",
+    ".webmanifest": "application/manifest+json",
+    ".json": "application/json",
+}
+# Best first.
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted(header):
+    """The encodings the Accept-Encoding header allows (a q of 0 refuses one)."""
+    allowed = set()
+    for part in (header or "").split(","):
+        name, _, params = part.strip().partition(";")
+        q = params.strip()
+        if q.startswith("q="):
+            try:
+                if float(q[2:]) == 0:
+                    continue
+            except ValueError:
+                continue
+        allowed.add(name.strip().lower())
+    return allowed
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not self.path.split("?", 1)[0].endswith("/"):
+                return super().send_head()  # the redirect to the folder's address
+            path = os.path.join(path, "index.html")
+        if not os.path.isfile(path):
+            self.send_error(404, "File not found")
+            return None
+        ctype = TYPES.get(os.path.splitext(path)[1], "application/octet-stream")
+        encoding, body = None, path
+        allowed = accepted(self.headers.get("Accept-Encoding"))
+        for name, ext in ENCODINGS:
+            if name in allowed and os.path.isfile(path + ext):
+                encoding, body = name, path + ext
+                break
+        f = open(body, "rb")
+        try:
+            st = os.fstat(f.fileno())
+            since = self.headers.get("If-Modified-Since")
+            if since:
+                try:
+                    when = email.utils.parsedate_to_datetime(since).timestamp()
+                    if int(st.st_mtime) <= when:
+                        f.close()
+                        self.send_response(304)
+                        self.send_header("Vary", "Accept-Encoding")
+                        self.end_headers()
+                        return None
+                except (TypeError, ValueError, OverflowError):
+                    pass
+            self.send_response(200)
+            self.send_header("Content-Type", ctype)
+            if encoding:
+                self.send_header("Content-Encoding", encoding)
+            self.send_header("Vary", "Accept-Encoding")
+            self.send_header("Content-Length", str(st.st_size))
+            self.send_header("Last-Modified", self.date_time_string(int(st.st_mtime)))
+            # Always asked again, so a new build is picked up on the next load.
+            self.send_header("Cache-Control", "no-cache")
+            self.end_headers()
+            return f
+        except BaseException:
+            f.close()
+            raise
+
+
+def main():
+    port, folder = int(sys.argv[1]), sys.argv[2]
+    handler = lambda *a, **k: Handler(*a, directory=folder, **k)
+    with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
+        print(f"Serving HTTP on 127.0.0.1 port {server.server_address[1]} "
+              f"(http://127.0.0.1:{server.server_address[1]}/) ...", flush=True)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            pass
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,287 @@
+// The projectile shop as the menu builds it: browsing, the buy button against the star label,
+// buying through the save file and the preference store, OK's fall-back, and what a failed write
+// leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/content/GameResources.h"
+#include "game/content/ShopPanels.h"
+#include "game/shop/SpriteChanger.h"
+#include "game/shop/menu_world.h"
+
+namespace {
+
+using shop_test::kClick;
+using shop_test::kStarSound;
+using shop_test::prefs;
+
+constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr eng::Color kRed{1, 0, 0, 1};
+
+struct Shop : shop_test::MenuWorld {
+  Shop() : MenuWorld(content::buildProjectileShop) {}
+
+  eng::ui::Image& image(std::string_view name) const { return named<eng::ui::Image>(name); }
+  eng::ui::Text& price() {
+    return *eng::findWithTag("RequiredStars")->getComponent<eng::ui::Text>();
+  }
+  eng::ui::Button& buy() { return named<eng::ui::Button>("btnApply"); }
+  eng::ui::Text& buyCaption() {
+    return *named("btnApply").getComponentInChildren<eng::ui::Text>(true);
+  }
+  // Arrow presses as the scene's arrows make them, then the physics step that serves them.
+  void press(int back, int forward) {
+    for (int i = 0; i < back; ++i) click("btnProAtras");
+    for (int i = 0; i < forward; ++i) click("btnProAdelante");
+    step();
+  }
+  void browseTo(int index) {
+    int by = index - SpriteChanger::proyIndice;
+    press(by < 0 ? -by : 0, by > 0 ? by : 0);
+  }
+  bool messageShown() { return named("panelMensaje").activeSelf(); }
+  void setStarLabel(std::string t) { text("txtMisEstrellas").setText(std::move(t)); }
+};
+
+TEST_F(Shop, BrowsingStopsAtBothEndsSilentlyAndShowsEachTypeAgainstTheStarLabel) {
+  open();
+  setStarLabel("120");
+  struct Press {
+    int back, forward;
+    int index;
+    const char* name;
+    const char* price;
+    bool clicked, buyEnabled;
+  };
+  for (Press p :
+       {Press{1, 0, 0, "Fire Ball", "0", false, true},
+        Press{0, 1, 1, "Electric Bullet", "50", true, true},
+        Press{0, 1, 2, "Acid", "100", true, true}, Press{0, 1, 3, "Plasma", "200", true, false},
+        Press{0, 1, 4, "UV Bullet", "300", true, false},
+        Press{0, 1, 4, "UV Bullet", "300", false, false},
+        Press{0, 2, 4, "UV Bullet", "300", false, false}, Press{2, 0, 2, "Acid", "100", true, true},
+        Press{1, 1, 2, "Acid", "100", true, true}}) {
+    SCOPED_TRACE(std::to_string(p.back) + " back, " + std::to_string(p.forward) + " forward");
+    press(p.back, p.forward);
+    EXPECT_EQ(SpriteChanger::proyIndice, p.index);
+    EXPECT_EQ(text("txtProType").text(), p.name);
+    EXPECT_EQ(price().text(), p.price);
+    EXPECT_EQ(image("proyectilePicture").sprite(),
+              content::sprite("bullet" + std::to_string(p.index)));
+    EXPECT_EQ(heard(), p.clicked ? std::vector<int>{kClick} : std::vector<int>{});
+    EXPECT_EQ(image("btnProAtras").color(), p.index == 0 ? kGrey : eng::Color::white());
+    EXPECT_EQ(image("btnProAdelante").color(), p.index == 4 ? kGrey : eng::Color::white());
+    EXPECT_EQ(buy().interactable(), p.buyEnabled);
+    EXPECT_EQ(buyCaption().color(), p.buyEnabled ? eng::Color::white() : kRed);
+  }
+  EXPECT_FALSE(SpriteChanger::btnOrientPressed);
+}
+
+TEST_F(Shop, ALabelThatIsNoWholeNumberLeavesTheBuyButtonAsItWas) {
+  open();
+  setStarLabel("20");
+  browseTo(1);
+  ASSERT_FALSE(buy().interactable());
+  for (const char* label : {"", "lots", "12.5", "99999999999999999999", "-"}) {
+    SCOPED_TRACE(label);
+    setStarLabel(label);
+    press(1, 1);
+    EXPECT_EQ(text("txtProType").text(), "Electric Bullet") << "the rest of the refresh is done";
+    EXPECT_FALSE(buy().interactable());
+    EXPECT_EQ(buyCaption().color(), kRed);
+  }
+}
+
+TEST_F(Shop, BuyingAcidWithExactlyItsPriceSpendsTheStarsAndKeepsTheType) {
+  save(100, {40, 20, 10});
+  open();
+  setStarLabel("100");
+  browseTo(2);
+  heard();
+  click("btnApply");
+
+  EXPECT_EQ(savedStars(), 0);
+  EXPECT_EQ(SaveSystem::Deserialize(save_test::readRaw(save_test::savePath())).scores,
+            (std::vector<int32_t>{40, 20, 10}));
+  EXPECT_TRUE(SaveSystem::StarQuantityUpdated && SaveSystem::StarQuantityUpdated2);
+  EXPECT_EQ(storedPrefs().getInt("bullet2"), 1) << "kept for the next start";
+  EXPECT_EQ(price().text(), "0");
+  EXPECT_EQ(heard(), std::vector<int>{kStarSound});
+  EXPECT_TRUE(logs.has("Stars applied with success"));
+  EXPECT_FALSE(messageShown());
+
+  // Bought now: a second press is the "already gotten" message, and OK keeps the type.
+  click("btnApply");
+  EXPECT_EQ(heard(), std::vector<int>{kClick});
+  EXPECT_TRUE(messageShown());
+  EXPECT_EQ(text("txtNotice").text(), "This item was already gotten.");
+  EXPECT_EQ(savedStars(), 0);
+  click("btnOkPro");
+  EXPECT_EQ(SpriteChanger::proyIndice, 2);
+}
+
+TEST_F(Shop, RefusedPurchasesChangeNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    int browse;
+    const char* label;
+    const char* message;  // nullptr: no message at all
+    std::vector<int> sounds;
+  };
+  const std::vector<Case> cases = {
+      {"a stale label promising more than the save holds",
+       [] { save(20); },
+       1,
+       "500",
+       "Collect more stars to get this item.",
+       {}},
+      {"a total below zero in a damaged save",
+       [] { save(-5); },
+       1,
+       "500",
+       "Collect more stars to get this item.",
+       {}},
+      {"no save file", [] {}, 1, "500", nullptr, {}},
+      {"an unreadable save file",
+       [] { save_test::writeRaw(save_test::savePath(), "not a save"); },
+       1,
+       "500",
+       nullptr,
+       {}},
+      {"Fire Ball, always owned",
+       [] { save(80); },
+       0,
+       "80",
+       "This item was already gotten.",
+       {kClick}},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearSaveFolder();
+    c.prepare();
+    std::string before = save_test::readRaw(save_test::savePath());
+    named("panelMensaje").setActive(false);
+    setStarLabel(c.label);
+    browseTo(c.browse);
+    heard();
+    click("btnApply");
+    EXPECT_EQ(save_test::readRaw(save_test::savePath()), before);
+    EXPECT_EQ(prefs().hasKey("bullet1"), false);
+    EXPECT_EQ(messageShown(), c.message != nullptr);
+    if (c.message) {
+      EXPECT_EQ(text("txtNotice").text(), c.message);
+    }
+    EXPECT_EQ(heard(), c.sounds);
+  }
+}
+
+TEST_F(Shop, ADisabledBuyButtonOrAPressNotYetServedBuysNothing) {
+  save(1000);
+  open();
+  setStarLabel("0");
+  browseTo(4);
+  click("btnApply");  // disabled: the label shows too few stars
+  EXPECT_EQ(savedStars(), 1000);
+
+  setStarLabel("1000");
+  browseTo(3);
+  click("btnProAdelante");
+  click("btnProAdelante");  // past the end, not clamped until the next step
+  click("btnApply");
+  EXPECT_EQ(savedStars(), 1000);
+  EXPECT_FALSE(logs.has("Stars applied with success"));
+  step();
+  EXPECT_EQ(SpriteChanger::proyIndice, 4);
+}
+
+TEST_F(Shop, OwnershipIsOnlyAStoredOne) {
+  prefs().setInt("bullet1", 2);
+  prefs().setInt("bullet2", -1);
+  prefs().setString("bullet3", "1");
+  prefs().setInt("bullet4", 1);
+  open();
+  setStarLabel("0");
+  const char* prices[] = {"0", "50", "100", "200", "0"};
+  for (int i = 0; i < 5; ++i) {
+    browseTo(i);
+    EXPECT_EQ(price().text(), prices[i]) << i;
+  }
+}
+
+TEST_F(Shop, OkFallsBackToFireBallForATypeNotOwned) {
+  prefs().setInt("bullet1", 1);
+  open();
+  browseTo(3);
+  heard();
+  click("btnOkPro");
+  EXPECT_EQ(SpriteChanger::proyIndice, 0);
+  EXPECT_EQ(text("txtProType").text(), "Fire Ball");
+  EXPECT_EQ(image("btnProAtras").color(), kGrey);
+  EXPECT_EQ(heard(), std::vector<int>{kClick});
+
+  browseTo(1);
+  click("btnOkPro");
+  EXPECT_EQ(SpriteChanger::proyIndice, 1) << "an owned type stays chosen";
+  EXPECT_EQ(text("txtProType").text(), "Electric Bullet");
+}
+
+TEST_F(Shop, PurchasesOutliveTheRunAndTheChoiceDoesNot) {
+  save(60);
+  open();
+  setStarLabel("60");
+  browseTo(1);
+  click("btnApply");
+  ASSERT_EQ(savedStars(), 10);
+
+  EXPECT_EQ(storedPrefs().getInt("bullet1"), 1);
+
+  // The menu built again, as at the next start: the type is still owned, the choice is reset.
+  engine.loadSceneNow(1);
+  step();
+  open();
+  EXPECT_EQ(SpriteChanger::proyIndice, 0);
+  setStarLabel("10");
+  browseTo(1);
+  EXPECT_EQ(price().text(), "0");
+  EXPECT_TRUE(buy().interactable());
+}
+
+// A purchase is the stars and the ownership together, or neither.
+TEST_F(Shop, APurchaseThatCannotBeKeptTakesNoStars) {
+  save(500);
+  open();
+  setStarLabel("500");
+  browseTo(3);
+  heard();
+
+  {  // The save cannot be written: nothing is spent, nothing is owned.
+    save_test::FileSizeLimit limit(16);
+    click("btnApply");
+  }
+  EXPECT_EQ(savedStars(), 500);
+  EXPECT_FALSE(prefs().hasKey("bullet3"));
+  EXPECT_EQ(price().text(), "200");
+
+  // The store cannot be written: the stars go back and the type stays for sale.
+  namespace fs = std::filesystem;
+  const std::string store = prefs().filePath();
+  fs::remove(store);
+  fs::create_directories(store + "/blocked");
+  logs.clear();
+  click("btnApply");
+  fs::remove_all(store);
+
+  EXPECT_EQ(savedStars(), 500);
+  EXPECT_FALSE(prefs().hasKey("bullet3"));
+  EXPECT_EQ(price().text(), "200");
+  EXPECT_GE(logs.countContaining("could not be recorded; the stars were given back"), 1);
+  EXPECT_TRUE(heard().empty());
+  browseTo(2);
+  browseTo(3);
+  EXPECT_EQ(price().text(), "200");
+}
+
+}  // namespace
