@@ -37,6 +37,9 @@ constexpr double kStep = 1.0 / 60.0;
 size_t heapBytes() {
 #ifdef VANTOREL_ASAN
   return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+  struct mallinfo m = mallinfo();  // the browser build's C library predates mallinfo2
+  return size_t(m.uordblks) + size_t(m.hblkhd);
 #else
   struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;
