@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -30,6 +31,15 @@ const WindowShape kShapes[] = {
 };
 
 enum class Device { Finger, Mouse };
+
+// Without these gtest prints the cases as raw bytes (a pointer among them), and the ctest list
+// changes with every build.
+void PrintTo(const WindowShape& shape, std::ostream* out) {
+  *out << shape.name << " " << shape.w << "x" << shape.h;
+}
+void PrintTo(Device device, std::ostream* out) {
+  *out << (device == Device::Finger ? "finger" : "mouse");
+}
 
 class LetterboxInput : public ::testing::TestWithParam<std::tuple<WindowShape, Device>> {
  protected:
