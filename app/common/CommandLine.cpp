@@ -23,8 +23,10 @@
 #include "common/SanitizerSupport.h"
 #include "common/Soak.h"
 #include "eng/engine.h"
+#include "eng/input.h"
 #include "eng/log.h"
 #include "eng/platform.h"
+#include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/Autopilot.h"
@@ -47,6 +49,12 @@ struct Args {
   int width = 540, height = 960;
   int scene = 0;   // the scene the game opens: 0 the menu, 1 a battle
   int rounds = 1;  // with --autoplay: battles played before the run stops
+  // Buttons to tap by name at given frames, as a finger would (screenshots of panels, debugging).
+  struct Tap {
+    std::string button;
+    long frame;
+  };
+  std::vector<Tap> taps;
 };
 
 // The longest run a count or a time may ask for: about a year of frames, and far below where a
@@ -55,11 +63,11 @@ constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo]\n"
+      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
       "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
       "                [--scene 0|1] [--verbose]\n"
       "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
-      "                [--seed S]\n"
+      "                [--tap BUTTON@FRAME]... [--seed S]\n"
       "       vantorel --print-save [FILE]\n"
       "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
 }
@@ -85,10 +93,10 @@ bool wholeNumber(const char* text, Int low, Int high, Int& out) {
 // A finite decimal number of seconds short enough to count in frames.
 bool seconds(const char* text, double& out) {
   const char* end = text + std::strlen(text);
-  if (text == end || *text == '+' || std::isspace(static_cast<unsigned char>(*text))) return false;
-  // strtod rather than from_chars: the browser build's C++ library has no floating-point
-  // from_chars. The checks below refuse what strtod takes beyond a plain decimal (inf, nan, a
-  // number that overflows).
+  if (text == end || *text == '+') return false;
+  // strtod, not from_chars: the browser build's library has no from_chars for doubles. Only
+  // plain decimals pass: no leading space, no hexadecimal.
+  if (std::isspace(static_cast<unsigned char>(*text)) || std::strpbrk(text, "xX")) return false;
   char* stop = nullptr;
   errno = 0;
   const double value = std::strtod(text, &stop);
@@ -146,6 +154,14 @@ bool parse(int argc, char** argv, Args& a) {
       const char* v = next(s.c_str());
       if (!v) return false;
       if (!wholeNumber(v, 1, 1000, a.rounds)) return refuse(s, v, "1 to 1000 battles");
+    } else if (s == "--tap") {
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      const char* at = std::strrchr(v, '@');
+      Args::Tap t{at ? std::string(v, at) : std::string(), 0};
+      if (!at || t.button.empty() || !wholeNumber(at + 1, 0L, kMostFrames, t.frame))
+        return refuse(s, v, "a button's name and a frame, such as btnPause@600");
+      a.taps.push_back(t);
     } else if (s == "--frames" || s == "--seconds" || s == "--seed" || s == "--window" ||
                s == "--screenshot") {
       const char* v = next(s.c_str());
@@ -189,6 +205,23 @@ bool runEnded(eng::Engine& engine) {
   return player && player->panelScore && player->panelScore->activeSelf();
 }
 
+// A finger on the centre of the shown object of that name, and lifted again a frame later.
+void tapButton(eng::Engine& engine, const std::string& name, bool down) {
+  constexpr int64_t kFinger = 9000;
+  eng::GameObject* o = engine.hasScene() ? engine.scene().find(name) : nullptr;
+  auto* rect = o ? o->getComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rect) {
+    if (down) std::fprintf(stderr, "vantorel: --tap: no button %s is shown\n", name.c_str());
+    if (!down) eng::Input::pointerUp(kFinger, {});
+    return;
+  }
+  const eng::Vec2 at = rect->screenRect().center();
+  if (down)
+    eng::Input::pointerDown(kFinger, at);
+  else
+    eng::Input::pointerUp(kFinger, at);
+}
+
 int runHeadless(const Args& a) {
   eng::setLogToStderr(a.verbose);
   GameAppOptions o;
@@ -220,6 +253,11 @@ int runHeadless(const Args& a) {
   bool wasEnded = false;
   const long maxFrames = a.frames >= 0 ? a.frames : long(a.seconds / kStep + 0.5);
   while (frames < maxFrames) {
+    for (const auto& t : a.taps)
+      if (t.frame == frames)
+        tapButton(engine, t.button, true);
+      else if (t.frame + 1 == frames)
+        tapButton(engine, t.button, false);
     auto t0 = std::chrono::steady_clock::now();
     game.frame(kStep);
     double ms =
@@ -351,6 +389,11 @@ int runWindow(const Args& a) {
   o.seed = a.seed;
   o.windowWidth = a.width;
   o.windowHeight = a.height;
+  // The pilot plays in a window too, for measuring a busy battle on a real display.
+  if (a.autoplay)
+    o.afterSceneBuilt = [](eng::Scene& s) {
+      s.createObject("Autopilot").addComponent<content::Autopilot>();
+    };
   if (!WindowCheck::displayFound()) return 1;
   WindowCheck window;
   GameApp game(o);

@@ -3,12 +3,18 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <sstream>
+#include <system_error>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "eng/audio.h"
 #include "eng/engine.h"
 #include "eng/physics.h"
 #include "eng/platform.h"
+#include "eng/render.h"
 #include "eng/storage/folders.h"
 #include "eng/storage/preferences.h"
 #include "eng/ui.h"
@@ -22,6 +28,19 @@
 #include "game/progress/SaveSystem.h"
 
 namespace app {
+namespace {
+
+std::string jsonText(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
 
 struct GameApp::Impl {
   eng::Engine engine;
@@ -45,6 +64,13 @@ struct GameApp::Impl {
   }
 
   explicit Impl(const GameAppOptions& o) : engine(engineConfig(o)) {
+    // What the first scene needs is made (or read back from the cache folder) while the window and
+    // its renderer open; a battle makes the rest while the loading panel is up.
+#ifndef __EMSCRIPTEN__
+    // (The browser's cache folder lives in memory, where a cache would only cost.)
+    content::useGeneratedCache(true);
+#endif
+    std::future<std::function<void()>> menu = startWork(content::menuPreparation());
     eng::PlatformConfig pc;
     pc.mode = o.headless    ? eng::PlatformMode::Headless
               : o.offscreen ? eng::PlatformMode::Offscreen
@@ -57,12 +83,33 @@ struct GameApp::Impl {
     content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
-    audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::open();
+    audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
-    // What the first scene needs; a battle makes the rest while the loading panel is up.
-    content::loadMenuResources();
+    if (auto handOver = menu.get()) handOver();
+#ifdef __GLIBC__
+    // Painting left scratch memory in the helper threads' heaps; give it back to the system.
+    malloc_trim(0);
+#endif
   }
-  ~Impl() { eng::Audio::setCurrent(nullptr); }
+
+  // A preparation job's work on a thread of its own, or here and now where there is none.
+  static std::future<std::function<void()>> startWork(eng::PreparationJob job) {
+    if (!job.work) {
+      std::promise<std::function<void()>> nothing;
+      nothing.set_value({});
+      return nothing.get_future();
+    }
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    try {
+      return std::async(std::launch::async, job.work);
+    } catch (const std::system_error&) {
+    }
+#endif
+    return std::async(std::launch::deferred, job.work);
+  }
+  ~Impl() {
+    eng::Audio::setCurrent(nullptr);
+  }
 };
 
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
@@ -130,8 +177,8 @@ std::string GameApp::debugWidget(const std::string& name) const {
   eng::Rect r = rt->screenRect();
   const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
   std::ostringstream out;
-  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w << ",\"h\":" << r.h / h
-      << "}";
+  out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w
+      << ",\"h\":" << r.h / h << "}";
   return out.str();
 }
 
@@ -173,6 +220,30 @@ std::string GameApp::debugState() const {
       if (auto* stick = s->getComponent<eng::ui::Joystick>())
         out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
     }
+    // The labels on screen by object name ("txt..."), so a test can read what a player reads.
+    out << ",\"labels\":{";
+    bool first = true;
+    for (auto* t : e.scene().findObjectsOfType<eng::ui::Text>()) {
+      const std::string& name = t->gameObject().name();
+      if (name.rfind("txt", 0) != 0 || !t->enabled()) continue;
+      out << (first ? "" : ",") << '"' << jsonText(name) << "\":\"" << jsonText(t->text()) << '"';
+      first = false;
+    }
+    out << "}";
+    // The buttons shown now (a panel may cover some), by name, at their centres as fractions of the
+    // game view from its top-left corner.
+    out << ",\"buttons\":{";
+    first = true;
+    const eng::Vec2 view{float(eng::Screen::width()), float(eng::Screen::height())};
+    for (auto* b : e.scene().findObjectsOfType<eng::ui::Button>()) {
+      auto* rect = b->gameObject().getComponent<eng::ui::RectTransform>();
+      if (!rect || !b->enabled()) continue;
+      const eng::Vec2 c = rect->screenRect().center();
+      out << (first ? "" : ",") << '"' << jsonText(b->gameObject().name()) << "\":[" << c.x / view.x
+          << "," << c.y / view.y << "]";
+      first = false;
+    }
+    out << "}";
   }
   out << "}";
   return out.str();

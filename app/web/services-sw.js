@@ -8,7 +8,8 @@ const REMINDERS = '/persistent/reminders.txt';
 const ICON = '/persistent/icons/icon_1.png';
 const HEADER = 'vantorel-reminders 1';
 
-// The game's data folder as the page keeps it in IndexedDB (emscripten's IDBFS).
+// The game's data folder as the page keeps it in IndexedDB (emscripten's IDBFS): one transaction
+// of `work`, which may only make requests of the store (awaiting anything else would end it).
 function dataStore(mode, work) {
   return new Promise((resolve, reject) => {
     const open = indexedDB.open('/persistent');
@@ -20,7 +21,8 @@ function dataStore(mode, work) {
     open.onsuccess = () => {
       const db = open.result;
       const tx = db.transaction('FILE_DATA', mode);
-      const result = work(tx.objectStore('FILE_DATA'));
+      let result;
+      Promise.resolve(work(tx.objectStore('FILE_DATA'))).then((r) => { result = r; }, reject);
       tx.oncomplete = () => {
         db.close();
         resolve(result);
@@ -37,49 +39,49 @@ const request = (r) => new Promise((resolve, reject) => {
 // The same line format as the game's own (tab-separated, backslash escapes).
 const unescapeField = (s) => s.replace(/\\(.)/g, (_, c) => ({t: '\t', n: '\n', r: '\r', '\\': '\\'})[c] ?? c);
 
+function dataUrl(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return `data:image/png;base64,${btoa(text)}`;
+}
+
 async function showDueReminders() {
   const windows = await self.clients.matchAll({type: 'window'});
   if (windows.length > 0) return;  // an open game shows its own
   const now = Math.floor(Date.now() / 1000);
-  await dataStore('readwrite', async (store) => {
-    const entry = await request(store.get(REMINDERS));
-    if (!entry || !entry.contents) return;
-    const lines = new TextDecoder().decode(entry.contents).split('\n');
-    if (lines[0] !== HEADER) return;
-    const iconEntry = await request(store.get(ICON));
-    let icon;
-    if (iconEntry && iconEntry.contents) {
-      let text = '';
-      const bytes = new Uint8Array(iconEntry.contents);
-      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-      icon = `data:image/png;base64,${btoa(text)}`;
+  const [entry, iconEntry] = await dataStore('readonly', (store) =>
+    Promise.all([request(store.get(REMINDERS)), request(store.get(ICON))]));
+  if (!entry || !entry.contents) return;
+  const lines = new TextDecoder().decode(entry.contents).split('\n');
+  if (lines[0] !== HEADER) return;
+  const icon = iconEntry && iconEntry.contents ? dataUrl(new Uint8Array(iconEntry.contents)) : undefined;
+  let changed = false;
+  const kept = [HEADER];
+  for (const line of lines.slice(1)) {
+    const f = line.split('\t');
+    if (f.length !== 8) continue;
+    let fire = Number(f[2]);
+    const repeat = Number(f[3]);
+    if (fire <= now) {
+      changed = true;
+      await self.registration.showNotification(unescapeField(f[4]),
+        {body: unescapeField(f[5]), icon, tag: `vantorel-bg-${f[0]}`});
+      if (repeat <= 0) continue;
+      fire += (Math.floor((now - fire) / repeat) + 1) * repeat;
+      f[2] = String(fire);
     }
-    let changed = false;
-    const kept = [HEADER];
-    for (const line of lines.slice(1)) {
-      const f = line.split('\t');
-      if (f.length !== 8) continue;
-      let fire = Number(f[2]);
-      const repeat = Number(f[3]);
-      if (fire <= now) {
-        changed = true;
-        await self.registration.showNotification(unescapeField(f[4]),
-          {body: unescapeField(f[5]), icon, tag: `vantorel-bg-${f[0]}`});
-        if (repeat <= 0) continue;
-        fire += (Math.floor((now - fire) / repeat) + 1) * repeat;
-        f[2] = String(fire);
-      }
-      kept.push(f.join('\t'));
-    }
-    if (!changed) return;
-    entry.contents = new TextEncoder().encode(kept.join('\n') + '\n');
-    entry.timestamp = new Date();
-    store.put(entry, REMINDERS);
-  }).catch((err) => console.log(`[vantorel] background reminders: ${err}`));
+    kept.push(f.join('\t'));
+  }
+  if (!changed) return;
+  // The next times go back into the game's file, so its next start does not show them again.
+  entry.contents = new TextEncoder().encode(kept.join('\n') + '\n');
+  entry.timestamp = new Date();
+  await dataStore('readwrite', (store) => request(store.put(entry, REMINDERS)));
 }
 
 self.addEventListener('periodicsync', (event) => {
-  if (event.tag === 'vantorel-reminders') event.waitUntil(showDueReminders());
+  if (event.tag !== 'vantorel-reminders') return;
+  event.waitUntil(showDueReminders().catch((err) => console.log(`[vantorel] background reminders: ${err}`)));
 });
 
 // A tap on a reminder brings the game up.

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "GeneratorKey.h"
 
 #include "eng/animation.h"
 #include "eng/engine.h"
+#include "eng/parallel.h"
 #include "eng/physics.h"
+#include "eng/storage/bytes.h"
+#include "eng/storage/generated_cache.h"
 #include "game/audio/ExplosionSound.h"
 #include "game/battle/BulletScript.h"
 #include "game/content/Bosses.h"
@@ -29,12 +35,92 @@ std::map<std::string, eng::AudioClipPtr, std::less<>>& clips() {
   return c;
 }
 
-eng::SpritePtr addSprite(const std::string& name, const art::Picture& p) {
-  auto s = eng::Sprite::create(p.pixels, p.pixelsPerUnit, p.pivot);
+void addSprite(std::shared_ptr<eng::Sprite> s) {
+  eng::Resources::add(s->assetName(), s);
+  sprites()[s->assetName()] = std::move(s);
+}
+
+bool gUseCache = false;
+
+// One picture in the cache folder: size, pixels per unit, pivot, then the pixels.
+std::string encodePicture(const art::Picture& p) {
+  eng::storage::ByteWriter w;
+  w.u32(uint32_t(p.pixels.width()));
+  w.u32(uint32_t(p.pixels.height()));
+  w.f32(p.pixelsPerUnit);
+  w.f32(p.pivot.x);
+  w.f32(p.pivot.y);
+  w.bytes(p.pixels.data(), size_t(p.pixels.width()) * size_t(p.pixels.height()) * 4);
+  return w.take();
+}
+
+std::optional<art::Picture> decodePicture(std::string_view bytes) {
+  eng::storage::ByteReader r(bytes);
+  uint32_t w = r.u32(), h = r.u32();
+  art::Picture p;
+  p.pixelsPerUnit = r.f32();
+  p.pivot.x = r.f32();
+  p.pivot.y = r.f32();
+  if (!r.ok() || w > 8192 || h > 8192 || size_t(w) * h * 4 != r.remaining()) return std::nullopt;
+  p.pixels = eng::PixelBuffer(int(w), int(h));
+  r.bytes(p.pixels.data(), r.remaining());
+  return p;
+}
+
+// A sound in the cache folder: sample rate, then the samples.
+std::string encodeSound(const eng::SoundData& d) {
+  eng::storage::ByteWriter w;
+  w.u32(uint32_t(d.sampleRate));
+  w.bytes(d.samples.data(), d.samples.size() * sizeof(float));
+  return w.take();
+}
+
+std::optional<eng::SoundData> decodeSound(std::string_view bytes) {
+  eng::storage::ByteReader r(bytes);
+  eng::SoundData d;
+  d.sampleRate = int(r.u32());
+  if (!r.ok() || r.remaining() % sizeof(float) != 0) return std::nullopt;
+  d.samples.resize(r.remaining() / sizeof(float));
+  r.bytes(d.samples.data(), r.remaining());
+  return d;
+}
+
+// What a job's work leaves for its hand-over to say on the game thread.
+using Notes = std::vector<std::string>;
+
+void keep(const std::string& file, std::string_view bytes, Notes& notes) {
+  if (auto w = eng::storage::storeGenerated(file, kGeneratorKey, bytes); !w.ok())
+    notes.push_back("Cannot keep " + file + " in the cache folder: " + w.message);
+}
+
+// The picture as a sprite, read back from the cache folder when an earlier run of this build
+// painted it. Touches nothing shared: runs on any thread.
+std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
+                                        const std::function<art::Picture()>& paint, bool cache,
+                                        Notes& notes) {
+  const std::string file = "picture-" + name;
+  std::optional<art::Picture> p;
+  if (cache)
+    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey)) p = decodePicture(*bytes);
+  if (!p) {
+    p = paint();
+    if (cache) keep(file, encodePicture(*p), notes);
+  }
+  auto s = eng::Sprite::create(std::move(p->pixels), p->pixelsPerUnit, p->pivot);
   s->setAssetName(name);
-  eng::Resources::add(name, s);
-  sprites()[name] = s;
   return s;
+}
+
+std::shared_ptr<eng::AudioClip> makeClip(const sound::SoundEntry& entry, bool cache, Notes& notes) {
+  const std::string file = std::string("sound-") + entry.name;
+  std::optional<eng::SoundData> d;
+  if (cache)
+    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey)) d = decodeSound(*bytes);
+  if (!d) {
+    d = entry.make();
+    if (cache) keep(file, encodeSound(*d), notes);
+  }
+  return std::make_shared<eng::AudioClip>(entry.name, *d);
 }
 
 // Sorting orders of the battle's layers, back to front.
@@ -127,19 +213,27 @@ PictureList menuPictures() {
   out.emplace_back("soundOff", [] { return art::soundIcon(false); });
   out.emplace_back("musicOn", [] { return art::musicIcon(true); });
   out.emplace_back("musicOff", [] { return art::musicIcon(false); });
+  out.emplace_back("shareIcon", art::shareIcon);
+  out.emplace_back("privacyIcon", art::privacyIcon);
   // The exit panel, which the back key opens in every scene.
   out.emplace_back("resumeIcon", art::resumeIcon);
   out.emplace_back("exitIcon", art::exitIcon);
+  // The shop and the plane chooser show the battle's own planes and bolts; the chest panel.
+  append(out, numbered(names::kPlane, 0, art::kPlaneModels, art::plane));
+  append(out, numbered(names::kBullet, 0, art::kBulletTypes, art::bullet));
+  out.emplace_back("chestClosed", [] { return art::chest(false); });
+  out.emplace_back("chestOpen", [] { return art::chest(true); });
+  out.emplace_back("lock", art::lockIcon);
+  out.emplace_back("arrowLeft", art::arrowLeft);
+  out.emplace_back("arrowRight", art::arrowRight);
   return out;
 }
 
 // The battle's pictures.
 PictureList battlePictures() {
   PictureList out;
-  append(out, numbered(names::kPlane, 0, art::kPlaneModels, art::plane));
   append(out, numbered("boss", 1, art::kBosses, art::boss));
   append(out, numbered("subBoss", 1, art::kSubBosses, art::subBoss));
-  append(out, numbered(names::kBullet, 0, art::kBulletTypes, art::bullet));
   append(out, numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, art::enemyBullet));
   out.emplace_back("bigBullet", art::bigBullet);
   append(out, numbered("powerUp", 1, art::kPowerUpKinds, art::powerUp));
@@ -150,24 +244,25 @@ PictureList battlePictures() {
   out.emplace_back("joystickHandle", art::joystickHandle);
   out.emplace_back("pauseIcon", art::pauseIcon);
   out.emplace_back("homeIcon", art::homeIcon);
-  out.emplace_back("chestClosed", [] { return art::chest(false); });
-  out.emplace_back("chestOpen", [] { return art::chest(true); });
-  out.emplace_back("lock", art::lockIcon);
-  out.emplace_back("arrowLeft", art::arrowLeft);
-  out.emplace_back("arrowRight", art::arrowRight);
   return out;
 }
 
-// A job that paints the pictures of a list not registered yet. The painting touches nothing
-// shared; the step it returns registers them.
+// A job that paints the pictures of a list not registered yet, side by side. The painting touches
+// nothing shared; the step it returns registers them.
 eng::PreparationJob paintJob(const std::string& name, PictureList list) {
   std::erase_if(list, [](const auto& p) { return eng::Resources::contains(p.first); });
   if (list.empty()) return {"paint " + name, {}};
-  return {"paint " + name, [list = std::move(list)]() -> std::function<void()> {
-            auto painted = std::make_shared<std::vector<art::Picture>>();
-            for (const auto& p : list) painted->push_back(p.second());
-            return [list, painted] {
-              for (size_t i = 0; i < list.size(); ++i) addSprite(list[i].first, (*painted)[i]);
+  const bool cache = gUseCache;
+  return {"paint " + name, [list = std::move(list), cache]() -> std::function<void()> {
+            auto made = std::make_shared<std::vector<std::shared_ptr<eng::Sprite>>>(list.size());
+            auto notes = std::make_shared<std::vector<Notes>>(list.size());
+            eng::runSideBySide(list.size(), [&](size_t i) {
+              (*made)[i] = makeSprite(list[i].first, list[i].second, cache, (*notes)[i]);
+            });
+            return [made, notes] {
+              for (const auto& n : *notes)
+                for (const auto& line : n) eng::log(line);
+              for (auto& s : *made) addSprite(std::move(s));
             };
           }};
 }
@@ -176,10 +271,9 @@ void runNow(const eng::PreparationJob& job) {
   if (auto handOver = job.work()) handOver();
 }
 
-void addClip(const sound::SoundEntry& entry, eng::SoundData data) {
-  auto c = std::make_shared<eng::AudioClip>(entry.name, std::move(data));
-  eng::Resources::add(entry.name, c);
-  clips()[entry.name] = c;
+void addClip(std::shared_ptr<eng::AudioClip> c) {
+  eng::Resources::add(c->name(), c);
+  clips()[c->name()] = std::move(c);
 }
 
 // Clips the menu plays: its music, the click, the star and the loading panel's jingle.
@@ -281,14 +375,42 @@ eng::AudioClipPtr clip(std::string_view name) {
   return it == clips().end() ? nullptr : it->second;
 }
 
+void useGeneratedCache(bool on) {
+  gUseCache = on;
+}
+
 // Each call makes only what is missing: tests may clear the resource table between cases.
-void loadMenuResources() {
-  if (auto job = paintJob("menu", menuPictures()); job.work) runNow(job);
+eng::PreparationJob menuPreparation() {
+  eng::PreparationJob pictures = paintJob("menu", menuPictures());
   std::vector<sound::SoundEntry> wanted;
   for (const auto& e : sound::allSounds())
     if (isMenuSound(e.name) && !eng::Resources::contains(e.name)) wanted.push_back(e);
-  std::vector<eng::SoundData> made = sound::generate(wanted);
-  for (size_t i = 0; i < wanted.size(); ++i) addClip(wanted[i], std::move(made[i]));
+  if (!pictures.work && wanted.empty()) return {"menu", {}};
+  const bool cache = gUseCache;
+  return {"menu", [pictures = std::move(pictures), wanted, cache]() -> std::function<void()> {
+            std::vector<std::shared_ptr<eng::AudioClip>> made(wanted.size());
+            std::vector<Notes> notes(wanted.size());
+            std::function<void()> registerPictures;
+            // The sounds on one thread while the pictures share the others.
+            eng::runSideBySide(2, [&](size_t part) {
+              if (part == 1) {
+                if (pictures.work) registerPictures = pictures.work();
+                return;
+              }
+              for (size_t i = 0; i < wanted.size(); ++i)
+                made[i] = makeClip(wanted[i], cache, notes[i]);
+            });
+            return [registerPictures, made, notes] {
+              if (registerPictures) registerPictures();
+              for (const auto& n : notes)
+                for (const auto& line : n) eng::log(line);
+              for (const auto& c : made) addClip(c);
+            };
+          }};
+}
+
+void loadMenuResources() {
+  if (auto job = menuPreparation(); job.work) runNow(job);
 }
 
 // The jobs are independent: each paints or synthesises its own pieces and touches nothing shared
@@ -304,10 +426,16 @@ std::vector<eng::PreparationJob> battlePreparation() {
     if (auto job = paintJob(picture.first, {picture}); job.work) jobs.push_back(std::move(job));
   for (const auto& entry : sound::allSounds()) {
     if (isMenuSound(entry.name) || eng::Resources::contains(entry.name)) continue;
-    jobs.push_back({std::string("synthesise ") + entry.name, [&entry]() -> std::function<void()> {
-                      auto data = std::make_shared<eng::SoundData>(entry.make());
-                      return [&entry, data] { addClip(entry, std::move(*data)); };
-                    }});
+    const bool cache = gUseCache;
+    jobs.push_back(
+        {std::string("synthesise ") + entry.name, [&entry, cache]() -> std::function<void()> {
+           auto notes = std::make_shared<Notes>();
+           auto c = makeClip(entry, cache, *notes);
+           return [c, notes] {
+             for (const auto& line : *notes) eng::log(line);
+             addClip(c);
+           };
+         }});
   }
   if (!eng::Resources::contains("Proyectile") || !eng::Resources::contains("MainEnemy"))
     jobs.push_back({"templates", [] {

@@ -15,6 +15,12 @@ namespace content {
 
 // What the menu scene shows. Makes only what is missing.
 void loadMenuResources();
+// The same as one job, whose work may run on another thread (while the window opens, say).
+eng::PreparationJob menuPreparation();
+// With the cache on, pictures and sounds that an earlier run of the same build made are read from
+// the cache folder, and what has to be made is kept there. Off by default (tests, tools); a
+// damaged or stale file is made again without a word.
+void useGeneratedCache(bool on);
 // The jobs that make what only the battle needs and is not made yet (none once it all exists).
 std::vector<eng::PreparationJob> battlePreparation();
 // Everything at once, menu and battle (tests, tools, scenes built directly). Makes only what is

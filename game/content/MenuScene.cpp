@@ -1,7 +1,8 @@
 // The menu: the title, Play with its loading panel, the battle-background chooser, the high scores,
-// the star total and the sound switches. Places for the shop's and the services' buttons are kept
-// free in the layout as empty named widgets ("btnShop", "btnPlanes", "btnChest", "btnShareApp",
-// "btnPrivacy"); whoever builds those buttons fills the slot.
+// the star total, the sound switches and the way out (the exit panel, also on the back key). Places
+// for the shop's and the services' buttons are kept free in the layout as empty named widgets
+// ("btnShop", "btnPlanes", "btnChest", "btnShareApp", "btnPrivacy"); whoever builds those buttons
+// fills the slot.
 #include <array>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@
 #include "game/audio/ButtonSounds.h"
 #include "game/audio/GameSound.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/ShopPanels.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadScores.h"
 #include "game/progress/StarNumberUpdater.h"
@@ -25,6 +28,9 @@
 #include "game/scenes/PlayScript.h"
 #include "game/scenes/ProgressGuideClass.h"
 #include "game/scenes/SceneBackground.h"
+#include "game/services/NotifManager.h"
+#include "game/services/OpenPrivacyPolicy.h"
+#include "game/services/ShareAppButton.h"
 
 namespace content {
 namespace {
@@ -53,6 +59,14 @@ void makeCamera(eng::Scene& scene) {
   auto* camera = cam.addComponent<eng::Camera>();
   camera->setOrthographicSize(5);
   camera->setBackgroundColor(eng::Color::rgb8(0x0b1830));
+  // The canvas draws the menu's picture over the game view; the same picture in the world behind
+  // it, mirrored outward, fills the bars of a screen taller or wider than the view.
+  camera->setBarFillOrder(-100);
+  camera->setBarFillMirrorsUpDown(true);
+  auto& backdrop = scene.createObject("Backdrop");
+  auto* picture = backdrop.addComponent<eng::SpriteRenderer>();
+  picture->setSprite(sprite("menuBackground"));
+  picture->setSortingOrder(-100);
   for (const auto& s : kMenuSources) {
     auto* src = cam.addComponent<eng::AudioSource>();
     src->clip = clip(s.clip);
@@ -74,6 +88,20 @@ eng::ui::Button& iconButton(eng::GameObject& parent, const char* name, const cha
   auto& o = ui::widget(parent, name, anchor, position, {size, size});
   ui::image(o, sprite(icon)).preserveAspect = true;
   return *o.addComponent<eng::ui::Button>();
+}
+
+// Sharing the game's link and opening the privacy page, bottom right.
+void makeServiceButtons(eng::GameObject& canvas) {
+  auto& share = iconButton(canvas, "btnShareApp", "shareIcon", {1, 0}, {-290, 110}, 150);
+  share.gameObject().addComponent<ShareAppButton>();
+  share.onClickSend(&share.gameObject(), "ShareAppFunction");
+  auto& privacy = iconButton(canvas, "btnPrivacy", "privacyIcon", {1, 0}, {-110, 110}, 150);
+  privacy.gameObject().addComponent<OpenPrivacyPolicy>();
+  privacy.onClickSend(&privacy.gameObject(), "openPrivacyPolicy");
+  for (auto* b : {&share, &privacy}) {
+    b->gameObject().addComponent<ButtonClick>();
+    b->onClickSend(&b->gameObject(), "playButtonSound");
+  }
 }
 
 // A full-screen panel, hidden, that takes every press so nothing under it can be touched.
@@ -133,14 +161,14 @@ void makeBackgroundChooser(eng::GameObject& canvas) {
 // starts it.
 void makeScores(eng::GameObject& canvas) {
   auto& panel = coveringPanel(canvas, "panelScores", kDim);
-  auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1100});
+  auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1160});
   ui::image(box, sprite("panelFrame"));
   auto& heading = ui::widget(box, "title", {0.5f, 1}, {0, -110}, {780, 150});
   ui::text(heading, "HIGH SCORES", 90).raycastTarget = false;
 
   const char* rows[] = {"txtPrimer", "txtSegundo", "txtTercer"};
   for (int place = 0; place < 3; ++place) {
-    const float y = 230.0f - 170.0f * float(place);
+    const float y = 290.0f - 160.0f * float(place);
     auto& cup = ui::widget(box, std::string("imgPlace") + std::to_string(place + 1), {0.5f, 0.5f},
                            {-220, y}, {140, 140});
     auto& cupImage = ui::image(cup, sprite("trophy" + std::to_string(place)));
@@ -149,19 +177,19 @@ void makeScores(eng::GameObject& canvas) {
     auto& value = ui::widget(box, rows[place], {0.5f, 0.5f}, {90, y}, {420, 130});
     ui::text(value, "0", 96, eng::ui::TextAnchor::Right).raycastTarget = false;
   }
-  auto& starIcon = ui::widget(box, "imgStars", {0.5f, 0.5f}, {-220, -290}, {110, 110});
+  auto& starIcon = ui::widget(box, "imgStars", {0.5f, 0.5f}, {-220, -190}, {110, 110});
   ui::image(starIcon, sprite("starIcon")).raycastTarget = false;
-  auto& stars = ui::widget(box, "txtStars", {0.5f, 0.5f}, {90, -290}, {420, 130});
+  auto& stars = ui::widget(box, "txtStars", {0.5f, 0.5f}, {90, -190}, {420, 130});
   ui::text(stars, "0", 96, eng::ui::TextAnchor::Right).raycastTarget = false;
   // Follows a chest reward or a purchase while the panel is open.
   stars.addComponent<StarNumberUpdater2>();
   panel.addComponent<LoadScores>();
 
-  auto& close = ui::button(box, "btnCloseScores", "Close", {0.5f, 0}, {0, 90}, {480, 160});
+  auto& close = ui::button(box, "btnCloseScores", "Close", {0.5f, 0}, {0, 100}, {480, 160});
   close.gameObject().addComponent<ClosePanel>()->panel = &panel;
   close.onClickSend(&close.gameObject(), "determinarEstado");
 
-  auto& open = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {110, -100}, 150);
+  auto& open = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -100}, 150);
   open.gameObject().addComponent<AppearPanelPro>()->panel = &panel;
   open.onClickSend(&open.gameObject(), "determinarEstado");
 }
@@ -260,14 +288,20 @@ void buildMenuScene(eng::Scene& scene) {
   slot(canvas, "btnPlanes", {0.5f, 0.5f}, {0, -640}, {280, 200});
   slot(canvas, "btnChest", {0.5f, 0.5f}, {330, -640}, {280, 200});
   // Sharing the game and the privacy page.
-  slot(canvas, "btnShareApp", {1, 0}, {-290, 110}, {150, 150});
-  slot(canvas, "btnPrivacy", {1, 0}, {-110, 110}, {150, 150});
+  makeServiceButtons(canvas);
+  scene.createObject("NotifManager").addComponent<NotifManager>();
 
   makeSoundToggles(canvas);
   PlayScript& play = makePlay(canvas);
   makeScores(canvas);
-  // Last, so it covers everything above.
+  buildShopButtons(canvas);
+  // Over everything above; the exit panel over the loading panel too, since the back key works
+  // while the battle loads.
   makeLoadingPanel(canvas, play);
+  auto& exitPanel = buildExitPanel(canvas);
+  auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
+  leave.gameObject().addComponent<AppearPanelPro>()->panel = &exitPanel;
+  leave.onClickSend(&leave.gameObject(), "determinarEstado");
 }
 
 }  // namespace content

@@ -64,7 +64,8 @@ eng::GameObject& buildPausePanel(eng::GameObject& canvas) {
 }
 
 eng::GameObject& buildExitPanel(eng::GameObject& canvas, eng::GameObject* pausePanel) {
-  loadResources();
+  // Also in the menu, whose first frame must not wait for the battle's pictures.
+  loadMenuResources();
   eng::GameObject* box = nullptr;
   auto& panel = dimmedPanel(canvas, kExitPanel, "Leave the game?", 72, 860, box);
   auto& note = ui::widget(*box, "txtExit", {0.5f, 0.5f}, {0, 170}, {760, 100});

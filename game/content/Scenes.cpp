@@ -1,6 +1,8 @@
 #include "game/content/Scenes.h"
 
+#include "eng/time.h"
 #include "game/content/GameResources.h"
+#include "game/scenes/PauseButton.h"
 
 namespace content {
 
@@ -13,6 +15,11 @@ void registerScenes(eng::Engine& engine, std::function<void(eng::Scene&)> afterB
       kBattleScene, "Battle",
       [afterBuilt](eng::Scene& s) {
         buildBattleScene(s);
+        // A battle that takes over while game time stands still (the exit panel was opened
+        // during the load) comes up behind its pause panel, not frozen with nothing to tap.
+        if (eng::Time::timeScale() == 0)
+          if (auto* pause = s.findObjectOfType<PauseButton>(); pause && pause->panel)
+            pause->panel->setActive(true);
         if (afterBuilt) afterBuilt(s);
       },
       battlePreparation);

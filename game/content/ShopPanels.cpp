@@ -5,6 +5,8 @@
 #include "eng/ui.h"
 #include "game/content/GameResources.h"
 #include "game/content/UiBuilder.h"
+#include "game/progress/StarNumberUpdater2.h"
+#include "game/scenes/AppearPanelPro.h"
 #include "game/scenes/ClosePanel.h"
 #include "game/shop/BtnPlaneModel.h"
 #include "game/shop/ChestClass.h"
@@ -71,12 +73,35 @@ void starRow(eng::GameObject& parent, std::string name, std::string labelName, e
   picture(row, "icon", sprite("starIcon"), {-150, 0}, {100, 100});
   auto& text = label(row, std::move(labelName), std::move(value), {60, 0}, {300, 120}, fontSize);
   text.alignment = eng::ui::TextAnchor::Left;
+  // Reloads after every write of the save, and each time the panel is shown.
+  text.gameObject().addComponent<StarNumberUpdater2>();
+}
+
+// Turns an empty place of the menu into a button with a picture and a caption that opens `panel`.
+void opener(eng::GameObject& place, eng::GameObject& panel, const eng::SpritePtr& icon,
+            const char* caption) {
+  // The place's top part: the sound switches below it reach into its lowest sixth.
+  if (auto* rect = place.getComponent<eng::ui::RectTransform>()) {
+    const float cut = rect->sizeDelta.y / 6;
+    rect->sizeDelta.y -= cut;
+    rect->anchoredPosition.y += cut * (1 - rect->pivot.y);
+  }
+  ui::image(place, sprite("buttonFrame"));
+  auto& picture = ui::widget(place, "icon", {0.5f, 1}, {0, -12}, {190, 96});
+  auto& img = ui::image(picture, icon);
+  img.preserveAspect = true;
+  img.raycastTarget = false;
+  auto& text = ui::widget(place, "label", {0.5f, 0}, {0, 8}, {250, 56});
+  ui::text(text, caption, 42).raycastTarget = false;
+  auto* button = place.addComponent<eng::ui::Button>();
+  place.addComponent<AppearPanelPro>()->panel = &panel;
+  button->onClickSend(&place, "determinarEstado");
 }
 
 }  // namespace
 
 eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
-  loadResources();
+  loadMenuResources();
   auto& panel = canvas.createChild("panelShop");
   panel.setActive(false);
   auto& frame = card(panel, {960, 1640}, "Projectiles");
@@ -125,7 +150,7 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
 }
 
 eng::GameObject& buildPlaneChooser(eng::GameObject& canvas) {
-  loadResources();
+  loadMenuResources();
   auto& panel = canvas.createChild("panelPlanes");
   panel.setActive(false);
   auto& frame = card(panel, {960, 1400}, "Planes");
@@ -149,7 +174,7 @@ eng::GameObject& buildPlaneChooser(eng::GameObject& canvas) {
 }
 
 eng::GameObject& buildRewardChest(eng::GameObject& canvas) {
-  loadResources();
+  loadMenuResources();
   auto& panel = canvas.createChild("panelChest");
   panel.setActive(false);
   auto& frame = card(panel, {960, 1400}, "Reward chest");
@@ -188,6 +213,22 @@ eng::GameObject& buildRewardChest(eng::GameObject& canvas) {
   chestButton->onClickSend(&chestObject, "ChestClick");
   chestButton->onClickSend(&chestObject, "PlayOpening");
   return panel;
+}
+
+void buildShopButtons(eng::GameObject& canvas) {
+  struct Place {
+    const char* name;
+    eng::GameObject& (*build)(eng::GameObject&);
+    const char* icon;
+    const char* caption;
+  };
+  for (Place p : {Place{"btnShop", buildProjectileShop, "bullet3", "Shop"},
+                  Place{"btnPlanes", buildPlaneChooser, "plane0", "Planes"},
+                  Place{"btnChest", buildRewardChest, "chestClosed", "Chest"}}) {
+    eng::GameObject& panel = p.build(canvas);
+    if (eng::GameObject* place = canvas.findDescendant(p.name))
+      opener(*place, panel, sprite(p.icon), p.caption);
+  }
 }
 
 }  // namespace content

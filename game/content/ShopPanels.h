@@ -14,4 +14,9 @@ eng::GameObject& buildPlaneChooser(eng::GameObject& canvas);
 // "panelChest": the chest button with its countdown ("txtTimeLeft") and the reward panel.
 eng::GameObject& buildRewardChest(eng::GameObject& canvas);
 
+// Builds the three panels under the menu's canvas and fills its empty places "btnShop",
+// "btnPlanes" and "btnChest" with the buttons that open them. Call it after the widgets the panels
+// must cover: they draw over whatever came before them.
+void buildShopButtons(eng::GameObject& canvas);
+
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "eng/log.h"
+#include "eng/time.h"
 #include "game/progress/SaveSystem.h"
 
 namespace stars_label {
@@ -20,6 +21,16 @@ void applyQuantity(const eng::Ref<eng::ui::Text>& label) {
     eng::log("Could not load stars");
   }
 }
+
+bool takeFlag(bool& flag, uint64_t& servedFrame) {
+  const uint64_t frame = eng::Time::frameCount();
+  if (flag) {
+    flag = false;
+    servedFrame = frame;
+    return true;
+  }
+  return servedFrame == frame;
+}
 }  // namespace stars_label
 
 void StarNumberUpdater::start() {
@@ -28,9 +39,11 @@ void StarNumberUpdater::start() {
 }
 
 void StarNumberUpdater::fixedUpdate() {
-  if (!SaveSystem::StarQuantityUpdated) return;
-  ApplyQuantity();
-  SaveSystem::StarQuantityUpdated = false;
+  if (stars_label::takeFlag(SaveSystem::StarQuantityUpdated, servedFrame)) ApplyQuantity();
+}
+
+void StarNumberUpdater::onEnable() {
+  if (started()) ApplyQuantity();
 }
 
 void StarNumberUpdater::ApplyQuantity() {

@@ -9,9 +9,11 @@ void StarNumberUpdater2::start() {
 }
 
 void StarNumberUpdater2::fixedUpdate() {
-  if (!SaveSystem::StarQuantityUpdated2) return;
-  ApplyQuantity();
-  SaveSystem::StarQuantityUpdated2 = false;
+  if (stars_label::takeFlag(SaveSystem::StarQuantityUpdated2, servedFrame)) ApplyQuantity();
+}
+
+void StarNumberUpdater2::onEnable() {
+  if (started()) ApplyQuantity();
 }
 
 void StarNumberUpdater2::ApplyQuantity() {

@@ -34,3 +34,11 @@ done
 status=0
 "$game" --headless --autoplay --rounds 0 --frames 1 2>/dev/null || status=$?
 [ "$status" = 2 ] || { echo "--rounds 0 must fail with status 2, got $status"; exit 1; }
+
+# A tap by name opens the high scores: their star label starts and, with no save, says so too.
+rm -rf "$data/data"
+taps=$("$game" --headless --frames 40 --tap btnScores@20 --verbose 2>&1 | grep -c "Could not load stars")
+[ "$taps" = 2 ] || { echo "--tap did not open the high scores ($taps star labels started)"; exit 1; }
+status=0
+"$game" --headless --frames 1 --tap btnScores 2>/dev/null || status=$?
+[ "$status" = 2 ] || { echo "--tap without a frame must fail with status 2, got $status"; exit 1; }

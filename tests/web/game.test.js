@@ -121,12 +121,21 @@ test('a finished run is saved and still there after a reload', async () => {
   await context.close();
 });
 
-test('a hidden tab comes back paused and the back button opens the exit panel', async () => {
+test('the back button opens the exit panel and a hidden tab comes back paused', async () => {
   const context = await browser.newContext(phone);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
-  await enterBattle(page);
+  const view = await gameView(page);
+  const tap = (place) => page.touchscreen.tap(...Object.values(inView(view, place.x, place.y)));
   const address = page.url();
+
+  // In the menu, going back opens the exit panel; its Resume leaves the menu as it was.
+  await page.goBack();
+  await waitFor(page, (st) => st.scene === MENU && st.exitPanel && st.timeScale === 0, 'the menu\'s exit panel');
+  await tap(EXIT_RESUME);
+  await waitFor(page, (st) => st.scene === MENU && !st.exitPanel && st.timeScale === 1, 'the menu again');
+
+  await enterBattle(page);
   assert.equal((await debugState(page)).pausePanel, false, 'the battle starts paused');
 
   // While the tab is hidden the game's time stands still: the joystick moves nothing.
@@ -135,9 +144,7 @@ test('a hidden tab comes back paused and the back button opens the exit panel', 
     Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
-  const view = await gameView(page);
   const stick = inView(view, JOYSTICK.x, JOYSTICK.y);
-  const tap = (place) => page.touchscreen.tap(...Object.values(inView(view, place.x, place.y)));
   const touch = await finger(page);
   await setHidden(true);
   const paused = await debugState(page);

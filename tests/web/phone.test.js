@@ -47,14 +47,30 @@ async function settledWidget(page, name) {
   throw new Error(`${name} never settled`);
 }
 
+// The bars beside the game view show the scene's picture rather than black.
+async function assertBarsLit(page, shape, view, scene) {
+  if (shape.bars === 'none') return;
+  const shot = await pixels(page);
+  const lit = (p) => p[0] + p[1] + p[2] > 30;
+  const bars = view.y > 1
+    ? [{x: view.x + view.w / 2, y: view.y / 2, hw: 0.45 * view.w, hh: view.y / 2 - 1},
+      {x: view.x + view.w / 2, y: shape.height - view.y / 2, hw: 0.45 * view.w, hh: view.y / 2 - 1}]
+    : [{x: view.x / 2, y: shape.height / 2, hw: view.x / 2 - 1, hh: 0.45 * shape.height},
+      {x: shape.width - view.x / 2, y: shape.height / 2, hw: view.x / 2 - 1, hh: 0.45 * shape.height}];
+  for (const b of bars) {
+    assert.ok(share(shot, shot, b, b.hw, b.hh, lit) > 0.9, `a bar ${shape.bars} is dark in ${scene}`);
+  }
+}
+
 describe('on every phone shape', () => {
   for (const shape of phoneShapes) {
     test(`${shape.name}: touches land on what is drawn, and the bars show the scene`, async () => {
       const context = await browser.newContext(shape.context);
       const {page, errors} = await openGame(context);
       await startPlaying(page);
-      await enterBattle(page);
       const view = await gameView(page);
+      await assertBarsLit(page, shape, view, 'the menu');
+      await enterBattle(page);
 
       // A finger held on the drawn stick's centre leaves it centred; a slide of a fifth of the
       // stick's width to the right gives the same value on every shape. The stick reaches full
@@ -73,18 +89,7 @@ describe('on every phone shape', () => {
       assert.ok(Math.abs(slid.stickY) < 0.04, `a sideways slide moved the knob up or down: ${slid.stickY}`);
 
       // The bars beside the game view continue the battle's background, not black.
-      if (shape.bars !== 'none') {
-        const shot = await pixels(page);
-        const lit = (p) => p[0] + p[1] + p[2] > 30;
-        const bars = view.y > 1
-          ? [{x: view.x + view.w / 2, y: view.y / 2, hw: 0.45 * view.w, hh: view.y / 2 - 1},
-            {x: view.x + view.w / 2, y: shape.height - view.y / 2, hw: 0.45 * view.w, hh: view.y / 2 - 1}]
-          : [{x: view.x / 2, y: shape.height / 2, hw: view.x / 2 - 1, hh: 0.45 * shape.height},
-            {x: shape.width - view.x / 2, y: shape.height / 2, hw: view.x / 2 - 1, hh: 0.45 * shape.height}];
-        for (const b of bars) {
-          assert.ok(share(shot, shot, b, b.hw, b.hh, lit) > 0.9, `a bar ${shape.bars} is dark`);
-        }
-      }
+      await assertBarsLit(page, shape, view, 'the battle');
 
       // After the last hit, "Play again": a tap 20 px above it does nothing, one just inside its
       // bottom edge starts a new run.

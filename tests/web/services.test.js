@@ -10,6 +10,11 @@ import {debugState, gameView, inView, launch, openGame, phone, startPlaying, url
 // (reference layout 1080 x 1920: the panel's centre 60 above the view's, the button 330 right of
 // and 270 above the panel's centre).
 const SHARE_SCORE = {x: (540 + 330) / 1080, y: (960 - 60 - 270) / 1920};
+// The menu's Play, share-the-game and privacy buttons (bottom right, 110 above the bottom edge).
+const MENU_PLAY = {x: 0.5, y: 0.41};
+const SHARE_APP = {x: (1080 - 290) / 1080, y: (1920 - 110) / 1920};
+const PRIVACY = {x: (1080 - 110) / 1080, y: (1920 - 110) / 1920};
+const MENU = 0;
 const BATTLE = 1;
 const SUBJECT = 'These are my high scores';
 const TEXT = 'Play and get higher scores: https://store.vantorel.example/store/apps/details?id=com.vantorel.game';
@@ -38,14 +43,19 @@ function recordingShareSheet(acceptsFiles) {
   };
 }
 
+async function tapInView(page, place) {
+  const at = inView(await gameView(page), place.x, place.y);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
 async function gameOver(page) {
   await startPlaying(page);
+  await waitFor(page, (s) => s.scene === MENU, 'the menu');
+  await tapInView(page, MENU_PLAY);
   await waitFor(page, (s) => s.scene === BATTLE, 'the battle scene');
   assert.ok(await page.evaluate(() => window.vantorel.endRun()));
   await page.waitForTimeout(700);  // the panel pops in
-  const view = await gameView(page);
-  const at = inView(view, SHARE_SCORE.x, SHARE_SCORE.y);
-  await page.touchscreen.tap(at.x, at.y);
+  await tapInView(page, SHARE_SCORE);
 }
 
 test('the score is shared as an opaque PNG of the game view with the exact texts', async () => {
@@ -81,6 +91,20 @@ test('a browser that cannot share the picture shares the text alone', async () =
   await context.close();
 });
 
+test('the menu shares the game with the same texts and no picture', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(recordingShareSheet, true);
+  const {page, errors} = await openGame(context);
+  await startPlaying(page);
+  await waitFor(page, (s) => s.scene === MENU, 'the menu');
+  await tapInView(page, SHARE_APP);
+  await page.waitForFunction(() => window.sharedRequests.length > 0, null, {timeout: 5000});
+  const [request] = await page.evaluate(() => window.sharedRequests);
+  assert.deepEqual([request.title, request.text, request.files.length], [SUBJECT, TEXT, 0]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('without a share sheet the picture is downloaded, the text copied and the player told', async () => {
   const context = await browser.newContext({...phone, acceptDownloads: true});
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: new URL(url).origin});
@@ -102,12 +126,13 @@ test('without a share sheet the picture is downloaded, the text copied and the p
   await context.close();
 });
 
-test('the privacy page opens in a new tab that cannot reach the game', async () => {
+test('the privacy button opens the privacy page in a new tab that cannot reach the game', async () => {
   const context = await browser.newContext(phone);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
+  await waitFor(page, (s) => s.scene === MENU, 'the menu');
   const opened = context.waitForEvent('page');
-  assert.ok(await page.evaluate(() => window.vantorelServices.openUrl('privacy.html')));
+  await tapInView(page, PRIVACY);
   const tab = await opened;
   await tab.waitForLoadState();
   assert.equal(tab.url(), new URL('privacy.html', url).href);
@@ -131,21 +156,115 @@ test('permission for reminders is asked only at a tap on the game, never at load
   });
   const {page, errors} = await openGame(context);
   await page.waitForFunction(() => window.vantorel && window.vantorel.state() !== 'loading', null, {timeout: 60000});
-  // The game says it will send reminders; nothing is asked until the player taps the game itself.
-  await page.evaluate(() => window.vantorelServices.wantNotifications());
+  // The menu has set the reminder up (a fresh browser has none pending); nothing is asked until
+  // the player taps the game itself.
   await page.waitForTimeout(500);
   assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked at load');
   await startPlaying(page);  // the tap on "Tap to play" is not a tap on the game
   assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked at the start screen');
-  const view = await gameView(page);
-  const at = inView(view, 0.5, 0.3);
-  await page.touchscreen.tap(at.x, at.y);
+  const title = {x: 0.5, y: 0.22};
+  await tapInView(page, title);
   await page.waitForFunction(() => window.permissionAsks === 1, null, {timeout: 3000});
   // Refused: the game goes on, and is not asked again.
-  await page.touchscreen.tap(at.x, at.y);
+  await tapInView(page, title);
   await page.waitForTimeout(300);
   assert.equal(await page.evaluate(() => window.permissionAsks), 1);
   assert.ok((await debugState(page)).frames > 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('an allowed reminder falls due while the game runs and shows through the service worker', async () => {
+  const context = await browser.newContext(phone);
+  await context.grantPermissions(['notifications'], {origin: new URL(url).origin});
+  // The page's clock, which the game reads for its reminders, can be moved on.
+  await context.addInitScript(() => {
+    const realNow = Date.now;
+    window.clockShift = 0;
+    Date.now = () => realNow() + window.clockShift;
+  });
+  const {page, errors} = await openGame(context);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();  // from now on the worker controls the page
+  await startPlaying(page);
+  await waitFor(page, (s) => s.scene === MENU, 'the menu');
+  const shown = () => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    return (await registration.getNotifications()).map((n) => ({title: n.title, body: n.body, icon: n.icon}));
+  });
+  await page.waitForTimeout(300);
+  assert.deepEqual(await shown(), [], 'shown before its time');
+  await page.evaluate(() => { window.clockShift = 4 * 3600 * 1000 + 1000; });
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    return (await registration.getNotifications()).length > 0;
+  }, null, {timeout: 5000});
+  const [reminder] = await shown();
+  assert.equal(reminder.title, 'Vantorel');
+  assert.equal(reminder.body, 'Get powers and defeat the chief!');
+  assert.match(reminder.icon, /^data:image\/png;base64,/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('woken in the background with no page open, the worker shows a due reminder once', async () => {
+  const context = await browser.newContext(phone);
+  await context.grantPermissions(['notifications'], {origin: new URL(url).origin});
+  const {page, errors} = await openGame(context);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await startPlaying(page);
+  await waitFor(page, (s) => s.scene === MENU, 'the menu');
+  await page.evaluate(() => window.vantorel.persist());
+  // The reminder the menu scheduled falls due two seconds after the game is closed.
+  const fireTime = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/persistent');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const store = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      const get = store.get('/persistent/reminders.txt');
+      get.onsuccess = () => {
+        const entry = get.result;
+        const lines = new TextDecoder().decode(entry.contents).split('\n');
+        const f = lines[1].split('\t');
+        f[2] = String(Math.floor(Date.now() / 1000) + 2);
+        lines[1] = f.join('\t');
+        entry.contents = new TextEncoder().encode(lines.join('\n'));
+        store.put(entry, '/persistent/reminders.txt').onsuccess = () => resolve(Number(f[2]));
+      };
+    };
+  }));
+
+  const blank = await context.newPage();
+  const cdp = await context.newCDPSession(blank);
+  const registrations = new Promise((resolve) => cdp.on('ServiceWorker.workerRegistrationUpdated',
+    (e) => e.registrations.length && resolve(e.registrations)));
+  await cdp.send('ServiceWorker.enable');
+  const [registration] = await registrations;
+  await page.close();
+  await blank.waitForTimeout(2500);
+  const wake = () => cdp.send('ServiceWorker.dispatchPeriodicSyncEvent',
+    {origin: new URL(url).origin, registrationId: registration.registrationId, tag: 'vantorel-reminders'});
+  await wake();
+  await blank.waitForTimeout(500);
+  await wake();  // a second wake-up finds nothing due
+  await blank.waitForTimeout(500);
+
+  // A page of the site that does not run the game looks at what the worker did.
+  const look = await context.newPage();
+  await look.goto(new URL('privacy.html', url).href);
+  const seen = await look.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    const shown = (await reg.getNotifications()).map((n) => [n.title, n.body]);
+    const fire = await new Promise((resolve) => {
+      indexedDB.open('/persistent').onsuccess = (e) => {
+        const get = e.target.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/persistent/reminders.txt');
+        get.onsuccess = () => resolve(Number(new TextDecoder().decode(get.result.contents).split('\n')[1].split('\t')[2]));
+      };
+    });
+    return {shown, fire};
+  });
+  assert.deepEqual(seen.shown, [['Vantorel', 'Get powers and defeat the chief!']]);
+  assert.equal(seen.fire, fireTime + 4 * 3600, 'the next time was not written back');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -19,16 +19,24 @@
 
 namespace eng {
 
+// A clip holds its sound as 16-bit samples, half the memory of the float samples it is made from
+// and the same to the ear.
 class AudioClip final : public Asset {
  public:
-  AudioClip(std::string name, SoundData data);
+  AudioClip(std::string name, const SoundData& data);
   const std::string& name() const { return assetName(); }
-  const SoundData& data() const { return data_; }
-  size_t frames() const { return data_.samples.size(); }
-  float seconds() const { return data_.seconds(); }
+  int sampleRate() const { return sampleRate_; }
+  const std::vector<int16_t>& pcm() const { return pcm_; }
+  // Sample i in -1..1.
+  float sample(size_t i) const { return float(pcm_[i]) * (1.0f / 32767.0f); }
+  size_t frames() const { return pcm_.size(); }
+  float seconds() const { return sampleRate_ > 0 ? float(pcm_.size()) / float(sampleRate_) : 0; }
+
+  static int16_t toPcm(float v);
 
  private:
-  SoundData data_;
+  int sampleRate_;
+  std::vector<int16_t> pcm_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
@@ -104,6 +112,12 @@ class Audio {
   // Opens the sound card through SDL. Without one, returns a silent device and logs exactly one
   // line saying so.
   static std::unique_ptr<Audio> open();
+  // The same, but the sound card is probed on a thread of its own, so a slow or failing driver
+  // does not hold up the first frame. The device runs silent (keeping time) until the card plays;
+  // a missing card is logged, once, by the first update() after the probe gave up.
+  static std::unique_ptr<Audio> openInBackground();
+  // Waits for a background probe to finish (tests; at once for any other device).
+  void waitUntilOpen();
   // A device that makes no sound but moves its voices on with update(), so isPlaying stays true
   // for exactly a clip's length.
   static std::unique_ptr<Audio> openSilent();

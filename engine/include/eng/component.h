@@ -1,6 +1,7 @@
 #pragma once
 // Components hang off game objects in the order they were added. Every component can be copied
 // whole, which is how templates turn into scene objects.
+#include <cstddef>
 #include <memory>
 
 #include "eng/object.h"
@@ -32,7 +33,9 @@ class Component : public Object {
 
  private:
   friend class GameObject;
+  friend class Scene;
   GameObject* owner_ = nullptr;
+  size_t typeSlot_ = 0;  // position in the scene's per-type index
 };
 
 // Supplies clone() by copy construction: `class Foo : public ComponentT<Foo> {...}`.

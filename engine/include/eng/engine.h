@@ -19,6 +19,9 @@
 namespace eng {
 
 class Engine;
+namespace detail {
+class PreparationRunner;
+}
 
 // A subsystem the engine drives at fixed points of the frame (physics, animation, drawing, UI).
 class System {
@@ -122,7 +125,6 @@ class Engine {
   void fixedStep();
   void switchScene(int index, bool prepare);
   void advanceBackgroundLoad();
-  static void runJob(const std::string& scene, const PreparationJob& job);
 
   struct Clock {
     double time = 0, fixedTime = 0, unscaledTime = 0, delta = 0, unscaledDelta = 0;
@@ -146,7 +148,7 @@ class Engine {
   int pendingScene_ = -1;
   std::shared_ptr<SceneLoad> asyncLoad_;
   int asyncScene_ = -1;
-  std::vector<PreparationJob> asyncJobs_;
+  std::unique_ptr<detail::PreparationRunner> asyncJobs_;  // works ahead on worker threads
   std::vector<std::shared_ptr<System>> systems_;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

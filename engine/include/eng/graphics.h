@@ -107,7 +107,9 @@ Viewport letterbox(int drawableWidth, int drawableHeight);
 // camera (by depth) its background continued into the letterbox bars when the camera asks for it
 // (Camera::setBarFillOrder), then its background and the sprites and trails within the 9:16 view,
 // by sorting order, then z (farther first), then trails under sprites, then creation; then the
-// overlay drawers in the order they were added.
+// overlay drawers in the order they were added. Opaque pictures are drawn without blending, and
+// what an opaque sprite covering the whole view hides (the background colour, farther layers) is
+// not drawn.
 class RenderSystem : public System {
  public:
   using OverlayDrawer = std::function<void(Graphics&)>;

@@ -35,6 +35,8 @@ class Sprite final : public Asset {
   float height() const { return float(pixels_.height()) / pixelsPerUnit_; }  // world units
   // A number no other sprite of this run has, for caches keyed by sprite.
   uint64_t id() const { return id_; }
+  // Every pixel fully opaque: the renderer may draw it without blending, and skip what it covers.
+  bool opaque() const { return opaque_; }
 
   Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot);
 
@@ -43,6 +45,7 @@ class Sprite final : public Asset {
   float pixelsPerUnit_;
   Vec2 pivot_;
   uint64_t id_;
+  bool opaque_ = false;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
@@ -145,6 +148,9 @@ class Camera final : public ComponentT<Camera> {
   // every conversion between screen and world, stay as they are. Unset: the bars stay black.
   std::optional<int> barFillOrder() const { return barFillOrder_; }
   void setBarFillOrder(std::optional<int> maxSortingOrder) { barFillOrder_ = maxSortingOrder; }
+  // A picture that does not tile (a sky darkening upward) is mirrored up and down as well.
+  bool barFillMirrorsUpDown() const { return barFillMirrorsUpDown_; }
+  void setBarFillMirrorsUpDown(bool m) { barFillMirrorsUpDown_ = m; }
 
   // Screen pixels (x right, y up from the BOTTOM edge of the game view; z = distance in front of
   // the camera) to world. (Screen::width(), Screen::height()) maps to the view's top-right corner.
@@ -167,6 +173,7 @@ class Camera final : public ComponentT<Camera> {
   bool clears_ = true;
   bool enabled_ = true;
   std::optional<int> barFillOrder_;
+  bool barFillMirrorsUpDown_ = false;
 };
 
 // The game view's size in pixels. The platform sets it from the window (the largest 9:16 area that

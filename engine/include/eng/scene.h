@@ -1,6 +1,7 @@
 #pragma once
 // A scene owns its objects. Loading another scene destroys them, and with them their routines and
 // pending delayed calls.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,22 +36,22 @@ class Scene {
   GameObject* find(std::string_view name) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // Type searches walk an index of the scene's components by their class, so they cost what they
+  // find rather than what the scene holds. Results come grouped by class, each group in the order
+  // its components joined the scene.
   template <class T>
   T* findObjectOfType() const {
-    T* found = nullptr;
-    visitActive([&](GameObject& o) {
-      if (!found) found = o.getComponent<T>();
-      return found == nullptr;
-    });
-    return found;
+    for (TypeBucket* b : bucketsMatching(typeid(T), &castsTo<T>))
+      for (Component* c : b->items)
+        if (c && c->owner_->activeInHierarchy()) return dynamic_cast<T*>(c);
+    return nullptr;
   }
   template <class T>
   std::vector<T*> findObjectsOfType() const {
     std::vector<T*> out;
-    visitActive([&](GameObject& o) {
-      for (auto* c : o.getComponents<T>()) out.push_back(c);
-      return true;
-    });
+    for (TypeBucket* b : bucketsMatching(typeid(T), &castsTo<T>))
+      for (Component* c : b->items)
+        if (c && c->owner_->activeInHierarchy()) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
 
@@ -103,6 +104,25 @@ class Scene {
     double due;
   };
 
+  // Every component of one most-derived class; nullptr where one left during this frame.
+  struct TypeBucket {
+    std::vector<Component*> items;
+    size_t live = 0;
+  };
+  // Which classes' buckets a searched type matches; decided once per class from any instance.
+  struct TypeMatch {
+    std::vector<int8_t> verdict;  // per bucket: -1 undecided (it was empty), 0 no, 1 yes
+    std::vector<TypeBucket*> buckets;
+  };
+  template <class T>
+  static bool castsTo(Component* c) {
+    return dynamic_cast<T*>(c) != nullptr;
+  }
+  const std::vector<TypeBucket*>& bucketsMatching(std::type_index type,
+                                                  bool (*casts)(Component*)) const;
+  void indexComponent(Component* c);
+  void unindexComponent(Component* c);
+
   bool visitActive(const std::function<bool(GameObject&)>& fn) const;
   void registerBehaviour(Behaviour* b);
   void unregisterBehaviour(Behaviour* b);
@@ -131,6 +151,10 @@ class Scene {
   std::vector<PendingCall> calls_;
   std::vector<PendingDestroy> destroys_;
   std::unordered_map<std::type_index, std::vector<Component*>> registry_;
+  std::vector<std::unique_ptr<TypeBucket>> buckets_;  // in the order their classes first joined
+  std::unordered_map<std::type_index, TypeBucket*> bucketOf_;
+  mutable std::unordered_map<std::type_index, TypeMatch> matches_;
+  bool dirtyIndex_ = false;
   uint64_t callOrder_ = 0;
   int building_ = 0;  // > 0 while a scene builder or a copy is being put in place
   bool dirtyRegistry_ = false;

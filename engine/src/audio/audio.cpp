@@ -1,8 +1,13 @@
 // The audio service and its two backends: SDL's sound card and the silent device.
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "eng/audio.h"
 #include "eng/log.h"
@@ -19,6 +24,10 @@ class Audio::Backend {
   virtual void lock() {}
   virtual void unlock() {}
   virtual void setPaused(bool) {}
+  // A background probe: wait() blocks until it is over; takeFailure() hands out, once, why it
+  // found no card.
+  virtual void wait() {}
+  virtual std::string takeFailure() { return {}; }
 };
 
 namespace {
@@ -31,11 +40,13 @@ class SilentBackend final : public Audio::Backend {
 class SdlBackend final : public Audio::Backend {
  public:
   ~SdlBackend() override {
+    wait();
+    // Closing waits for the card's thread, which may be inside pull(): never under mutex_.
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  // False with the reason in `error` when there is no usable device.
+  // False with the reason in `error` when there is no usable device. The device starts paused.
   bool open(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();
@@ -52,36 +63,85 @@ class SdlBackend final : public Audio::Backend {
     want.userdata = this;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts our mono float stream to whatever the card wants.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
       error = SDL_GetError();
       return false;
     }
+    std::lock_guard pauseLock(pauseMutex_);
+    device_ = id;
+    ready_ = true;
+    if (!paused_) SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
-  bool silent() const override { return false; }
-  void start(Mixer& mixer) override {
-    mixer_ = &mixer;
-    SDL_PauseAudioDevice(device_, 0);
+  void openInBackground() {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    try {
+      probe_ = std::thread([this] {
+        std::string error;
+        if (!open(error)) {
+          std::lock_guard l(mutex_);
+          failure_ = "No audio device, the game runs without sound: " + error;
+        }
+      });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: probe here and now.
+    }
+#endif
+    std::string error;
+    if (!open(error)) failure_ = "No audio device, the game runs without sound: " + error;
   }
-  void lock() override { SDL_LockAudioDevice(device_); }
-  void unlock() override { SDL_UnlockAudioDevice(device_); }
-  void setPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+
+  bool silent() const override {
+    return !ready_;
+  }
+  void start(Mixer& mixer) override {
+    std::lock_guard l(mutex_);
+    mixer_ = &mixer;
+  }
+  void lock() override {
+    mutex_.lock();
+  }
+  void unlock() override {
+    mutex_.unlock();
+  }
+  void setPaused(bool paused) override {
+    std::lock_guard pauseLock(pauseMutex_);
+    paused_ = paused;
+    if (ready_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  }
+  void wait() override {
+    if (probe_.joinable()) probe_.join();
+  }
+  std::string takeFailure() override {
+    std::lock_guard l(mutex_);
+    return std::exchange(failure_, {});
+  }
 
  private:
+  // The card's thread. SDL holds its own device lock around this call, so the game thread never
+  // calls into SDL while it holds mutex_ (the two locks would be taken in opposite orders).
   static void SDLCALL pull(void* self, Uint8* stream, int bytes) {
     auto* b = static_cast<SdlBackend*>(self);
     std::span<float> out(reinterpret_cast<float*>(stream), size_t(bytes) / sizeof(float));
+    std::lock_guard l(b->mutex_);
     if (b->mixer_)
       b->mixer_->mix(out);
     else
       std::fill(out.begin(), out.end(), 0.0f);
   }
 
+  std::mutex mutex_;       // the mixer, mixer_ and failure_
+  std::mutex pauseMutex_;  // paused_ and the device's pause state
+  std::thread probe_;
+  std::atomic<bool> ready_{false};
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
+  bool paused_ = false;
   Mixer* mixer_ = nullptr;
+  std::string failure_;
 };
 
 // Holds the device lock for one call.
@@ -118,6 +178,16 @@ std::unique_ptr<Audio> Audio::open() {
     return openSilent();
   }
   return std::unique_ptr<Audio>(new Audio(std::move(sdl)));
+}
+
+std::unique_ptr<Audio> Audio::openInBackground() {
+  auto sdl = std::make_unique<SdlBackend>();
+  sdl->openInBackground();
+  return std::unique_ptr<Audio>(new Audio(std::move(sdl)));
+}
+
+void Audio::waitUntilOpen() {
+  backend_->wait();
 }
 
 std::unique_ptr<Audio> Audio::openSilent() {
@@ -185,6 +255,7 @@ void Audio::setPaused(bool paused) {
 }
 
 void Audio::update(float realSeconds) {
+  if (std::string failure = backend_->takeFailure(); !failure.empty()) log(failure);
   Locked l(*backend_);
   if (backend_->silent() && !paused_ && realSeconds > 0) {
     pendingFrames_ += double(realSeconds) * kAudioSampleRate;

@@ -22,8 +22,15 @@ inline float kneeClip(float x) {
 }
 }  // namespace
 
-AudioClip::AudioClip(std::string name, SoundData data) : data_(std::move(data)) {
+AudioClip::AudioClip(std::string name, const SoundData& data)
+    : sampleRate_(data.sampleRate > 0 ? data.sampleRate : kAudioSampleRate),
+      pcm_(data.samples.size()) {
   setAssetName(std::move(name));
+  std::transform(data.samples.begin(), data.samples.end(), pcm_.begin(), &toPcm);
+}
+
+int16_t AudioClip::toPcm(float v) {
+  return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
 }
 
 Mixer::Mixer(int outputRate) : rate_(outputRate > 0 ? outputRate : kAudioSampleRate) {
@@ -56,7 +63,7 @@ VoiceId Mixer::play(AudioClipPtr clip, float volume, bool loop) {
       for (auto& v : voices_)
         if (!slot || v.id < slot->id) slot = &v;
   }
-  int clipRate = clip->data().sampleRate > 0 ? clip->data().sampleRate : kAudioSampleRate;
+  int clipRate = clip->sampleRate();
   *slot = Voice{};
   slot->id = nextId_++;
   if (nextId_ == kNoVoice) nextId_ = 1;
@@ -88,8 +95,7 @@ void Mixer::setVolume(VoiceId id, float volume) {
 double Mixer::position(VoiceId id) const {
   const Voice* v = find(id);
   if (!v || !sounding(*v)) return 0;
-  return v->pos /
-         double(v->clip->data().sampleRate > 0 ? v->clip->data().sampleRate : kAudioSampleRate);
+  return v->pos / double(v->clip->sampleRate());
 }
 
 int Mixer::playingCount() const {
@@ -103,7 +109,8 @@ void Mixer::collect() {
 }
 
 void Mixer::render(Voice& v, float* out, size_t frames) {
-  const std::vector<float>& s = v.clip->data().samples;
+  const std::vector<int16_t>& s = v.clip->pcm();
+  constexpr float kUnit = 1.0f / 32767.0f;
   const double len = double(s.size());
   for (size_t i = 0; i < frames && !v.finished;) {
     if (v.pos >= len) {
@@ -116,7 +123,7 @@ void Mixer::render(Voice& v, float* out, size_t frames) {
     if (v.fade > 0) {
       // Stopping: one sample at a time while the gain ramps to zero.
       size_t p = size_t(v.pos);
-      out[i++] += s[p] * v.volume * float(v.fade) / float(kStopFadeFrames);
+      out[i++] += float(s[p]) * kUnit * v.volume * float(v.fade) / float(kStopFadeFrames);
       v.pos += v.step;
       if (--v.fade == 0) v.finished = true;
       continue;
@@ -124,15 +131,16 @@ void Mixer::render(Voice& v, float* out, size_t frames) {
     if (v.step == 1.0) {
       size_t p = size_t(v.pos);
       size_t run = std::min(frames - i, s.size() - p);
-      const float* src = s.data() + p;
-      for (size_t k = 0; k < run; ++k) out[i + k] += src[k] * v.volume;
+      const int16_t* src = s.data() + p;
+      const float gain = v.volume * kUnit;
+      for (size_t k = 0; k < run; ++k) out[i + k] += float(src[k]) * gain;
       i += run;
       v.pos += double(run);
     } else {
       size_t p = size_t(v.pos);
       float frac = float(v.pos - double(p));
-      float a = s[p];
-      float b = p + 1 < s.size() ? s[p + 1] : (v.loop ? s[0] : 0.0f);
+      float a = float(s[p]) * kUnit;
+      float b = p + 1 < s.size() ? float(s[p + 1]) * kUnit : (v.loop ? float(s[0]) * kUnit : 0.0f);
       out[i++] += (a + (b - a) * frac) * v.volume;
       v.pos += v.step;
     }

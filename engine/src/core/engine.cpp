@@ -1,5 +1,7 @@
 #include "eng/engine.h"
 
+#include "preparation_runner.h"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -79,7 +81,8 @@ std::shared_ptr<const SceneLoad> Engine::loadSceneAsync(int index) {
   asyncLoad_ = std::make_shared<SceneLoad>();
   asyncLoad_->jobsTotal = int(jobs.size());
   asyncScene_ = index;
-  asyncJobs_ = std::move(jobs);
+  asyncJobs_.reset();  // a load it replaces finishes what its workers hold, and no more
+  asyncJobs_ = std::make_unique<detail::PreparationRunner>(std::move(jobs));
   return asyncLoad_;
 }
 
@@ -89,16 +92,26 @@ void Engine::loadSceneNow(int index) {
   pendingScene_ = -1;
 }
 
-void Engine::runJob(const std::string& scene, const PreparationJob& job) {
+namespace {
+// The game-thread half of a job whose work ran on a worker. A failure in either half is one error
+// line, and the job counts as done.
+void handOver(const std::string& scene, const PreparationJob& job,
+              detail::PreparationRunner::Outcome outcome) {
+  auto fail = [&](const std::string& what) {
+    logError("Preparing scene " + scene + ": " + job.name + " failed" +
+             (what.empty() ? std::string() : ": " + what));
+  };
+  if (outcome.failed) return fail(outcome.what);
+  if (!outcome.handOver) return;
   try {
-    if (!job.work) return;
-    if (auto handOver = job.work()) handOver();
+    outcome.handOver();
   } catch (const std::exception& e) {
-    logError("Preparing scene " + scene + ": " + job.name + " failed: " + e.what());
+    fail(e.what());
   } catch (...) {
-    logError("Preparing scene " + scene + ": " + job.name + " failed");
+    fail("");
   }
 }
+}  // namespace
 
 // Runs at the end of the frame, after drawing, so the frame that shows the progress is already on
 // screen while the next piece of work runs.
@@ -106,14 +119,21 @@ void Engine::advanceBackgroundLoad() {
   SceneLoad& load = *asyncLoad_;
   if (load.progress >= 0.9f) return;
   const std::string& name = entry(asyncScene_)->name;
-  const auto begin = std::chrono::steady_clock::now();
-  const auto budget = std::chrono::duration<double>(config_.preparationSecondsPerFrame);
+  using Clock = detail::PreparationRunner::Clock;
+  const auto budget = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(config_.preparationSecondsPerFrame));
+  const Clock::time_point deadline = Clock::now() + budget;
+  // The work runs ahead on workers; a frame hands over what is done, in order, waiting for it
+  // within its budget. Without a budget it waits for exactly one job a frame, so a seed gives
+  // the same frames on any machine.
+  const bool oneEachFrame = config_.preparationSecondsPerFrame <= 0;
   while (load.jobsDone < load.jobsTotal) {
-    runJob(name, asyncJobs_[size_t(load.jobsDone)]);
+    const size_t i = size_t(load.jobsDone);
+    auto outcome = asyncJobs_->take(i, oneEachFrame ? Clock::time_point::max() : deadline);
+    if (!outcome.ready) break;
+    handOver(name, asyncJobs_->job(i), std::move(outcome));
     ++load.jobsDone;
-    if (config_.preparationSecondsPerFrame <= 0 ||
-        std::chrono::steady_clock::now() - begin >= budget)
-      break;
+    if (oneEachFrame || Clock::now() >= deadline) break;
   }
   // Worked out in double and rounded once, so that progress / 0.9 in float gives back the share
   // done: 3 jobs of 10 read as 30%, not 29.
@@ -128,10 +148,12 @@ void Engine::switchScene(int index, bool prepare) {
   if (it == scenes_.end()) return;
   // An immediate load prepares whatever a background load has not; a load in flight ends here. A
   // finished background load has run every job once, failed ones included: they are not retried.
-  if (prepare && it->prepare)
-    for (const auto& job : it->prepare()) runJob(it->name, job);
   asyncLoad_.reset();
-  asyncJobs_.clear();
+  asyncJobs_.reset();
+  if (prepare && it->prepare) {
+    detail::PreparationRunner jobs(it->prepare());
+    for (size_t i = 0; i < jobs.size(); ++i) handOver(it->name, jobs.job(i), jobs.take(i));
+  }
   if (scene_) {
     for (auto& s : systems_) s->onSceneUnloading(*scene_);
     scene_.reset();

@@ -63,6 +63,7 @@ void GameObject::attachComponent(std::unique_ptr<Component> c) {
   raw->owner_ = this;
   components_.push_back(std::move(c));
   if (scene_) {
+    scene_->indexComponent(raw);
     raw->onAttached(*scene_);
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
       scene_->registerBehaviour(b);
@@ -74,6 +75,7 @@ void GameObject::attachComponent(std::unique_ptr<Component> c) {
 void GameObject::joinScene(Scene* s) {
   scene_ = s;
   for (auto& c : components_) {
+    s->indexComponent(c.get());
     c->onAttached(*s);
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) s->registerBehaviour(b);
   }
@@ -86,6 +88,7 @@ void GameObject::leaveScene() {
   for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
     if (auto* b = dynamic_cast<Behaviour*>(it->get())) scene_->unregisterBehaviour(b);
     (*it)->onDetached(*scene_);
+    scene_->unindexComponent(it->get());
   }
   scene_ = nullptr;
 }

@@ -76,6 +76,55 @@ std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+void Scene::indexComponent(Component* c) {
+  auto& slot = bucketOf_[typeid(*c)];
+  if (!slot) {
+    buckets_.push_back(std::make_unique<TypeBucket>());
+    slot = buckets_.back().get();
+  }
+  c->typeSlot_ = slot->items.size();
+  slot->items.push_back(c);
+  slot->live++;
+}
+
+void Scene::unindexComponent(Component* c) {
+  auto it = bucketOf_.find(typeid(*c));
+  if (it == bucketOf_.end()) return;
+  auto& items = it->second->items;
+  if (c->typeSlot_ < items.size() && items[c->typeSlot_] == c) {
+    items[c->typeSlot_] = nullptr;
+    it->second->live--;
+    dirtyIndex_ = true;
+  }
+}
+
+const std::vector<Scene::TypeBucket*>& Scene::bucketsMatching(std::type_index type,
+                                                              bool (*casts)(Component*)) const {
+  TypeMatch& m = matches_[type];
+  m.verdict.resize(buckets_.size(), -1);
+  bool added = false;
+  for (size_t i = 0; i < m.verdict.size(); ++i) {
+    if (m.verdict[i] >= 0) continue;
+    TypeBucket* b = buckets_[i].get();
+    if (!b->live) continue;
+    Component* sample =
+        *std::find_if(b->items.begin(), b->items.end(), [](Component* c) { return c != nullptr; });
+    m.verdict[i] = casts(sample) ? 1 : 0;
+    if (m.verdict[i]) {
+      m.buckets.push_back(b);
+      added = true;
+    }
+  }
+  if (added) {
+    // Keep the buckets in the order their classes joined, whenever each was decided.
+    std::unordered_map<const TypeBucket*, size_t> order;
+    for (size_t i = 0; i < buckets_.size(); ++i) order[buckets_[i].get()] = i;
+    std::sort(m.buckets.begin(), m.buckets.end(),
+              [&](const TypeBucket* a, const TypeBucket* b) { return order[a] < order[b]; });
+  }
+  return m.buckets;
+}
+
 size_t Scene::behaviourCount() const {
   return size_t(std::count_if(behaviours_.begin(), behaviours_.end(),
                               [](Behaviour* b) { return b != nullptr; }));
@@ -304,6 +353,14 @@ void Scene::compact() {
   std::erase(behaviours_, nullptr);
   std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
   std::erase_if(calls_, [](const PendingCall& c) { return !c.owner->object; });
+  if (dirtyIndex_) {
+    for (auto& b : buckets_) {
+      if (b->live == b->items.size()) continue;
+      std::erase(b->items, nullptr);
+      for (size_t i = 0; i < b->items.size(); ++i) b->items[i]->typeSlot_ = i;
+    }
+    dirtyIndex_ = false;
+  }
   if (dirtyRegistry_) {
     for (auto& [k, v] : registry_) std::erase(v, nullptr);
     dirtyRegistry_ = false;

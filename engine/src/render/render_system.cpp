@@ -112,9 +112,15 @@ void addTrail(detail::SdlCanvas& canvas, TrailBatch& batch, const TrailRenderer&
 // A sprite is a turned rectangle: its size on screen, its flips (a negative scale is one), and the
 // pivot it turns about.
 // A tile of a continued background is the same rectangle shifted by `shift` pixels, its picture
-// mirrored sideways when `mirror` is set.
-void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const CameraMapping& map,
-                SDL_FPoint shift = {0, 0}, bool mirror = false) {
+// mirrored sideways or up and down when `mirrorX` or `mirrorY` is set.
+struct SpritePlacement {
+  SDL_FRect dst;
+  SDL_FPoint centre;
+  int flip;
+};
+
+SpritePlacement place(const SpriteRenderer& s, const CameraMapping& map, SDL_FPoint shift = {0, 0},
+                      bool mirrorX = false, bool mirrorY = false) {
   const Sprite& sprite = *s.sprite();
   const Transform& t = s.transform();
   Vec3 scale = t.lossyScale();
@@ -124,12 +130,28 @@ void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const Camera
   Vec2 pv = sprite.pivot();
   SDL_FPoint centre = {(fx ? 1 - pv.x : pv.x) * w, (fy ? pv.y : 1 - pv.y) * h};
   SDL_FPoint at = map(t.position().xy());
-  SDL_FRect dst = {at.x - centre.x + shift.x, at.y - centre.y + shift.y, w, h};
-  int flip = ((fx != mirror) ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+  return {{at.x - centre.x + shift.x, at.y - centre.y + shift.y, w, h},
+          centre,
+          ((fx != mirrorX) ? SDL_FLIP_HORIZONTAL : 0) | ((fy != mirrorY) ? SDL_FLIP_VERTICAL : 0)};
+}
+
+void drawSprite(detail::SdlCanvas& canvas, const SpriteRenderer& s, const CameraMapping& map,
+                SDL_FPoint shift = {0, 0}, bool mirrorX = false, bool mirrorY = false) {
+  SpritePlacement p = place(s, map, shift, mirrorX, mirrorY);
   // World angles turn counter-clockwise with y up; on screen y is down, so SDL's clockwise angle is
   // the same number negated.
-  canvas.blit(sprite, s.material().get(), nullptr, dst, -double(t.rotation()), centre,
-              SDL_RendererFlip(flip), s.color());
+  canvas.blit(*s.sprite(), s.material().get(), nullptr, p.dst, -double(s.transform().rotation()),
+              p.centre, SDL_RendererFlip(p.flip), s.color());
+}
+
+// An opaque, upright sprite drawn as it is over the whole view hides everything drawn before it,
+// the camera's background included.
+bool hidesView(const SpriteRenderer& s, const CameraMapping& map, float viewW, float viewH) {
+  if (!s.sprite()->opaque() || s.color().a < 1 || s.material()->kind() != MaterialKind::Normal ||
+      s.transform().rotation() != 0)
+    return false;
+  SDL_FRect d = place(s, map).dst;
+  return d.x <= 0 && d.y <= 0 && d.x + d.w >= viewW && d.y + d.h >= viewH;
 }
 
 // World-space box around a sprite as drawn.
@@ -178,6 +200,7 @@ void fillBars(SDL_Renderer* r, detail::SdlCanvas& canvas, const Camera& cam,
   std::vector<SDL_Rect> bars = barsAround(vp, ow, oh);
   if (bars.empty()) return;
   const int limit = *cam.barFillOrder();
+  const bool mirrorY = cam.barFillMirrorsUpDown();
   Vec3 cp = cam.transform().position();
   CameraMapping map{cp.x, cp.y, ppu, float(vp.x) + float(vp.w) * 0.5f,
                     float(vp.y) + float(vp.h) * 0.5f};
@@ -202,7 +225,8 @@ void fillBars(SDL_Renderer* r, detail::SdlCanvas& canvas, const Camera& cam,
       auto [j0, j1] = tileRange(b.y0, b.y1, bottom, top);
       for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
-          drawSprite(canvas, s, map, {float(i) * w * ppu, -float(j) * h * ppu}, i % 2 != 0);
+          drawSprite(canvas, s, map, {float(i) * w * ppu, -float(j) * h * ppu}, i % 2 != 0,
+                     mirrorY && j % 2 != 0);
           ++stats.sprites;
         }
       }
@@ -319,13 +343,26 @@ void RenderSystem::draw(Scene& scene) {
   for (Camera* cam : cameras) {
     float ppu = float(vp.h) / (2 * std::max(1e-6f, cam->orthographicSize()));
     if (cam->barFillOrder()) fillBars(r, canvas, *cam, items, vp, ow, oh, ppu, stats_);
-    if (cam->clearsBackground())
-      canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
     Vec3 cp = cam->transform().position();
     float halfH = float(vp.h) * 0.5f, halfW = float(vp.w) * 0.5f;
     CameraMapping map{cp.x, cp.y, ppu, halfW, halfH};
     float viewHalfW = halfW / ppu, viewHalfH = halfH / ppu;
-    for (const DrawItem& it : items) {
+    // On a software rasteriser every full-view pass costs a whole frame's fill: start at the last
+    // thing that hides the view, and clear only when nothing does.
+    size_t first = items.size();
+    while (first > 0) {
+      const DrawItem& it = items[first - 1];
+      if (it.kind == 1 &&
+          hidesView(*static_cast<SpriteRenderer*>(it.component), map, float(vp.w), float(vp.h)))
+        break;
+      --first;
+    }
+    if (first > 0)
+      --first;
+    else if (cam->clearsBackground())
+      canvas.fillRect({0, 0, float(vp.w), float(vp.h)}, cam->backgroundColor());
+    for (size_t i = first; i < items.size(); ++i) {
+      const DrawItem& it = items[i];
       if (it.kind == 0) {
         addTrail(canvas, batch, *static_cast<TrailRenderer*>(it.component), map);
         ++stats_.trails;

@@ -112,8 +112,11 @@ void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_R
     color = {color.r * m.r, color.g * m.g, color.b * m.b, color.a * m.a};
   }
   SDL_Color c = toSdl(color);
-  SDL_SetTextureBlendMode(tex,
-                          kind == MaterialKind::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  // Blending an opaque picture gives the same pixels, only slower.
+  SDL_SetTextureBlendMode(tex, kind == MaterialKind::Additive ? SDL_BLENDMODE_ADD
+                               : kind == MaterialKind::Normal && c.a == 255 && sprite.opaque()
+                                   ? SDL_BLENDMODE_NONE
+                                   : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   if (clockwise == 0 && flip == SDL_FLIP_NONE) {

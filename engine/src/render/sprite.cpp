@@ -17,6 +17,9 @@ Sprite::Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot)
     logError("Sprite with " + std::to_string(pixelsPerUnit) + " pixels per unit; using 100");
     pixelsPerUnit_ = 100;
   }
+  opaque_ = !pixels_.empty();
+  for (int y = 0; y < pixels_.height() && opaque_; ++y)
+    for (int x = 0; x < pixels_.width() && opaque_; ++x) opaque_ = pixels_.at(x, y).a == 255;
 }
 
 std::shared_ptr<Sprite> Sprite::create(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot) {

@@ -72,6 +72,9 @@ Picture chest(bool open);
 Picture appIcon(int px);
 // The reminder notification's icon "icon_1", a round badge of px by px pixels.
 Picture reminderIcon(int px);
+// The menu's share-the-game and privacy-page buttons.
+Picture shareIcon();
+Picture privacyIcon();
 Picture lockIcon();
 Picture arrowLeft();
 Picture arrowRight();

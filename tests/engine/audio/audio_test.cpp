@@ -96,7 +96,7 @@ TEST_F(AudioTest, LimiterKeepsManyLoudVoicesInRangeAndLeavesQuietOnesAlone) {
   quiet.play(clip, 1, false);
   std::vector<float> q(clip->frames());
   quiet.mix(q);
-  for (size_t i = 0; i < q.size(); ++i) ASSERT_EQ(q[i], clip->data().samples[i]) << i;
+  for (size_t i = 0; i < q.size(); ++i) ASSERT_FLOAT_EQ(q[i], clip->sample(i)) << i;
 
   std::vector<int16_t> s16(4096);
   Mixer loud16;
@@ -207,5 +207,31 @@ TEST(AudioDevice, OpensTheSoundCardOrRunsSilentWithOneLine) {
   EXPECT_TRUE(audio->silent());
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_EQ(capture.countContaining("No audio device, the game runs without sound"), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A voice started while the card is still being probed keeps its place: the device keeps time
+// silently until the card takes over, or for good when there is none, said once on the game thread.
+TEST(AudioDevice, ProbedInTheBackgroundKeepsTimeUntilTheCardPlays) {
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    LogCapture capture;
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    auto audio = Audio::openInBackground();
+    VoiceId v = audio->play(toneClip(2), 1, true);
+    audio->setPaused(true);
+    audio->setPaused(false);
+    audio->waitUntilOpen();
+    bool card = std::string(driver) == "dummy";
+    EXPECT_EQ(audio->silent(), !card);
+    EXPECT_TRUE(audio->isPlaying(v));
+    EXPECT_EQ(capture.lines().size(), 0u) << "logged off the game thread";
+    audio->update(0.5f);
+    audio->update(0.5f);
+    EXPECT_TRUE(audio->isPlaying(v));
+    EXPECT_EQ(capture.countContaining("No audio device, the game runs without sound"),
+              card ? 0 : 1);
+    if (!card) EXPECT_NEAR(audio->position(v), 1.0, 1e-3);
+  }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

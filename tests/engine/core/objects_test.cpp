@@ -1,6 +1,8 @@
 // Copies, searches, destruction and handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "eng/engine.h"
 
 namespace {
@@ -87,6 +89,61 @@ TEST_F(Searches, OnlyActiveObjectsAreFound) {
   EXPECT_EQ(eng::find("nothing"), nullptr);
 }
 
+// A search by a base class must see every subclass, including ones that first join the scene after
+// the search was made, and must forget components whose objects were swept.
+class Ship : public eng::Behaviour {
+ public:
+  std::unique_ptr<eng::Component> clone() const override { return std::make_unique<Ship>(*this); }
+};
+class Fighter : public Ship {
+ public:
+  std::unique_ptr<eng::Component> clone() const override {
+    return std::make_unique<Fighter>(*this);
+  }
+};
+class Bomber : public Ship {
+ public:
+  std::unique_ptr<eng::Component> clone() const override { return std::make_unique<Bomber>(*this); }
+};
+
+TEST_F(Searches, TypeSearchesFollowComponentsAsTheyJoinAndLeave) {
+  auto& holder = scene().createObject("holder");
+  holder.addComponent<Holder>();
+  EXPECT_TRUE(scene().findObjectsOfType<Ship>().empty());
+
+  auto& a = scene().createObject("a");
+  auto* fighter = a.addComponent<Fighter>();
+  auto* bomber = holder.addComponent<Bomber>();  // onto an object already in the scene
+  eng::Prefab prefab("wing");
+  prefab.root().createChild("pod").addComponent<Fighter>();
+  eng::GameObject& copy = scene().adopt(prefab.root().cloneTree());
+  auto* copied = copy.child("pod")->getComponent<Fighter>();
+
+  auto ships = scene().findObjectsOfType<Ship>();
+  EXPECT_EQ(ships.size(), 3u);
+  for (Ship* s :
+       {static_cast<Ship*>(fighter), static_cast<Ship*>(bomber), static_cast<Ship*>(copied)})
+    EXPECT_NE(std::find(ships.begin(), ships.end(), s), ships.end());
+  EXPECT_EQ(scene().findObjectsOfType<Bomber>(), std::vector<Bomber*>{bomber});
+  EXPECT_EQ(scene().findObjectsOfType<Fighter>().size(), 2u);
+
+  copy.setActive(false);
+  EXPECT_EQ(scene().findObjectsOfType<Fighter>(), std::vector<Fighter*>{fighter});
+  copy.setActive(true);
+
+  eng::destroy(&a);
+  eng::destroy(&copy);
+  EXPECT_EQ(scene().findObjectsOfType<Fighter>().size(), 2u);  // until the sweep
+  engine.frame(1.0 / 60);
+  EXPECT_TRUE(scene().findObjectsOfType<Fighter>().empty());
+  EXPECT_EQ(scene().findObjectOfType<Ship>(), bomber);
+
+  // A class whose every component left is found again when a new one joins.
+  auto* again = scene().createObject("b").addComponent<Fighter>();
+  EXPECT_EQ(scene().findObjectOfType<Fighter>(), again);
+  EXPECT_EQ(scene().findObjectsOfType<Ship>().size(), 2u);
+}
+
 using Destruction = ObjectsFixture;
 
 TEST_F(Destruction, DeferredToTheEndOfTheFrameAndHandlesReadAbsent) {
@@ -118,3 +175,28 @@ TEST_F(Destruction, AfterADelayOfGameTimeThatPausesWithTimeScale) {
 }
 
 }  // namespace
+
+// Log lines name classes without their namespaces, whether or not the platform has a demangler.
+namespace fleet {
+struct Wingman {};
+struct Carrier {
+  struct Deck {};
+};
+template <class T>
+struct Squadron {};
+}  // namespace fleet
+namespace {
+struct Scout {};
+}  // namespace
+
+TEST(TypeNames, ReadWithoutNamespaces) {
+  const std::pair<const char*, std::string> cases[] = {
+      {typeid(fleet::Wingman).name(), "Wingman"},
+      {typeid(fleet::Carrier::Deck).name(), "Deck"},
+      {typeid(Scout).name(), "Scout"},
+      {typeid(eng::Prefab).name(), "Prefab"},
+      {"3Ab", "3Ab"},  // cut short: shown as it is
+  };
+  for (const auto& [mangled, shown] : cases) EXPECT_EQ(eng::demangle(mangled), shown) << mangled;
+  EXPECT_NE(eng::demangle(typeid(fleet::Squadron<int>).name()).find("Squadron"), std::string::npos);
+}

@@ -2,8 +2,11 @@
 // reports their share, and the scene takes over once they are all handed over.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eng/engine.h"
@@ -125,6 +128,48 @@ TEST(PreparationBudget, AFrameRunsJobsUntilItsBudgetIsSpent) {
   auto load = engine.loadSceneAsync(1);
   engine.frame(1.0 / 60);
   EXPECT_EQ(made, 5);
+  EXPECT_FLOAT_EQ(load->progress, 0.9f);
+}
+
+// The heavy halves run ahead on worker threads, in any order; the hand-overs still come on the
+// game thread in job order, one a frame without a budget, whenever the work finished.
+TEST(PreparationWorkers, WorkRunsAheadOffTheGameThreadAndHandsOverInOrder) {
+  eng::Engine engine{eng::EngineConfig{1, 0}};
+  const auto game = std::this_thread::get_id();
+  constexpr int kJobs = 4;
+  std::atomic<int> worked{0};
+  std::atomic<bool> offGameThread{true};
+  std::vector<int> handedOver;
+  engine.registerScene(0, "menu", [](eng::Scene&) {});
+  engine.registerScene(
+      1, "battle", [](eng::Scene&) {},
+      [&] {
+        std::vector<eng::PreparationJob> out;
+        for (int i = 0; i < kJobs; ++i)
+          out.push_back({"piece", [&, i]() -> std::function<void()> {
+                           if (std::this_thread::get_id() == game) offGameThread = false;
+                           // The first piece is the slowest: it waits (a while at most, for a
+                           // machine with one worker) until the others are done.
+                           auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                           while (i == 0 && worked < kJobs - 1 &&
+                                  std::chrono::steady_clock::now() < until)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                           ++worked;
+                           return [&, i] {
+                             EXPECT_EQ(std::this_thread::get_id(), game);
+                             handedOver.push_back(i);
+                           };
+                         }});
+        return out;
+      });
+  engine.loadSceneNow(0);
+  auto load = engine.loadSceneAsync(1);
+  for (int f = 1; f <= kJobs; ++f) {
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(int(handedOver.size()), f);
+  }
+  EXPECT_EQ(handedOver, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_TRUE(offGameThread);
   EXPECT_FLOAT_EQ(load->progress, 0.9f);
 }
 

@@ -32,13 +32,11 @@ const WindowShape kShapes[] = {
 
 enum class Device { Finger, Mouse };
 
-// Without these gtest prints the cases as raw bytes (a pointer among them), and the ctest list
-// changes with every build.
-void PrintTo(const WindowShape& shape, std::ostream* out) {
-  *out << shape.name << " " << shape.w << "x" << shape.h;
+void PrintTo(const WindowShape& s, std::ostream* os) {
+  *os << s.name << " " << s.w << "x" << s.h;
 }
-void PrintTo(Device device, std::ostream* out) {
-  *out << (device == Device::Finger ? "finger" : "mouse");
+void PrintTo(Device d, std::ostream* os) {
+  *os << (d == Device::Finger ? "finger" : "mouse");
 }
 
 class LetterboxInput : public ::testing::TestWithParam<std::tuple<WindowShape, Device>> {

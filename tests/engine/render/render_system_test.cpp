@@ -180,6 +180,7 @@ Rgba8 dimmed(Rgba8 p) {
 // the view in front of it, with the bars filled from the background layer or not.
 std::pair<eng::PixelBuffer, eng::PixelBuffer> drawBackgroundAndPlane(int w, int h,
                                                                      std::optional<int> fill,
+                                                                     bool mirrorUpDown,
                                                                      eng::Viewport& vp) {
   eng::Engine engine;
   auto render = eng::RenderSystem::offscreen(w, h);
@@ -190,6 +191,7 @@ std::pair<eng::PixelBuffer, eng::PixelBuffer> drawBackgroundAndPlane(int w, int 
     auto* c = cam.addComponent<eng::Camera>();
     c->setOrthographicSize(5);
     c->setBarFillOrder(fill);
+    c->setBarFillMirrorsUpDown(mirrorUpDown);
     auto& bg = s.createObject("Background");
     bg.addComponent<eng::SpriteRenderer>(mapSprite())->setSortingOrder(-100);
     auto& plane = s.createObject("tall plane");
@@ -209,24 +211,28 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
   struct Case {
     const char* shape;
     int w, h;
+    bool mirrorUpDown;
     // Output pixels in a bar and the background pixels they must continue.
     std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> continues;
   };
   const Case cases[] = {
       // 20-pixel bars above and below: the picture repeats up and down.
-      {"tall", 90, 200, {{{10, 19}, {10, 159}}, {{10, 0}, {10, 140}}, {{70, 180}, {70, 0}}}},
+      {"tall", 90, 200, false, {{{10, 19}, {10, 159}}, {{10, 0}, {10, 140}}, {{70, 180}, {70, 0}}}},
+      // A picture that does not tile is mirrored at its top and bottom edges instead.
+      {"tall, mirrored", 90, 200, true, {{{10, 19}, {10, 0}}, {{10, 0}, {10, 19}}, {{70, 180}, {70, 159}}}},
       // 55-pixel bars left and right: the picture is mirrored at each side.
       {"wide",
        200,
        160,
+       false,
        {{{54, 30}, {0, 30}}, {{53, 30}, {1, 30}}, {{145, 99}, {89, 99}}, {{5, 60}, {49, 60}}}},
   };
   const eng::PixelBuffer bg = mapSprite()->pixels();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
     eng::Viewport vp;
-    auto [plainAll, plainView] = drawBackgroundAndPlane(c.w, c.h, std::nullopt, vp);
-    auto [all, view] = drawBackgroundAndPlane(c.w, c.h, -100, vp);
+    auto [plainAll, plainView] = drawBackgroundAndPlane(c.w, c.h, std::nullopt, false, vp);
+    auto [all, view] = drawBackgroundAndPlane(c.w, c.h, -100, c.mirrorUpDown, vp);
     EXPECT_EQ(plainAll.at(0, 0), (Rgba8{0, 0, 0, 255})) << "unasked, the bars stay black";
     ASSERT_EQ(view.width(), plainView.width());
     ASSERT_EQ(view.height(), plainView.height());
@@ -245,8 +251,53 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
     const int planeX = vp.x + vp.w / 2 + 32;
     EXPECT_TRUE(near(all.at(planeX, vp.y + 1), {255, 0, 255, 255}));
     if (vp.y > 0) {
-      EXPECT_TRUE(near(all.at(planeX, vp.y - 2), dimmed(bg.at(77, 158))));
+      EXPECT_TRUE(near(all.at(planeX, vp.y - 2), dimmed(bg.at(77, c.mirrorUpDown ? 1 : 158))));
     }
+  }
+}
+
+// A backdrop over the whole view lets the renderer skip what lies under it, but only when nothing
+// under it can show: a clear pixel, a gap at an edge or a see-through tint must still show it.
+TEST_F(Offscreen, WholeViewBackdropHidesOnlyWhatItReallyCovers) {
+  const Rgba8 kGrass{10, 200, 60, 255};
+  const Rgba8 kRed{255, 0, 0, 255};
+  struct Case {
+    const char* name;
+    bool clearCorners;
+    float shiftPixels;
+    float alpha;
+    Rgba8 atCorner, atCentre;
+    int spritesDrawn;
+  };
+  const Rgba8 halfRedGrass{133, 100, 30, 255};
+  const Case cases[] = {
+      {"opaque, covering", false, 0, 1, kGrass, kGrass, 2},
+      {"clear corner pixels", true, 0, 1, kSkyPx, kGrass, 3},
+      {"two pixels short on the left", false, 2, 1, kSkyPx, kGrass, 3},
+      {"half see-through", false, 0, 0.5f, {21, 132, 110, 255}, halfRedGrass, 3},
+  };
+  start(90, 160);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::PixelBuffer pic(90, 160, kGrass);
+    if (c.clearCorners)
+      for (int x : {0, 1, 88, 89})
+        for (int y : {0, 1, 158, 159}) pic.at(x, y) = {};
+    auto backdrop = eng::Sprite::create(std::move(pic), 16);
+    content = [&](eng::Scene& s) {
+      spriteAt(s, "under", {0, 0, 0}, solidSprite(kRed))->setSortingOrder(-200);
+      auto* b = spriteAt(s, "backdrop", {c.shiftPixels / 16, 0, 0}, backdrop);
+      b->setSortingOrder(-100);
+      b->setColor({1, 1, 1, c.alpha});
+      spriteAt(s, "over", {0, 3, 0}, solidSprite({0, 0, 255, 255}));
+    };
+    engine.loadSceneNow(0);
+    engine.run(1);
+    eng::PixelBuffer px = render->readPixels();
+    EXPECT_TRUE(near(px.at(0, 0), c.atCorner, 3)) << str(px.at(0, 0));
+    EXPECT_TRUE(near(px.at(45, 80), c.atCentre, 3)) << str(px.at(45, 80));
+    EXPECT_TRUE(near(px.at(45, 32), {0, 0, 255, 255})) << "what is over it still drawn";
+    EXPECT_EQ(render->lastFrameStats().sprites, c.spritesDrawn);
   }
 }
 

@@ -1,5 +1,6 @@
-// The battle scene as the game builds it: the pause button and panel, the exit panel that the back
-// key opens over anything, the pause for a player who leaves, and the background's picture.
+// The scenes as the game builds them: the battle's pause button and panel, the exit panel that the
+// back key opens over anything in the battle and the menu, the pause for a player who leaves, and
+// the background's picture.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,9 +39,7 @@ struct BattlePanels : ::testing::Test {
     battle_test::resetSharedState();
     eng::Input::reset();
     content::loadResources();
-    engine.registerScene(content::kMenuScene, "menu",
-                         [](eng::Scene& s) { s.createObject("menu"); });
-    engine.registerScene(content::kBattleScene, "battle", content::buildBattleScene);
+    content::registerScenes(engine);
     engine.loadSceneNow(content::kBattleScene);
     engine.frame(0.02);
     silence();
@@ -104,6 +103,29 @@ TEST_F(BattlePanels, PauseHoldsTheBattleUntilResumeOrTheMenu) {
   EXPECT_EQ(logs.countContaining("rror"), 0);
 }
 
+TEST_F(BattlePanels, ThePauseKeyTapsThePauseButtonWhenNothingCoversIt) {
+  auto pressPause = [&] {
+    eng::Input::setKey(eng::Key::Pause, true);
+    engine.frame(0.02);
+    eng::Input::setKey(eng::Key::Pause, false);
+    engine.frame(0.02);
+  };
+  pressPause();
+  EXPECT_TRUE(shown(content::kPausePanel));
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_TRUE(click()->isPlaying());
+  silence();
+  pressPause();
+  EXPECT_FALSE(click()->isPlaying()) << "the panel covers the button";
+  tap("btnResume");
+
+  part("Canvas").findDescendant("panelScore")->setActive(true);
+  engine.frame(0.02);
+  pressPause();
+  EXPECT_FALSE(shown(content::kPausePanel)) << "the run is over";
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+}
+
 TEST_F(BattlePanels, TheBackKeyOpensTheExitPanelOverThePausePanel) {
   tap("btnPause");
   for (int press = 0; press < 3; ++press) pressBack();
@@ -121,6 +143,30 @@ TEST_F(BattlePanels, TheBackKeyOpensTheExitPanelOverThePausePanel) {
   tap("btnExit");
   EXPECT_TRUE(engine.quitRequested());
   EXPECT_EQ(logs.countContaining("rror"), 0);
+}
+
+TEST_F(BattlePanels, TheMenuHasTheExitPanelToo) {
+  engine.loadScene(content::kMenuScene);
+  engine.run(2, 0.02);
+  pressBack();
+  EXPECT_TRUE(shown(content::kExitPanel));
+  EXPECT_TRUE(pressLandsOn(shown(content::kExitPanel)));
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  tap("btnResumeExit");
+  EXPECT_FALSE(shown(content::kExitPanel));
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(logs.countContaining("rror"), 0);
+}
+
+// The menu's exit panel may be up when the battle it was loading takes over.
+TEST_F(BattlePanels, ABattleThatStartsWithTimeStoppedShowsItsPausePanel) {
+  eng::Time::setTimeScale(0);
+  engine.loadScene(content::kBattleScene);
+  engine.run(2, 0.02);
+  EXPECT_TRUE(shown(content::kPausePanel));
+  EXPECT_FALSE(click()->isPlaying());
+  tap("btnResume");
+  EXPECT_EQ(eng::Time::timeScale(), 1);
 }
 
 TEST_F(BattlePanels, LeavingTheGameOpensThePausePanelOnlyWhenTheBattleRuns) {

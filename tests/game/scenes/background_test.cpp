@@ -121,7 +121,9 @@ TEST_F(Background, AnythingMissingKeepsTheScenesPicturesAndStillScrolls) {
     EXPECT_EQ(logs.count("Fondo nulo", eng::LogLevel::Error), 1);
     EXPECT_EQ(logs.lines().size(), 1u);
     for (eng::GameObject* o : {bg, child})
-      if (auto* sr = o->getComponent<eng::SpriteRenderer>()) EXPECT_EQ(sr->sprite(), sceneSprite);
+      if (auto* sr = o->getComponent<eng::SpriteRenderer>()) {
+        EXPECT_EQ(sr->sprite(), sceneSprite);
+      }
     EXPECT_EQ(bg->transform().position().x, 0.5f);
     EXPECT_NE(bg->transform().position().y, -10.0f) << "it scrolls from where it started";
   }

@@ -19,6 +19,7 @@
 #include "game/audio/ButtonSounds.h"
 #include "game/battle_world.h"
 #include "game/content/GameResources.h"
+#include "game/content/Panels.h"
 #include "game/content/Scenes.h"
 #include "game/progress/SaveSystem.h"
 #include "game/progress/save_fixture.h"
@@ -99,6 +100,7 @@ TEST_F(Menu, AFingerChoosesABackgroundAndPlaysIntoABattleBehindTheLoadingPanel) 
   EXPECT_EQ(named("txtLoading").getComponent<eng::ui::Text>()->text(), "Loading...");
   // The panel covers Play: a second tap lands on the panel.
   EXPECT_TRUE(within(under(playAt), panel));
+  EXPECT_TRUE(within(under(centre(named("btnMusic"))), panel)) << "the switches are covered too";
   tap(playAt);
 
   // The guide shows one of its goals with its picture.
@@ -159,6 +161,47 @@ TEST_F(Menu, TheSavedScoresAndStarsAreOnTheMenuAndTheMusicSwitches) {
   tap("btnMusic");
   EXPECT_TRUE(menuSource(0)->isPlaying());
   EXPECT_EQ(music->color(), ButtonSounds::kOn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menu, TheBackKeyDuringTheLoadHoldsTheWaitAndTheBattleComesUpPaused) {
+  auto back = [this] {
+    eng::Input::setKey(eng::Key::Back, true);
+    engine.frame(kFrame);
+    eng::Input::setKey(eng::Key::Back, false);
+    engine.frame(kFrame);
+  };
+  tap("btnPlay");
+  back();
+  EXPECT_NE(eng::find(content::kExitPanel), nullptr);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
+  engine.run(600, kFrame);
+  EXPECT_EQ(named("txtLoading").getComponent<eng::ui::Text>()->text(), "Loading...");
+  tap("btnResumeExit");
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1);
+
+  // Once the battle is being prepared, the load goes on behind the exit panel.
+  eng::Ref<eng::ui::Text> loading = named("txtLoading").getComponent<eng::ui::Text>();
+  for (int i = 0; i < 400 && loading && loading->text() == "Loading..."; ++i) engine.frame(kFrame);
+  back();
+  engine.run(300, kFrame);
+  ASSERT_EQ(engine.scene().index(), content::kBattleScene);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_NE(eng::find(content::kPausePanel), nullptr) << "a frozen battle with nothing to tap";
+  tap("btnResume");
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1);
+  EXPECT_EQ(eng::find(content::kPausePanel), nullptr);
+}
+
+TEST_F(Menu, TheExitButtonAsksFirstThenQuits) {
+  tap("btnLeave");
+  ASSERT_NE(eng::find(content::kExitPanel), nullptr);
+  EXPECT_FALSE(engine.quitRequested());
+  tap("btnExit");
+  EXPECT_TRUE(engine.quitRequested());
 }
 
 }  // namespace

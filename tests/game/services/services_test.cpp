@@ -233,11 +233,14 @@ TEST_F(Services, ShareAppSharesTheSameSubjectAndLinkWithNoPicture) {
 }
 
 TEST_F(Services, TheStoreAndPrivacySettingsReplaceTheDefaults) {
-  auto& s = eng::Services::settings();
-  s.storeHost = "apps.example.org";
-  s.packageId = "org.example.vantorel";
-  s.privacyUrl = "https://example.org/privacy";
-  GameIdentity::apply();  // fills only what is empty
+  eng::Services::reset();
+  setenv("VANTOREL_STORE_HOST", "apps.example.org", 1);
+  setenv("VANTOREL_PACKAGE_ID", "org.example.vantorel", 1);
+  setenv("VANTOREL_PRIVACY_URL", "https://example.org/privacy", 1);
+  GameIdentity::apply();
+  for (const char* v : {"VANTOREL_STORE_HOST", "VANTOREL_PACKAGE_ID", "VANTOREL_PRIVACY_URL"})
+    unsetenv(v);
+  eng::Services::setShare(share);
   auto* shareApp = holder->addComponent<ShareAppButton>();
   EXPECT_EQ(holder->addComponent<OpenPrivacyPolicy>()->url, "https://example.org/privacy");
   shareApp->ShareAppFunction();

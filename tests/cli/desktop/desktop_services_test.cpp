@@ -1,12 +1,15 @@
-// The reminder on the desktop, for real: the game's set-up and handler on the freedesktop
+// The desktop's services, for real: the reminder's set-up and handler on the freedesktop
 // notification service of a private session bus, with dunst showing what arrives and recording
-// it. desktop_reminders.sh provides the bus and the server; the clock is the tests'.
+// it, and the share's text on the X clipboard where other programs read it. desktop_services.sh
+// provides the bus, the server and the X server; the clock is the tests'.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "eng/engine.h"
 #include "eng/log.h"
+#include "eng/platform.h"
 #include "eng/platform_services.h"
 #include "eng/services.h"
 #include "eng/storage/preferences.h"
@@ -85,7 +89,7 @@ struct Desktop : ::testing::Test {
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     if (!under(name.find("NoServer") != std::string::npos ? "none" : "dunst"))
-      GTEST_SKIP() << "needs the bus and server that tests/cli/desktop_reminders.sh sets up";
+      GTEST_SKIP() << "needs the bus and server that tests/cli/desktop_services.sh sets up";
     eng::setLogToStderr(false);
     eng::Services::reset();
     eng::WallClock::set([this] { return now; });
@@ -182,6 +186,33 @@ TEST_F(Desktop, NoServerOrNoBusIsOneLineAndTheGameGoesOn) {
     ASSERT_EQ(eng::Services::notifications().pending().size(), 1u);
     EXPECT_GT(eng::Services::notifications().pending()[0].notification.fireTime, now);
   }
+}
+
+// Linux has no share sheet: the text goes to the clipboard, which X serves from the game's window
+// while the game pumps its events.
+TEST(DesktopShare, TheTextReachesOtherProgramsThroughTheClipboard) {
+  if (!under("dunst")) GTEST_SKIP() << "needs the X server that tests/cli/desktop_services.sh starts";
+  eng::setLogToStderr(false);
+  eng::LogCapture logs;
+  eng::Services::reset();
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  eng::Engine engine;
+  eng::PlatformConfig config;
+  config.width = 180;
+  config.height = 320;
+  auto platform = eng::Platform::create(config);
+  ASSERT_EQ(platform->mode(), eng::PlatformMode::Window) << "no window on the X server";
+  eng::installPlatformServices(engine, *platform, {});
+  const std::string text = "Play and get higher scores: https://store.vantorel.example/x";
+  eng::Services::share().share({"", "These are my high scores", text});
+  auto pasted = std::async(std::launch::async, [] { return run("xclip -o -selection clipboard"); });
+  for (int i = 0; i < 500 && pasted.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i)
+    platform->pumpEvents();
+  ASSERT_EQ(pasted.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(pasted.get(), text);
+  EXPECT_TRUE(logs.has("Share: Link copied to the clipboard"));
+  platform.reset();
+  eng::Services::reset();
 }
 
 }  // namespace

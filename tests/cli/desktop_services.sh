@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs the desktop reminder tests against a real notification server: dunst on an X server of its
-# own (Xvfb) and a private session bus from dbus-run-session, so nothing of the user's desktop is
-# touched. First on a bus with no notification server at all, then with dunst, whose record of
-# every notification it shows the tests read.
+# Runs the desktop services' tests against the real things: dunst as the notification server, on
+# an X server of its own (Xvfb) and a private session bus from dbus-run-session, so nothing of the
+# user's desktop is touched; xclip reads the clipboard. First on a bus with no notification server
+# at all, then with dunst, whose record of every notification it shows the tests read.
 set -euo pipefail
 tests="$1"
-for program in Xvfb dbus-run-session dunst dunstctl; do
+for program in Xvfb dbus-run-session dbus-send dunst dunstctl xclip; do
   command -v "$program" >/dev/null || { echo "$program is missing: scripts/setup-deps installs it"; exit 1; }
 done
 work=$(mktemp -d)

@@ -1,0 +1,24 @@
+#pragma once
+// Keeps what a slow, deterministic generator made (painted pictures, synthesised sounds) in the
+// cache folder, so that the next run reads it instead of making it again. Each file carries the key
+// of the generator that made it and a checksum of its bytes: a missing, damaged or stale file reads
+// as absent, without a word in the log, and the caller makes the bytes afresh and stores them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "eng/storage/files.h"
+
+namespace eng::storage {
+
+// The bytes stored under name by a generator with this key, or nothing.
+std::optional<std::string> loadGenerated(const std::string& name, uint64_t key);
+// Stores bytes under name for the generator with this key. Readers never see a half-written file.
+// Nothing is logged, so it may run on any thread: the caller says what a failure means.
+WriteOutcome storeGenerated(const std::string& name, uint64_t key, std::string_view bytes);
+
+// A checksum of bytes, fast enough for tens of megabytes at start-up.
+uint64_t checksum(std::string_view bytes);
+
+}  // namespace eng::storage

@@ -1,0 +1,85 @@
+// The cache of generated content trusts a file only when it is whole, of the same generator, and
+// unchanged; anything else reads as absent and is never mentioned in the log.
+#include "eng/storage/generated_cache.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "eng/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GeneratedCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vantorel-gen-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    setenv("VANTOREL_CACHE_DIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VANTOREL_CACHE_DIR");
+    fs::remove_all(dir_);
+  }
+  std::string file() const { return dir_ + "/art.gen"; }
+  std::string read() const {
+    std::ifstream in(file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void write(const std::string& bytes) const {
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::string dir_;
+};
+
+TEST_F(GeneratedCache, KeepsBytesForTheSameGeneratorOnly) {
+  std::string payload(100000, '\0');
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = char(i * 7 + i / 300);
+  ASSERT_TRUE(eng::storage::storeGenerated("art", 42, payload).ok());
+  EXPECT_EQ(eng::storage::loadGenerated("art", 42), payload);
+  EXPECT_EQ(eng::storage::loadGenerated("art", 43), std::nullopt) << "another generator's file";
+  EXPECT_EQ(eng::storage::loadGenerated("sound", 42), std::nullopt) << "nothing stored";
+  ASSERT_TRUE(eng::storage::storeGenerated("art", 42, "").ok());
+  EXPECT_EQ(eng::storage::loadGenerated("art", 42), std::string());
+}
+
+TEST_F(GeneratedCache, ADamagedFileReadsAsAbsentWithoutAWord) {
+  const std::string payload = "pixels of a painted picture, long enough to damage in the middle";
+  ASSERT_TRUE(eng::storage::storeGenerated("art", 7, payload).ok());
+  const std::string good = read();
+  struct Damage {
+    const char* name;
+    std::function<std::string(std::string)> apply;
+  };
+  const Damage damages[] = {
+      {"cut short", [](std::string s) { return s.substr(0, s.size() - 5); }},
+      {"cut inside the header", [](std::string s) { return s.substr(0, 12); }},
+      {"one payload byte changed",
+       [](std::string s) {
+         s[s.size() - 20] ^= 0x10;
+         return s;
+       }},
+      {"a byte too many", [](std::string s) { return s + "x"; }},
+      {"not a cache file",
+       [](std::string s) {
+         s[0] = 'X';
+         return s;
+       }},
+      {"empty", [](std::string) { return std::string(); }},
+  };
+  eng::LogCapture capture;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    write(d.apply(good));
+    EXPECT_EQ(eng::storage::loadGenerated("art", 7), std::nullopt);
+  }
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+}  // namespace
