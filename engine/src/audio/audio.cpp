@@ -84,6 +84,8 @@ class SdlBackend final : public Audio::Backend {
           std::lock_guard l(mutex_);
           failure_ = "No audio device, the game runs without sound: " + error;
         }
+        // SDL keeps each thread's error text until that thread says it is done; this one is.
+        SDL_TLSCleanup();
       });
       return;
     } catch (const std::system_error&) {
