@@ -35,13 +35,14 @@ constexpr double kStep = 1.0 / 60.0;
 // Bytes the program holds on the heap now. Under the address sanitizer its own count (freed
 // blocks wait in quarantine, so the process size says little); otherwise the C library's.
 size_t heapBytes() {
-#ifdef VANTOREL_ASAN
+#if defined(VANTOREL_ASAN)
   return __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
   struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;
 #else
-  return 0;  // no such count in the browser's C library
+  struct mallinfo m = mallinfo();
+  return size_t(m.uordblks);
 #endif
 }
 

@@ -140,7 +140,7 @@ TEST_F(SaveSystemTest, FailedWritesAreReportedAndKeepTheOldSave) {
     bool errorLine;   // a part-way failure is logged; a failure to create is only reported
     bool oldRemains;  // whether there was an old save to keep
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"disk limit reached part-way",
        [&] {
          save_test::FileSizeLimit limit(1024);
@@ -160,9 +160,32 @@ TEST_F(SaveSystemTest, FailedWritesAreReportedAndKeepTheOldSave) {
          SaveSystem::SavePlayer(6, big, 1);
        },
        false, false},
+      {"a file where the data folder should be",
+       [&] {
+         fs::remove_all(save_test::dataFolder());
+         save_test::writeRaw(save_test::dataFolder(), "not a folder");
+         SaveSystem::SavePlayer(6, big, 1);
+       },
+       false, false},
+  };
+  // Permissions do not hold the superuser back, so a read-only folder only fails for others.
+  if (geteuid() != 0)
+    cases.push_back({"data folder read-only",
+                     [&] {
+                       fs::permissions(save_test::dataFolder(), fs::perms::owner_write,
+                                       fs::perm_options::remove);
+                       SaveSystem::SavePlayer(6, big, 1);
+                     },
+                     false, true});
+  // Puts the data folder back as a folder the tests can write into.
+  auto restore = [] {
+    const std::string folder = save_test::dataFolder();
+    if (fs::is_regular_file(folder)) fs::remove(folder);
+    if (fs::is_directory(folder)) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    restore();
     SetUp();
     writeRaw(savePath(), old);
     SaveSystem::StarQuantityUpdated = false;
@@ -182,6 +205,7 @@ TEST_F(SaveSystemTest, FailedWritesAreReportedAndKeepTheOldSave) {
       EXPECT_EQ(std::distance(fs::directory_iterator(save_test::dataFolder()), {}), 1);
     }
   }
+  restore();
   SetUp();
 }
 
