@@ -84,6 +84,9 @@ class SdlBackend final : public Audio::Backend {
           std::lock_guard l(mutex_);
           failure_ = "No audio device, the game runs without sound: " + error;
         }
+        // SDL keeps per-thread state (its error text) for threads it did not start; this one
+        // ends here, so that state goes with it.
+        SDL_TLSCleanup();
       });
       return;
     } catch (const std::system_error&) {
