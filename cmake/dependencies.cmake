@@ -24,8 +24,11 @@ if(EMSCRIPTEN)
   # stb is header-only, so the host's copy serves the web build as well.
   find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include PATH_SUFFIXES stb REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   # The game throws and catches; emscripten leaves exceptions off unless asked at compile and link.
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexceptions>)
-  add_link_options(-fexceptions)
+  # WebAssembly's own exceptions (every phone browser we target has them) instead of the JavaScript
+  # emulation, which wraps every call that might throw; and link-time optimisation across the game,
+  # SDL2 and Box2D (scripts/web-deps builds both with the same two flags).
+  add_compile_options(-flto $<$<COMPILE_LANGUAGE:CXX>:-fwasm-exceptions>)
+  add_link_options(-flto -fwasm-exceptions)
 else()
   find_package(SDL2 REQUIRED)
   find_package(box2d REQUIRED)

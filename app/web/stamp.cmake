@@ -1,12 +1,19 @@
-# Writes SITE/sw.js from TEMPLATE: the cache name carries a hash of the files it lists (FILES,
-# names relative to SITE); files that this build did not produce are left out.
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
+# Writes SITE/sw.js from TEMPLATE: the cache name carries a hash of the files it serves (FILES,
+# names relative to SITE) and the worker fetches ahead those of PRECACHED (all of FILES when not
+# given); files that this build did not produce are left out.
+if(NOT DEFINED PRECACHED)
+  set(PRECACHED ${FILES})
+endif()
 set(listed)
 set(digests)
 foreach(f ${FILES})
   if(EXISTS ${SITE}/${f})
     file(SHA256 ${SITE}/${f} digest)
     string(APPEND digests "${f} ${digest}\n")
-    list(APPEND listed "'${f}'")
+    if(f IN_LIST PRECACHED)
+      list(APPEND listed "'${f}'")
+    endif()
   endif()
 endforeach()
 string(SHA256 all "${digests}")

@@ -82,8 +82,19 @@ ExternalProject_Add(web_icon_tool
   BUILD_BYPRODUCTS ${icon_tool}
   USES_TERMINAL_BUILD ON)
 set(icons ${VANTOREL_SITE_DIR}/icon-192.png ${VANTOREL_SITE_DIR}/icon-512.png)
+# The small icon is fetched ahead by every first visit: 256 colours (ImageMagick, when there)
+# look the same at its size and take a third of the bytes.
+find_program(IMAGEMAGICK_CONVERT convert)
+set(icon_palette_step)
+if(IMAGEMAGICK_CONVERT)
+  set(icon_palette_step COMMAND ${IMAGEMAGICK_CONVERT} ${VANTOREL_SITE_DIR}/icon-192.png -dither
+      FloydSteinberg -colors 256 PNG8:${VANTOREL_SITE_DIR}/icon-192.png)
+else()
+  message(STATUS "ImageMagick not found (apt-get install imagemagick): the small icon keeps full colour")
+endif()
 add_custom_command(OUTPUT ${icons}
   COMMAND ${icon_tool} ${VANTOREL_SITE_DIR} 192 512
+  ${icon_palette_step}
   DEPENDS web_icon_tool ${icon_tool}
   COMMENT "Painting the app icon"
   VERBATIM)
@@ -100,11 +111,15 @@ foreach(f ${page_files})
 endforeach()
 
 # The service worker's cache is named after a hash of every file it serves, so each build that
-# changes any of them installs afresh and the old cache is dropped.
+# changes any of them installs afresh and the old cache is dropped. It fetches ahead only what a
+# start needs: the page once (as "./"), not the large icon, which the manifest still names for
+# installers that ask for it.
 set(site_files ${page_files} icon-192.png icon-512.png vantorel.js vantorel.wasm vantorel.data)
+set(precached_files ${site_files})
+list(REMOVE_ITEM precached_files index.html icon-512.png)
 add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${VANTOREL_SITE_DIR} "-DFILES=${site_files}"
-          -DTEMPLATE=${web_dir}/sw.js.in -P ${web_dir}/stamp.cmake
+          "-DPRECACHED=${precached_files}" -DTEMPLATE=${web_dir}/sw.js.in -P ${web_dir}/stamp.cmake
   DEPENDS vantorel ${page_copies} ${icons} ${web_dir}/sw.js.in ${web_dir}/stamp.cmake
   COMMENT "Stamping the service worker"
   VERBATIM)

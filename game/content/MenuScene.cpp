@@ -157,8 +157,9 @@ void makeBackgroundChooser(eng::GameObject& canvas) {
   showChoice();
 }
 
-// The high-score panel: opened from the trophy button, it reloads the save each time the scene
-// starts it.
+// The high-score panel, opened from the trophy button. It reads the save when it first opens in
+// each visit to the menu (a battle in between always rebuilds the menu); its star label also
+// follows later writes, such as a chest reward.
 void makeScores(eng::GameObject& canvas) {
   auto& panel = coveringPanel(canvas, "panelScores", kDim);
   auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1160});

@@ -1,16 +1,27 @@
 #include "game/content/NotificationIcons.h"
 
+#include "GeneratorKey.h"
 #include "eng/graphics.h"
+#include "eng/storage/generated_cache.h"
 #include "game/content/InstallFile.h"
 #include "game/content/art/Art.h"
 
 namespace content {
 
 bool installNotificationIcons(const std::string& folder) {
-  const std::vector<uint8_t> png =
-      eng::encodePngWithAlpha(art::reminderIcon(kReminderIconPixels).pixels);
-  return installFile(folder + "/icon_1.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
-                     "The reminder's icon");
+  // Painting the badge costs a tenth of a second at every start; the cache folder keeps the PNG
+  // that this build painted.
+  std::string png;
+  if (auto cached = eng::storage::loadGenerated("reminder-icon_1", kGeneratorKey)) {
+    png = std::move(*cached);
+  } else {
+    const std::vector<uint8_t> bytes =
+        eng::encodePngWithAlpha(art::reminderIcon(kReminderIconPixels).pixels);
+    png.assign(bytes.begin(), bytes.end());
+    // Not kept: the next start paints it again, and nothing else is lost.
+    (void)eng::storage::storeGenerated("reminder-icon_1", kGeneratorKey, png);
+  }
+  return installFile(folder + "/icon_1.png", png, "The reminder's icon");
 }
 
 }  // namespace content

@@ -69,7 +69,7 @@ eng::GameObject& buildExitPanel(eng::GameObject& canvas, eng::GameObject* pauseP
   eng::GameObject* box = nullptr;
   auto& panel = dimmedPanel(canvas, kExitPanel, "Leave the game?", 72, 860, box);
   auto& note = ui::widget(*box, "txtExit", {0.5f, 0.5f}, {0, 170}, {760, 100});
-  ui::text(note, "Your scores and stars are saved.", 44, eng::ui::TextAnchor::Center, false)
+  ui::text(note, "Come back soon, pilot!", 44, eng::ui::TextAnchor::Center, false)
       .raycastTarget = false;
 
   auto& resume = iconButton(*box, "btnResumeExit", "Resume", "resumeIcon", -10);

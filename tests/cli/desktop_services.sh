@@ -9,6 +9,9 @@ for program in Xvfb dbus-run-session dbus-send dunst dunstctl xclip; do
   command -v "$program" >/dev/null || { echo "$program is missing: scripts/setup-deps installs it"; exit 1; }
 done
 work=$(mktemp -d)
+# Under the sanitizers the X window's GL driver keeps a block that only a whole stack shows to be
+# the driver's (tools/sanitizers/lsan.supp).
+export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 xvfb=""
 cleanup() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true

@@ -1,8 +1,20 @@
 // Time from navigation to the game's first drawn frame (the page's "vantorel-first-frame" mark),
-// on a first visit and on a return visit served by the service worker. Usage: node bench.js [RUNS]
+// on a first visit and on a return visit served by the service worker. With --phone, as a slow
+// phone on a mobile network: the CPU four times slower, 1.6 Mbit/s down, 750 kbit/s up and 150 ms
+// round trips. Usage: node bench.js [RUNS] [--phone]
 import {launch, phone, url} from './browser.js';
 
-const runs = Math.max(1, Number(process.argv[2]) || 5);
+const args = process.argv.slice(2);
+const slowPhone = args.includes('--phone');
+const runs = Math.max(1, Number(args.find((a) => !a.startsWith('--'))) || 5);
+
+async function throttle(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 150,
+    downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8});
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+}
 
 async function firstFrameMs(page) {
   await page.waitForFunction(() => performance.getEntriesByName('vantorel-first-frame').length > 0, null,
@@ -23,6 +35,7 @@ try {
   for (let i = 0; i < runs; i++) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
+    if (slowPhone) await throttle(page);
     await page.goto(url);
     first.push(await firstFrameMs(page));
     // Wait for the service worker to hold every file before the return visit.
@@ -34,5 +47,6 @@ try {
 } finally {
   await browser.close();
 }
-console.log(`web-bench: first frame, first visit:  ${summary(first)}`);
-console.log(`web-bench: first frame, return visit: ${summary(again)}`);
+const profile = slowPhone ? ' (slow phone)' : '';
+console.log(`web-bench: first frame, first visit${profile}:  ${summary(first)}`);
+console.log(`web-bench: first frame, return visit${profile}: ${summary(again)}`);

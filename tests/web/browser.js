@@ -30,7 +30,7 @@ export const phoneShapes = [
   {name: '390x844', width: 390, height: 844, bars: 'above and below'},
   {name: '360x800', width: 360, height: 800, bars: 'above and below'},
   {name: '844x390', width: 844, height: 390, bars: 'left and right'},
-].map((s) => ({...s, context: {...phone, viewport: {width: s.width, height: s.height}, deviceScaleFactor: 3}}));
+].map((s) => ({...s, context: {...phone, viewport: {width: s.width, height: s.height}}}));
 
 // Opens the game in a page of `context`; `errors` collects console errors and uncaught exceptions,
 // `uncaught` the uncaught exceptions alone.

@@ -20,10 +20,17 @@ after(async () => {
   await browser?.close();
 });
 
+// A finger put down and lifted a frame later, as fingers are.
 async function tap(page, p) {
   const touch = await finger(page);
   await touch.down(p);
+  await nextFrame(page);
   await touch.up();
+}
+
+async function nextFrame(page) {
+  const frames = (await debugState(page)).frames;
+  await waitFor(page, (s) => s.frames > frames, 'a frame', 5000);
 }
 
 async function enterBattle(page) {
@@ -78,11 +85,11 @@ describe('on every phone shape', () => {
       const stick = await widgetOnPage(page, 'fixedJoystick');
       const touch = await finger(page);
       await touch.down(stick.centre);
-      await page.waitForTimeout(100);
+      await nextFrame(page);
       const held = await debugState(page);
       assert.deepEqual([held.stickX, held.stickY], [0, 0], 'the knob left the centre of the ring');
       await touch.move({x: stick.centre.x + stick.w / 5, y: stick.centre.y});
-      await page.waitForTimeout(100);
+      await nextFrame(page);
       const slid = await debugState(page);
       await touch.up();
       assert.ok(Math.abs(slid.stickX - 0.5) < 0.04, `a slide of a fifth of the stick gave ${slid.stickX}`);
@@ -201,7 +208,7 @@ describe('a page that cannot load', () => {
       await page.waitForFunction(() => window.vantorel.state() === 'stopped', null, {timeout: 8000});
       const text = await page.textContent('#status');
       assert.match(text, /^The game could not load \(.+\)\. Tap to try again\.$/);
-      await tap(page, {x: 180, y: 320});
+      await page.touchscreen.tap(180, 320);  // the message, not the game, takes this one
       await page.waitForURL(url);
       await startPlaying(page);
       assert.ok((await debugState(page)).frames > 0);
@@ -223,7 +230,7 @@ test('without IndexedDB the game starts without saves and says so once', async (
   await startPlaying(page);
   await enterBattle(page);
   assert.ok(await page.evaluate(() => window.vantorel.endRun()));
-  await waitFor(page, () => true, 'a frame');
+  await nextFrame(page);
   assert.ok(await page.evaluate(() => window.vantorel.savedRecord()), 'the run is not kept for this visit');
   assert.equal(await page.isVisible('#note'), false, 'the note stays on screen while playing');
   assert.deepEqual(uncaught, []);

@@ -48,14 +48,17 @@ async function tapInView(page, place) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
-async function gameOver(page) {
+// Plays into a battle, ends the run and taps the score panel's share button.
+async function gameOver(page, beforeTap = () => {}) {
   await startPlaying(page);
   await waitFor(page, (s) => s.scene === MENU, 'the menu');
   await tapInView(page, MENU_PLAY);
   await waitFor(page, (s) => s.scene === BATTLE, 'the battle scene');
   assert.ok(await page.evaluate(() => window.vantorel.endRun()));
   await page.waitForTimeout(700);  // the panel pops in
+  const outcome = beforeTap();
   await tapInView(page, SHARE_SCORE);
+  return outcome;
 }
 
 test('the score is shared as an opaque PNG of the game view with the exact texts', async () => {
@@ -113,9 +116,7 @@ test('without a share sheet the picture is downloaded, the text copied and the p
     delete Navigator.prototype.canShare;
   });
   const {page, errors} = await openGame(context);
-  const downloaded = page.waitForEvent('download', {timeout: 8000});
-  await gameOver(page);
-  const download = await downloaded;
+  const download = await gameOver(page, () => page.waitForEvent('download', {timeout: 8000}));
   assert.equal(download.suggestedFilename(), 'sharedImage.png');
   await page.waitForFunction(() => {
     const box = document.getElementById('vantorel-toast');

@@ -193,7 +193,7 @@ def main():
     ap.add_argument("--bsu", default="/usr/games/chromium-bsu")
     ap.add_argument("--shim", required=True)
     ap.add_argument("--display", required=True)
-    ap.add_argument("--settle", type=float, default=4.0)
+    ap.add_argument("--settle", type=float, default=7.0)
     ap.add_argument("--measure", type=float, default=8.0)
     ap.add_argument("--site")
     ap.add_argument("--web-bench-output")

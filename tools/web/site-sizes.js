@@ -1,8 +1,7 @@
 #!/usr/bin/env node
-// Writes .br and .gz copies next to the site's text and WebAssembly files (so a server can send
-// them as they are, with no compression work per request), then prints what a first visit
-// downloads: every file the service worker fetches ahead, raw, gzipped and brotli'd. With
-// --readme FILE it also rewrites the download table in FILE between its two marker lines.
+// Prints what a first visit to the site downloads: the page, the service worker and every file it
+// fetches ahead, raw, gzipped and brotli'd. With --readme FILE it also rewrites the download table
+// in FILE between its two marker lines.
 // Usage: node tools/web/site-sizes.js SITE_DIR [--readme FILE]
 'use strict';
 const fs = require('fs');
@@ -15,25 +14,10 @@ if (!site || (flag && (flag !== '--readme' || !readme))) {
   process.exit(2);
 }
 
-const compressible = /\.(html|js|css|wasm|data|webmanifest|json|svg|txt)$/;
 const brotli = (b) => zlib.brotliCompressSync(b, {
   params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: b.length},
 });
 const gzip = (b) => zlib.gzipSync(b, {level: 9});
-
-// Write a copy only when it changed, so the files' times say when they were last made.
-function writeIfChanged(file, bytes) {
-  if (fs.existsSync(file) && fs.readFileSync(file).equals(bytes)) return;
-  fs.writeFileSync(file, bytes);
-}
-
-for (const name of fs.readdirSync(site)) {
-  const file = path.join(site, name);
-  if (!compressible.test(name) || !fs.statSync(file).isFile()) continue;
-  const raw = fs.readFileSync(file);
-  writeIfChanged(file + '.br', brotli(raw));
-  writeIfChanged(file + '.gz', gzip(raw));
-}
 
 // The first visit: the page, the worker itself and what it fetches ahead ("./" is the page).
 const sw = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');

@@ -84,8 +84,7 @@ class SdlBackend final : public Audio::Backend {
           std::lock_guard l(mutex_);
           failure_ = "No audio device, the game runs without sound: " + error;
         }
-        // SDL keeps per-thread state (its error text) for threads it did not start; this one
-        // ends here, so that state goes with it.
+        // SDL keeps each thread's error text until that thread says it is done; this one is.
         SDL_TLSCleanup();
       });
       return;

@@ -205,6 +205,7 @@ TEST(DesktopShare, TheTextReachesOtherProgramsThroughTheClipboard) {
   eng::installPlatformServices(engine, *platform, {});
   const std::string text = "Play and get higher scores: https://store.vantorel.example/x";
   eng::Services::share().share({"", "These are my high scores", text});
+  platform->pumpEvents();  // X hears that the game owns the clipboard before anyone asks it
   auto pasted = std::async(std::launch::async, [] { return run("xclip -o -selection clipboard"); });
   for (int i = 0; i < 500 && pasted.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i)
     platform->pumpEvents();
