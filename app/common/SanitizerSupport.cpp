@@ -1,14 +1,5 @@
 #include "common/SanitizerSupport.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTOREL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTOREL_ASAN 1
-#endif
-
 #ifdef VANTOREL_ASAN
 #include <dlfcn.h>
 #include <link.h>

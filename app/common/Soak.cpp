@@ -9,20 +9,13 @@
 #include <string>
 
 #include "common/GameApp.h"
+#include "common/SanitizerSupport.h"
 #include "eng/engine.h"
 #include "eng/log.h"
 #include "eng/ui.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/Autopilot.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTOREL_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTOREL_ASAN 1
-#endif
 #ifdef VANTOREL_ASAN
 #include <sanitizer/allocator_interface.h>
 #endif

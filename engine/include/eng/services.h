@@ -54,6 +54,12 @@ struct Notification {
   int64_t repeatInterval = 0;  // seconds between showings after the first; 0 shows it once
   std::string largeIcon;       // an icon name the platform installed ("icon_1")
   std::string smallIcon;
+
+  // After a showing at `now`: the next fire time still ahead. Showings missed meanwhile (a game
+  // closed for a day) are not made up, so a long absence gives one reminder, not a pile of them.
+  void moveToNextShowing(int64_t now) {
+    fireTime += ((now - fireTime) / repeatInterval + 1) * repeatInterval;
+  }
 };
 
 struct ReceivedNotification {

@@ -85,10 +85,7 @@ void NullNotifications::poll(int64_t now) {
     shown_.push_back(shownId);
     due.push_back({shownId, it->channel, it->notification});
     if (it->notification.repeatInterval > 0) {
-      auto& n = it->notification;
-      // Missed showings are not made up: one showing, then the next time still ahead.
-      const int64_t behind = (now - n.fireTime) / n.repeatInterval + 1;
-      n.fireTime += behind * n.repeatInterval;
+      it->notification.moveToNextShowing(now);
       ++it;
     } else {
       it = pending_.erase(it);

@@ -184,8 +184,7 @@ void ScheduledNotifications::poll(int64_t now) {
       if (auto id = display_->show(n, channel, icon)) shown.push_back({*id, it->channel, n});
     }
     if (n.repeatInterval > 0) {
-      // A reminder missed many times while the game was closed is shown once, not once per miss.
-      n.fireTime += ((now - n.fireTime) / n.repeatInterval + 1) * n.repeatInterval;
+      n.moveToNextShowing(now);
       ++it;
     } else {
       it = pending_.erase(it);

@@ -1,7 +1,4 @@
-#include <atomic>
-#include <system_error>
-#include <thread>
-
+#include "eng/parallel.h"
 #include "game/content/sound/Sounds.h"
 
 namespace sound {
@@ -30,24 +27,8 @@ std::vector<eng::SoundData> generateAll() {
 }
 
 std::vector<eng::SoundData> generate(std::span<const SoundEntry> all) {
-  if (all.empty()) return {};
   std::vector<eng::SoundData> out(all.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < all.size();) out[i] = all[i].make();
-  };
-  std::vector<std::thread> helpers;
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-  unsigned cores = std::thread::hardware_concurrency();
-  size_t wanted = std::min<size_t>(cores > 1 ? cores - 1 : 0, all.size() - 1);
-  try {
-    while (helpers.size() < wanted) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones running and this one share the rest.
-  }
-#endif
-  work();
-  for (auto& t : helpers) t.join();
+  eng::runSideBySide(all.size(), [&](size_t i) { out[i] = all[i].make(); });
   return out;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "eng/log.h"
+#include "support/kill_while_saving.h"
 
 namespace fs = std::filesystem;
 using eng::storage::Preferences;
@@ -148,8 +149,7 @@ TEST_F(PreferencesTest, UnusableFileGivesDefaultsAndSaveReportsFailure) {
 // damaged entry, holding the last save finished or the one before it. VANTOREL_KILL_ROUNDS sets
 // the number of kills.
 TEST_F(PreferencesTest, KillDuringSaveLeavesAWholeFile) {
-  const char* asked = std::getenv("VANTOREL_KILL_ROUNDS");
-  const int rounds = asked ? std::clamp(std::atoi(asked), 1, 20000) : 40;
+  const int rounds = test_support::killRounds();
   // Every save is recognisable: its text follows from its number, and its length varies.
   auto textFor = [](int32_t n) { return std::string(size_t(n % 700), char('a' + n % 26)); };
   auto saveAs = [&](int32_t n) {
@@ -162,27 +162,9 @@ TEST_F(PreferencesTest, KillDuringSaveLeavesAWholeFile) {
   ASSERT_TRUE(saveAs(0));
 
   std::mt19937 random(20240612);
-  std::uniform_int_distribution<int> delayMicros(0, 1500);
   int32_t previous = 0;
   for (int round = 1; round <= rounds; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      for (int32_t n = round * 100000; n < round * 100000 + 50000; ++n) {
-        if (!saveAs(n) || write(ready[1], "s", 1) != 1) break;
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    char first = 0;
-    ASSERT_EQ(read(ready[0], &first, 1), 1);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(ready[0]);
+    ASSERT_NO_FATAL_FAILURE(test_support::killWhileSaving(round, random, saveAs));
 
     eng::LogCapture log;
     Preferences prefs(path_);

@@ -20,6 +20,7 @@
 #include "eng/log.h"
 #include "eng/storage/nrbf.h"
 #include "save_fixture.h"
+#include "support/kill_while_saving.h"
 
 namespace {
 
@@ -273,36 +274,18 @@ TEST_F(SaveSystemTest, HugeArrayLengthIsRefusedBeforeAllocating) {
 // record, the last one finished before the kill or the one before it. VANTOREL_KILL_ROUNDS sets
 // the number of kills (scripts/kill-test asks for many more than a test run can afford).
 TEST_F(SaveSystemTest, KillDuringSaveLeavesAWholeRecord) {
-  const char* asked = std::getenv("VANTOREL_KILL_ROUNDS");
-  const int rounds = asked ? std::clamp(std::atoi(asked), 1, 20000) : 40;
+  const int rounds = test_support::killRounds();
   // Every record written here is recognisable: its length and entries follow from its stars.
   auto recordFor = [](int32_t stars) { return std::vector<int32_t>(3 + stars % 61, stars); };
   SaveSystem::SavePlayer(0, recordFor(0), 1);
 
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> delayMicros(0, 1500);
   int32_t previous = 0;
   for (int round = 1; round <= rounds; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      for (int32_t stars = round * 100000; stars < round * 100000 + 50000; ++stars) {
-        SaveSystem::SavePlayer(stars, recordFor(stars), 1);
-        if (write(ready[1], "s", 1) != 1) break;
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    // Wait for the first save of this round, then kill somewhere in the saves that follow.
-    char first = 0;
-    ASSERT_EQ(read(ready[0], &first, 1), 1);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(ready[0]);
+    ASSERT_NO_FATAL_FAILURE(test_support::killWhileSaving(round, random, [&](int32_t stars) {
+      SaveSystem::SavePlayer(stars, recordFor(stars), 1);
+      return true;
+    }));
 
     std::optional<PlayerData> data;
     ASSERT_NO_THROW(data = SaveSystem::LoadPlayer()) << "round " << round;
