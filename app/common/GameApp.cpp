@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <sstream>
+#include <charconv>
+#include <concepts>
+#include <string_view>
 #include <system_error>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -29,6 +31,40 @@
 
 namespace app {
 namespace {
+
+// Builds the debug snapshots' JSON the way a stream would print it (numbers as %g with six
+// digits), without pulling a stream and its locale tables into the browser's download.
+class JsonOut {
+ public:
+  JsonOut& operator<<(std::string_view text) {
+    text_ += text;
+    return *this;
+  }
+  JsonOut& operator<<(const char* text) { return *this << std::string_view(text); }
+  JsonOut& operator<<(const std::string& text) { return *this << std::string_view(text); }
+  JsonOut& operator<<(char c) {
+    text_ += c;
+    return *this;
+  }
+  template <std::integral T>
+  JsonOut& operator<<(T value) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    text_.append(buf, end);
+    return *this;
+  }
+  JsonOut& operator<<(double value) {
+    char buf[32];
+    int n = std::snprintf(buf, sizeof buf, "%g", value);
+    text_.append(buf, size_t(std::max(n, 0)));
+    return *this;
+  }
+  JsonOut& operator<<(float value) { return *this << double(value); }
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 std::string jsonText(const std::string& s) {
   std::string out;
@@ -157,7 +193,7 @@ std::string GameApp::debugSavedRecord() const {
   try {
     auto record = SaveSystem::LoadPlayerFrom(file);
     if (!record) return "null";
-    std::ostringstream out;
+    JsonOut out;
     out << "{\"stars\":" << record->stars << ",\"scores\":[";
     if (record->scores)
       for (size_t i = 0; i < record->scores->size(); ++i)
@@ -176,7 +212,7 @@ std::string GameApp::debugWidget(const std::string& name) const {
   if (!rt) return "null";
   eng::Rect r = rt->screenRect();
   const float w = float(eng::Screen::width()), h = float(eng::Screen::height());
-  std::ostringstream out;
+  JsonOut out;
   out << "{\"x\":" << r.x / w << ",\"y\":" << r.y / h << ",\"w\":" << r.w / w
       << ",\"h\":" << r.h / h << "}";
   return out.str();
@@ -200,7 +236,7 @@ eng::Platform& GameApp::platform() {
 }
 
 std::string GameApp::debugState() const {
-  std::ostringstream out;
+  JsonOut out;
   auto& e = impl_->engine;
   out << "{\"scene\":" << (e.hasScene() ? e.scene().index() : -1)
       << ",\"score\":" << KeepScore::totalScore << ",\"stars\":" << KeepScore::starScore

@@ -10,6 +10,7 @@
 
 #include "common/GameApp.h"
 #include "eng/log.h"
+#include "eng/platform.h"
 #include "eng/storage/files.h"
 
 namespace {
@@ -127,6 +128,13 @@ int main() {
   } catch (const std::exception& e) {
     eng::logError(std::string("The game could not start: ") + e.what());
     tellPageStopped(e.what());
+    return 1;
+  }
+  // Without WebGL there is nothing to draw with (the browser build carries no software
+  // renderer): say so on the page instead of running a game nobody can see.
+  if (game->platform().mode() == eng::PlatformMode::Headless) {
+    game.reset();
+    tellPageStopped("this browser cannot draw it: WebGL is turned off or missing");
     return 1;
   }
   // Returns at once; the browser calls frame() from now on.

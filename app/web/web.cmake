@@ -10,9 +10,10 @@ set(web_exports _main _vantorel_debug_state _vantorel_debug_saved _vantorel_debu
 list(JOIN web_exports "," web_exports)
 
 # The fonts the engine looks for under /fonts (fonts-dejavu-core), packed into vantorel.data. They
-# are cut down to the Latin letters and the signs a game text may use, which takes the download
-# from about 1.5 MB to 60 kB; without fontTools the whole fonts are packed.
-set(web_font_chars "U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2199,U+2605-2606")
+# are cut down to the Western European letters and the signs a game text may use (every text the
+# game shows is its own), which takes the download from about 1.5 MB to 47 kB; without fontTools
+# the whole fonts are packed.
+set(web_font_chars "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2199,U+2605-2606")
 find_program(HOST_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 set(font_subsetting OFF)
 if(HOST_PYTHON)
@@ -81,19 +82,22 @@ ExternalProject_Add(web_icon_tool
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${icon_tool}
   USES_TERMINAL_BUILD ON)
-set(icons ${VANTOREL_SITE_DIR}/icon-192.png ${VANTOREL_SITE_DIR}/icon-512.png)
-# The small icon is fetched ahead by every first visit: 256 colours (ImageMagick, when there)
-# look the same at its size and take a third of the bytes.
+# The tab's icon (48 px) is what every first visit fetches; the 192-px one is for home screens
+# and installers, which fetch it when they add the game.
+set(icons ${VANTOREL_SITE_DIR}/icon-48.png ${VANTOREL_SITE_DIR}/icon-192.png ${VANTOREL_SITE_DIR}/icon-512.png)
+# 256 colours (ImageMagick, when there) look the same at these sizes and take a third of the bytes.
 find_program(IMAGEMAGICK_CONVERT convert)
 set(icon_palette_step)
 if(IMAGEMAGICK_CONVERT)
-  set(icon_palette_step COMMAND ${IMAGEMAGICK_CONVERT} ${VANTOREL_SITE_DIR}/icon-192.png -dither
-      FloydSteinberg -colors 256 PNG8:${VANTOREL_SITE_DIR}/icon-192.png)
+  foreach(size 48 192)
+    list(APPEND icon_palette_step COMMAND ${IMAGEMAGICK_CONVERT} ${VANTOREL_SITE_DIR}/icon-${size}.png
+         -dither FloydSteinberg -colors 256 PNG8:${VANTOREL_SITE_DIR}/icon-${size}.png)
+  endforeach()
 else()
-  message(STATUS "ImageMagick not found (apt-get install imagemagick): the small icon keeps full colour")
+  message(STATUS "ImageMagick not found (apt-get install imagemagick): the small icons keep full colour")
 endif()
 add_custom_command(OUTPUT ${icons}
-  COMMAND ${icon_tool} ${VANTOREL_SITE_DIR} 192 512
+  COMMAND ${icon_tool} ${VANTOREL_SITE_DIR} 48 192 512
   ${icon_palette_step}
   DEPENDS web_icon_tool ${icon_tool}
   COMMENT "Painting the app icon"
@@ -112,11 +116,11 @@ endforeach()
 
 # The service worker's cache is named after a hash of every file it serves, so each build that
 # changes any of them installs afresh and the old cache is dropped. It fetches ahead only what a
-# start needs: the page once (as "./"), not the large icon, which the manifest still names for
-# installers that ask for it.
-set(site_files ${page_files} icon-192.png icon-512.png vantorel.js vantorel.wasm vantorel.data)
+# start needs: the page once (as "./") and the tab's icon, not the home-screen icons, which the
+# manifest still names for installers that ask for them.
+set(site_files ${page_files} icon-48.png icon-192.png icon-512.png vantorel.js vantorel.wasm vantorel.data)
 set(precached_files ${site_files})
-list(REMOVE_ITEM precached_files index.html icon-512.png)
+list(REMOVE_ITEM precached_files index.html icon-192.png icon-512.png)
 add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${VANTOREL_SITE_DIR} "-DFILES=${site_files}"
           "-DPRECACHED=${precached_files}" -DTEMPLATE=${web_dir}/sw.js.in -P ${web_dir}/stamp.cmake

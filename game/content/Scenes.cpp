@@ -23,7 +23,10 @@ void registerScenes(eng::Engine& engine, std::function<void(eng::Scene&)> afterB
         if (afterBuilt) afterBuilt(s);
       },
       battlePreparation);
+#ifndef __EMSCRIPTEN__
+  // Only a command line asks for the showcase, and the browser has none: its page goes without.
   engine.registerScene(kDemoScene, "Showcase", buildDemoScene, battlePreparation);
+#endif
 }
 
 }  // namespace content

@@ -1,5 +1,5 @@
 // Paints the web app's icon with the game's art and writes it as PNG files, one per size:
-//   make_icon OUT_DIR 192 512   ->   OUT_DIR/icon-192.png, OUT_DIR/icon-512.png
+//   make_icon OUT_DIR 48 192   ->   OUT_DIR/icon-48.png, OUT_DIR/icon-192.png
 #include <cstdio>
 #include <cstdlib>
 #include <string>

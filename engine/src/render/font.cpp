@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 #include "eng/graphics.h"
@@ -128,12 +128,22 @@ bool tablesInside(const std::vector<uint8_t>& d, int offset) {
   return true;
 }
 
+// Plain stdio rather than a file stream: the browser build then carries no stream machinery.
+bool readWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t chunk[16384];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
 std::shared_ptr<Font> loadFirst(const std::vector<std::string>& paths) {
   for (const auto& p : paths) {
-    std::ifstream f(p, std::ios::binary);
-    if (!f) continue;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!readWhole(p, bytes)) continue;
     if (auto font = Font::fromMemory(std::move(bytes), p)) return font;
   }
   return nullptr;
@@ -160,12 +170,11 @@ std::shared_ptr<Font> Font::fromMemory(std::vector<uint8_t> bytes, std::string n
 }
 
 std::shared_ptr<Font> Font::fromFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  std::vector<uint8_t> bytes;
+  if (!readWhole(path, bytes)) {
     logError("Cannot open font " + path);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   return fromMemory(std::move(bytes), path);
 }
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "eng/log.h"
 #include "eng/platform_services.h"
@@ -82,14 +81,22 @@ void ScheduledNotifications::load() {
       logError("Reminders could not be read from " + storePath_ + ": " + read.message);
     return;
   }
-  std::istringstream in(read.bytes);
-  std::string line;
-  if (!std::getline(in, line) || line != kHeader) {
+  std::string_view rest = read.bytes;
+  // One line at a time, as getline would hand them out (the last may lack its newline).
+  auto nextLine = [&rest](std::string_view& line) {
+    if (rest.empty()) return false;
+    const size_t end = rest.find('\n');
+    line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return true;
+  };
+  std::string_view line;
+  if (!nextLine(line) || line != kHeader) {
     logError("Reminders file " + storePath_ + " is not one this game wrote; it is ignored");
     return;
   }
   int damaged = 0;
-  while (std::getline(in, line)) {
+  while (nextLine(line)) {
     const auto f = split(line);
     std::optional<int64_t> id, fire, repeat;
     std::optional<std::string> channel, title, text, large, small;
