@@ -102,10 +102,7 @@ struct GameApp::Impl {
   explicit Impl(const GameAppOptions& o) : engine(engineConfig(o)) {
     // What the first scene needs is made (or read back from the cache folder) while the window and
     // its renderer open; a battle makes the rest while the loading panel is up.
-#ifndef __EMSCRIPTEN__
-    // (The browser's cache folder lives in memory, where a cache would only cost.)
     content::useGeneratedCache(true);
-#endif
     std::future<std::function<void()>> menu = startWork(content::menuPreparation());
     eng::PlatformConfig pc;
     pc.mode = o.headless    ? eng::PlatformMode::Headless
@@ -151,6 +148,7 @@ struct GameApp::Impl {
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
   content::registerScenes(impl_->engine, options.afterSceneBuilt);
   impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
+  impl_->engine.prepareSoon(content::menuAfterFirstFrame());
 #ifndef __EMSCRIPTEN__
   // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
   // plays on whether anyone watches or not.

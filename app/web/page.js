@@ -119,6 +119,7 @@
     // Called by the game once its first frame is on the canvas.
     vantorelFirstFrame() {
       performance.mark('vantorel-first-frame');
+      if (Module.vantorelContent) Module.vantorelContent.firstFrameShown();
       if (state !== 'loading') return;
       state = 'ready';
       pause('overlay');
@@ -153,6 +154,8 @@
   // IndexedDB that neither opens nor fails within this time (Chromium inside a sandboxed frame)
   // counts as a failed load: waiting longer would look the same as a hung page.
   const STORAGE_ANSWER_MS = 4000;
+  // Content not read back by then is painted again: waiting longer would cost more than that.
+  const CONTENT_ANSWER_MS = 1500;
 
   async function download(name) {
     let response;
@@ -198,8 +201,94 @@
     });
   }
 
+  // The pictures and sounds an earlier visit painted and synthesised, read from IndexedDB while the
+  // game downloads and compiles; the game takes each once (see eng/storage/generated_cache.h) and
+  // hands over what it had to make. This is only a cache: storage that is missing, refuses or is
+  // slow to answer costs the painting, never the start.
+  function openContentStore() {
+    const DB = 'vantorel-content';
+    const STORE = 'files';
+    const entries = new Map();
+    const waiting = new Map();
+    let db = null;
+    let flushing = false;
+    // Storing copies every byte once more: not before the first frame is on the screen.
+    let holding = true;
+    const ready = new Promise((resolve) => {
+      const timer = setTimeout(resolve, CONTENT_ANSWER_MS);
+      const finish = () => {
+        clearTimeout(timer);
+        performance.mark('vantorel-content-read', {detail: entries.size});
+        resolve();
+      };
+      try {
+        const request = window.indexedDB && window.indexedDB.open(DB, 1);
+        if (!request) return finish();
+        request.onupgradeneeded = () => request.result.createObjectStore(STORE);
+        request.onerror = (event) => {
+          event.preventDefault();
+          finish();
+        };
+        request.onsuccess = () => {
+          db = request.result;
+          const transaction = db.transaction(STORE, 'readonly');
+          const keys = transaction.objectStore(STORE).getAllKeys();
+          const values = transaction.objectStore(STORE).getAll();
+          transaction.oncomplete = () => {
+            keys.result.forEach((key, i) => {
+              if (values.result[i] instanceof Uint8Array) entries.set(key, values.result[i]);
+            });
+            finish();
+          };
+          transaction.onerror = transaction.onabort = finish;
+        };
+      } catch {
+        finish();
+      }
+    });
+    // What the game made in one frame goes to IndexedDB in one transaction after it.
+    function flush() {
+      flushing = false;
+      if (!db || waiting.size === 0) return waiting.clear();
+      try {
+        const transaction = db.transaction(STORE, 'readwrite');
+        const store = transaction.objectStore(STORE);
+        for (const [name, bytes] of waiting) store.put(bytes, name);
+        transaction.onerror = (event) => event.preventDefault();
+        // Handed to the browser now, so a reload right after still finds it stored.
+        if (transaction.commit) transaction.commit();
+      } catch {
+        // Full or gone: the next visit paints again.
+      }
+      waiting.clear();
+    }
+    function flushSoon() {
+      if (flushing || holding || waiting.size === 0) return;
+      flushing = true;
+      setTimeout(flush, 0);
+    }
+    return {
+      ready,
+      firstFrameShown() {
+        holding = false;
+        flushSoon();
+      },
+      size: (name) => (entries.has(name) ? entries.get(name).length : -1),
+      take(name) {
+        const bytes = entries.get(name);
+        entries.delete(name);
+        return bytes;
+      },
+      put(name, bytes) {
+        waiting.set(name, bytes);
+        flushSoon();
+      },
+    };
+  }
+
   function load() {
     const fail = (error) => couldNotLoad(error.message || String(error));
+    Module.vantorelContent = openContentStore();
     const storage = probeStorage();
     const wasm = download(LOAD_FILES.wasm);
     const data = downloadBytes(LOAD_FILES.data);

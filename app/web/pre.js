@@ -36,6 +36,15 @@
   }
 
   Module['preRun'] = [].concat(Module['preRun'] || []);
+  // The content an earlier visit made (page.js reads it while the game downloads).
+  Module['preRun'].push(function () {
+    var content = Module['vantorelContent'];
+    if (!content) return;
+    addRunDependency('vantorel-content');
+    content.ready.then(function () {
+      removeRunDependency('vantorel-content');
+    });
+  });
   Module['preRun'].push(function () {
     FS.mkdir(MOUNT);
     addRunDependency('vantorel-saves');

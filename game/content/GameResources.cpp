@@ -283,6 +283,16 @@ bool isMenuSound(std::string_view name) {
   return std::find(std::begin(kMenuSounds), std::end(kMenuSounds), name) != std::end(kMenuSounds);
 }
 
+// The menu's music costs a page a tenth of a second on its one thread before the first frame.
+bool madeAfterFirstFrame(std::string_view name) {
+#if defined(VANTOREL_WEB)
+  return name == "music_menu";
+#else
+  (void)name;
+  return false;
+#endif
+}
+
 void makeBullet(const char* name, const eng::SpritePtr& s, eng::Vec2 box, float trailWidth) {
   auto p = eng::Resources::addPrefab(name);
   auto& o = p->root();
@@ -384,7 +394,8 @@ eng::PreparationJob menuPreparation() {
   eng::PreparationJob pictures = paintJob("menu", menuPictures());
   std::vector<sound::SoundEntry> wanted;
   for (const auto& e : sound::allSounds())
-    if (isMenuSound(e.name) && !eng::Resources::contains(e.name)) wanted.push_back(e);
+    if (isMenuSound(e.name) && !eng::Resources::contains(e.name) && !madeAfterFirstFrame(e.name))
+      wanted.push_back(e);
   if (!pictures.work && wanted.empty()) return {"menu", {}};
   const bool cache = gUseCache;
   return {"menu", [pictures = std::move(pictures), wanted, cache]() -> std::function<void()> {
@@ -407,6 +418,23 @@ eng::PreparationJob menuPreparation() {
               for (const auto& c : made) addClip(c);
             };
           }};
+}
+
+std::vector<eng::PreparationJob> menuAfterFirstFrame() {
+  std::vector<eng::PreparationJob> jobs;
+  for (const auto& e : sound::allSounds()) {
+    if (!madeAfterFirstFrame(e.name) || eng::Resources::contains(e.name)) continue;
+    const bool cache = gUseCache;
+    jobs.push_back({std::string("sound ") + e.name, [e, cache]() -> std::function<void()> {
+                      auto notes = std::make_shared<Notes>();
+                      auto made = makeClip(e, cache, *notes);
+                      return [made, notes] {
+                        for (const auto& line : *notes) eng::log(line);
+                        addClip(made);
+                      };
+                    }});
+  }
+  return jobs;
 }
 
 void loadMenuResources() {
@@ -449,6 +477,7 @@ std::vector<eng::PreparationJob> battlePreparation() {
 
 void loadResources() {
   loadMenuResources();
+  for (const auto& job : menuAfterFirstFrame()) runNow(job);
   for (const auto& job : battlePreparation()) runNow(job);
 }
 

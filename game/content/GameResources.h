@@ -13,10 +13,14 @@
 
 namespace content {
 
-// What the menu scene shows. Makes only what is missing.
+// What the menu scene shows (see menuAfterFirstFrame for the rest). Makes only what is missing.
 void loadMenuResources();
-// The same as one job, whose work may run on another thread (while the window opens, say).
+// The same as one job, whose work may run on another thread (while the window opens, say). In a
+// page, which has no other thread, it leaves out what menuAfterFirstFrame makes.
 eng::PreparationJob menuPreparation();
+// What the menu needs and its first frame does not, for Engine::prepareSoon: in a page, the
+// menu's music (no page may sound before the player's first tap anyway); elsewhere nothing.
+std::vector<eng::PreparationJob> menuAfterFirstFrame();
 // With the cache on, pictures and sounds that an earlier run of the same build made are read from
 // the cache folder, and what has to be made is kept there. Off by default (tests, tools); a
 // damaged or stale file is made again without a word.

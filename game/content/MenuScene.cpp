@@ -70,6 +70,8 @@ void makeCamera(eng::Scene& scene) {
   for (const auto& s : kMenuSources) {
     auto* src = cam.addComponent<eng::AudioSource>();
     src->clip = clip(s.clip);
+    // The browser makes the music after the first frame (see menuAfterFirstFrame).
+    src->clipName = s.clip;
     src->loop = s.loop;
     src->volume = s.volume;
     src->playOnAwake = false;

@@ -9,6 +9,10 @@
 namespace content {
 
 bool installNotificationIcons(const std::string& folder) {
+  return installNotificationIcon(folder, notificationIconPng());
+}
+
+std::string notificationIconPng() {
   // Painting the badge costs a tenth of a second at every start; the cache folder keeps the PNG
   // that this build painted.
   std::string png;
@@ -21,6 +25,10 @@ bool installNotificationIcons(const std::string& folder) {
     // Not kept: the next start paints it again, and nothing else is lost.
     (void)eng::storage::storeGenerated("reminder-icon_1", kGeneratorKey, png);
   }
+  return png;
+}
+
+bool installNotificationIcon(const std::string& folder, const std::string& png) {
   return installFile(folder + "/icon_1.png", png, "The reminder's icon");
 }
 

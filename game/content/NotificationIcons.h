@@ -10,5 +10,9 @@ constexpr int kReminderIconPixels = 192;
 // Writes "icon_1.png" into folder unless the same picture is already there. False, with an error
 // line, when it cannot be written; the reminder then goes without its icon.
 bool installNotificationIcons(const std::string& folder);
+// The same in two steps, for a preparation job: the picture as PNG bytes (read from the cache
+// folder when this build painted it before; touches nothing shared), then the file.
+std::string notificationIconPng();
+bool installNotificationIcon(const std::string& folder, const std::string& png);
 
 }  // namespace content

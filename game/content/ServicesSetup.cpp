@@ -1,7 +1,11 @@
 #include "game/content/ServicesSetup.h"
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "eng/engine.h"
 #include "eng/platform_services.h"
 #include "eng/storage/folders.h"
 #include "game/content/NotificationIcons.h"
@@ -17,9 +21,18 @@ void setUpServices(eng::Engine& engine, eng::Platform& platform) {
   if (!std::getenv("VANTOREL_PRIVACY_URL")) eng::Services::settings().privacyUrl = installPrivacyPage(data);
 #endif
   GameIdentity::apply();
-  eng::installPlatformServices(engine, platform, {data + "/icons"});
+  const std::string icons = data + "/icons";
+  eng::installPlatformServices(engine, platform, {icons});
   // Without its icon the reminder still comes, plainer.
-  installNotificationIcons(data + "/icons");
+#if defined(VANTOREL_WEB)
+  // A page paints on its one thread, and the first reminder is hours away: after the first frame.
+  engine.prepareSoon({{"reminder icon", [icons]() -> std::function<void()> {
+                         auto png = std::make_shared<std::string>(notificationIconPng());
+                         return [icons, png] { installNotificationIcon(icons, *png); };
+                       }}});
+#else
+  installNotificationIcons(icons);
+#endif
 }
 
 }  // namespace content

@@ -167,6 +167,10 @@ class AudioSystem : public System {
 class AudioSource : public Script<AudioSource> {
  public:
   AudioClipPtr clip;
+  // For a clip that may be made after the source (see Engine::prepareSoon): while `clip` is empty
+  // play() looks the clip up by this name among the resources, and a play asked for before it
+  // exists starts as soon as it does (unless stop() came first).
+  std::string clipName;
   float volume = 1;
   bool loop = false;
   bool playOnAwake = true;  // play `clip` whenever the source becomes active and enabled
@@ -186,9 +190,14 @@ class AudioSource : public Script<AudioSource> {
 
   void onEnable() override;
   void onDisable() override;
+  void update() override;
 
  private:
+  // Fills `clip` from clipName when it is empty and the resource exists; true once there is one.
+  bool findClip();
+
   VoiceId voice_ = kNoVoice;
+  bool waitingForClip_ = false;
   std::vector<VoiceId> oneShots_;
 };
 

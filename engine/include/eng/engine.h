@@ -87,6 +87,12 @@ class Engine {
   std::shared_ptr<const SceneLoad> loadSceneAsync(int index);
   // Builds and enters a scene at once (outside a frame), for start-up and tests.
   void loadSceneNow(int index);
+  // Work the running scene can do without for a few frames (a sound nobody can hear yet, a file
+  // for the platform): the jobs run as a background load's do, at the end of each frame in which
+  // no load is under way, within the frame's budget, and hand over on the game thread in order,
+  // whatever scene is on by then. They start only once the next frame is on the screen (work at
+  // the end of a frame holds back its presentation), and a later call's jobs follow the earlier.
+  void prepareSoon(std::vector<PreparationJob> jobs);
 
   Scene& scene() { return *scene_; }
   bool hasScene() const { return scene_ != nullptr; }
@@ -125,6 +131,7 @@ class Engine {
   void fixedStep();
   void switchScene(int index, bool prepare);
   void advanceBackgroundLoad();
+  void advanceSoonJobs();
 
   struct Clock {
     double time = 0, fixedTime = 0, unscaledTime = 0, delta = 0, unscaledDelta = 0;
@@ -149,6 +156,10 @@ class Engine {
   std::shared_ptr<SceneLoad> asyncLoad_;
   int asyncScene_ = -1;
   std::unique_ptr<detail::PreparationRunner> asyncJobs_;  // works ahead on worker threads
+  // prepareSoon's lists, oldest first, and how many of the first one's jobs were handed over.
+  std::vector<std::unique_ptr<detail::PreparationRunner>> soonJobs_;
+  size_t soonDone_ = 0;
+  uint64_t soonAfterFrame_ = 0;  // none run until a frame past this one
   std::vector<std::shared_ptr<System>> systems_;
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;

@@ -28,6 +28,8 @@ class Audio::Backend {
   // found no card.
   virtual void wait() {}
   virtual std::string takeFailure() { return {}; }
+  // Once a frame, on the game thread, before the failure is asked for.
+  virtual void poll() {}
 };
 
 namespace {
@@ -91,7 +93,17 @@ class SdlBackend final : public Audio::Backend {
     } catch (const std::system_error&) {
       // No thread to be had: probe here and now.
     }
+    std::string error;
+    if (!open(error)) failure_ = "No audio device, the game runs without sound: " + error;
+#else
+    // No thread to open it on: the page opens it on its second frame, so the first one is on the
+    // screen sooner. Nothing is lost: a page cannot sound before the player's first tap anyway.
+    openOnPoll_ = 2;
 #endif
+  }
+
+  void poll() override {
+    if (openOnPoll_ == 0 || --openOnPoll_ > 0) return;
     std::string error;
     if (!open(error)) failure_ = "No audio device, the game runs without sound: " + error;
   }
@@ -139,6 +151,7 @@ class SdlBackend final : public Audio::Backend {
   std::mutex pauseMutex_;  // paused_ and the device's pause state
   std::thread probe_;
   std::atomic<bool> ready_{false};
+  int openOnPoll_ = 0;  // polls left before the device opens; 0 when it opened already
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
   bool paused_ = false;
@@ -257,6 +270,7 @@ void Audio::setPaused(bool paused) {
 }
 
 void Audio::update(float realSeconds) {
+  backend_->poll();
   if (std::string failure = backend_->takeFailure(); !failure.empty()) log(failure);
   Locked l(*backend_);
   if (backend_->silent() && !paused_ && realSeconds > 0) {

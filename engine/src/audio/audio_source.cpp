@@ -2,12 +2,14 @@
 #include <algorithm>
 
 #include "eng/audio.h"
+#include "eng/resources.h"
 
 namespace eng {
 
 AudioSource::AudioSource(const AudioSource& o)
     : Script<AudioSource>(o),
       clip(o.clip),
+      clipName(o.clipName),
       volume(o.volume),
       loop(o.loop),
       playOnAwake(o.playOnAwake) {}
@@ -16,8 +18,17 @@ AudioSource::~AudioSource() {
   stop();
 }
 
+bool AudioSource::findClip() {
+  if (!clip && !clipName.empty()) clip = Resources::load<const AudioClip>(clipName);
+  return clip != nullptr;
+}
+
 void AudioSource::play() {
-  if (!clip) return;
+  if (!findClip()) {
+    waitingForClip_ = !clipName.empty();
+    return;
+  }
+  waitingForClip_ = false;
   Audio& audio = Audio::current();
   // Restarting instead of layering: a sound repeated quickly never piles up on itself.
   audio.stop(voice_);
@@ -33,6 +44,7 @@ void AudioSource::playOneShot(AudioClipPtr oneShot, float volumeScale) {
 }
 
 void AudioSource::stop() {
+  waitingForClip_ = false;
   if (voice_ == kNoVoice && oneShots_.empty()) return;
   Audio& audio = Audio::current();
   audio.stop(voice_);
@@ -49,11 +61,15 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::onEnable() {
-  if (playOnAwake && clip) play();
+  if (playOnAwake && (findClip() || !clipName.empty())) play();
 }
 
 void AudioSource::onDisable() {
   stop();
+}
+
+void AudioSource::update() {
+  if (waitingForClip_ && findClip()) play();
 }
 
 }  // namespace eng

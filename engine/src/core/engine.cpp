@@ -94,12 +94,12 @@ void Engine::loadSceneNow(int index) {
 
 namespace {
 // The game-thread half of a job whose work ran on a worker. A failure in either half is one error
-// line, and the job counts as done.
-void handOver(const std::string& scene, const PreparationJob& job,
+// line (after `what`, the scene or purpose it was for), and the job counts as done.
+void handOver(const std::string& what, const PreparationJob& job,
               detail::PreparationRunner::Outcome outcome) {
-  auto fail = [&](const std::string& what) {
-    logError("Preparing scene " + scene + ": " + job.name + " failed" +
-             (what.empty() ? std::string() : ": " + what));
+  auto fail = [&](const std::string& why) {
+    logError("Preparing " + what + ": " + job.name + " failed" +
+             (why.empty() ? std::string() : ": " + why));
   };
   if (outcome.failed) return fail(outcome.what);
   if (!outcome.handOver) return;
@@ -131,7 +131,7 @@ void Engine::advanceBackgroundLoad() {
     const size_t i = size_t(load.jobsDone);
     auto outcome = asyncJobs_->take(i, oneEachFrame ? Clock::time_point::max() : deadline);
     if (!outcome.ready) break;
-    handOver(name, asyncJobs_->job(i), std::move(outcome));
+    handOver("scene " + name, asyncJobs_->job(i), std::move(outcome));
     ++load.jobsDone;
     if (oneEachFrame || Clock::now() >= deadline) break;
   }
@@ -140,6 +140,35 @@ void Engine::advanceBackgroundLoad() {
   load.progress = load.jobsDone >= load.jobsTotal
                       ? 0.9f
                       : float(0.9 * double(load.jobsDone) / double(load.jobsTotal));
+}
+
+void Engine::prepareSoon(std::vector<PreparationJob> jobs) {
+  if (jobs.empty()) return;
+  soonJobs_.push_back(std::make_unique<detail::PreparationRunner>(std::move(jobs)));
+  soonAfterFrame_ = clock_.frame + 1;
+}
+
+// Like a background load's step, for prepareSoon's jobs.
+void Engine::advanceSoonJobs() {
+  if (clock_.frame <= soonAfterFrame_) return;
+  using Clock = detail::PreparationRunner::Clock;
+  const bool oneEachFrame = config_.preparationSecondsPerFrame <= 0;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(config_.preparationSecondsPerFrame));
+  while (!soonJobs_.empty()) {
+    detail::PreparationRunner& jobs = *soonJobs_.front();
+    if (soonDone_ >= jobs.size()) {
+      soonJobs_.erase(soonJobs_.begin());
+      soonDone_ = 0;
+      continue;
+    }
+    auto outcome = jobs.take(soonDone_, oneEachFrame ? Clock::time_point::max() : deadline);
+    if (!outcome.ready) break;
+    handOver("ahead", jobs.job(soonDone_), std::move(outcome));
+    ++soonDone_;
+    if (oneEachFrame || Clock::now() >= deadline) break;
+  }
 }
 
 void Engine::switchScene(int index, bool prepare) {
@@ -152,7 +181,7 @@ void Engine::switchScene(int index, bool prepare) {
   asyncJobs_.reset();
   if (prepare && it->prepare) {
     detail::PreparationRunner jobs(it->prepare());
-    for (size_t i = 0; i < jobs.size(); ++i) handOver(it->name, jobs.job(i), jobs.take(i));
+    for (size_t i = 0; i < jobs.size(); ++i) handOver("scene " + it->name, jobs.job(i), jobs.take(i));
   }
   if (scene_) {
     for (auto& s : systems_) s->onSceneUnloading(*scene_);
@@ -259,6 +288,8 @@ void Engine::frame(double realDeltaSeconds) {
     load->done = true;
   } else if (asyncLoad_) {
     advanceBackgroundLoad();
+  } else if (!soonJobs_.empty()) {
+    advanceSoonJobs();
   }
   Input::beginFrame();
 }

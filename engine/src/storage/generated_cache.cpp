@@ -5,6 +5,27 @@
 #include "eng/storage/files.h"
 #include "eng/storage/folders.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// A page's cache folder lives in memory and is gone at the next visit, so the browser keeps
+// generated content in IndexedDB instead, through the page's content store (page.js): read in
+// before the program starts, each entry handed over once, new ones written back after the frame.
+// Without a store every entry reads as absent.
+EM_JS(int, contentSize, (const char* name), {
+  var store = Module['vantorelContent'];
+  return store ? store.size(UTF8ToString(name)) : -1;
+});
+EM_JS(void, contentTake, (const char* name, char* into), {
+  var bytes = Module['vantorelContent'].take(UTF8ToString(name));
+  HEAPU8.set(bytes, into);
+});
+EM_JS(void, contentPut, (const char* name, const char* bytes, size_t size), {
+  var store = Module['vantorelContent'];
+  if (store) store.put(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+#endif
+
 namespace eng::storage {
 namespace {
 
@@ -45,8 +66,39 @@ uint64_t checksum(std::string_view bytes) {
   return h;
 }
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+ReadOutcome readStored(const std::string& name) {
+  ReadOutcome r;
+  const int size = contentSize(name.c_str());
+  if (size < 0) {
+    r.failure = ReadOutcome::Failure::Missing;
+    return r;
+  }
+  r.bytes.resize(size_t(size));
+  contentTake(name.c_str(), r.bytes.data());
+  return r;
+}
+
+WriteOutcome writeStored(const std::string& name, std::string_view bytes) {
+  contentPut(name.c_str(), bytes.data(), bytes.size());
+  return {};
+}
+#else
+ReadOutcome readStored(const std::string& name) {
+  return readFile(pathOf(name));
+}
+
+WriteOutcome writeStored(const std::string& name, std::string_view bytes) {
+  return writeFileAtomic(pathOf(name), bytes);
+}
+#endif
+
+}  // namespace
+
 std::optional<std::string> loadGenerated(const std::string& name, uint64_t key) {
-  ReadOutcome r = readFile(pathOf(name));
+  ReadOutcome r = readStored(name);
   if (!r.ok() || r.bytes.size() < kHeader) return std::nullopt;
   const char* p = r.bytes.data();
   if (std::memcmp(p, kMagic, sizeof(kMagic)) != 0) return std::nullopt;
@@ -67,7 +119,7 @@ WriteOutcome storeGenerated(const std::string& name, uint64_t key, std::string_v
   put(file, bytes.size());
   put(file, checksum(bytes));
   file.append(bytes);
-  return writeFileAtomic(pathOf(name), file);
+  return writeStored(name, file);
 }
 
 }  // namespace eng::storage

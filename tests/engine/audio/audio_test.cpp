@@ -7,6 +7,7 @@
 
 #include "eng/engine.h"
 #include "eng/log.h"
+#include "eng/resources.h"
 
 using namespace eng;
 
@@ -187,6 +188,36 @@ TEST_F(AudioTest, SourcesFollowTheirObjectInTheScene) {
   destroy(&cam);
   engine.run(1);
   EXPECT_EQ(audio().playingCount(), 0);
+}
+
+// A source may name a clip that is made later: a play asked for before it exists starts when it
+// is registered, unless a stop came first.
+TEST_F(AudioTest, ASourceNamingALaterClipPlaysItWhenItArrives) {
+  Engine engine;
+  engine.addSystem(std::make_shared<AudioSystem>());
+  AudioSource* music = nullptr;
+  AudioSource* stopped = nullptr;
+  engine.registerScene(0, "test", [&](Scene& s) {
+    GameObject& cam = s.createObject("Main Camera");
+    music = cam.addComponent<AudioSource>();
+    music->clipName = "later_music";
+    music->loop = true;
+    stopped = cam.addComponent<AudioSource>();
+    stopped->clipName = "later_music";
+    stopped->playOnAwake = false;
+  });
+  engine.loadSceneNow(0);
+  stopped->play();
+  stopped->stop();
+  engine.run(3);
+  EXPECT_EQ(audio().playingCount(), 0);
+
+  Resources::add("later_music", std::const_pointer_cast<AudioClip>(toneClip(0.5f)));
+  engine.run(1);
+  EXPECT_TRUE(music->isPlaying()) << "play-on-awake waited for its clip";
+  EXPECT_FALSE(stopped->isPlaying()) << "its stop cancelled the waiting play";
+  EXPECT_EQ(music->clip, Resources::load<const AudioClip>("later_music"));
+  Resources::remove("later_music");
 }
 
 TEST(AudioDevice, OpensTheSoundCardOrRunsSilentWithOneLine) {

@@ -113,6 +113,35 @@ TEST_F(Preparation, APreparedSceneIsReadyAtOnceAndAnImmediateLoadPreparesWhatIsM
   EXPECT_EQ(engine.scene().index(), 1);
 }
 
+// Work for later: not in the next frame, then one job a frame (without a budget) while no load
+// runs, in order across calls and scene switches, a failure an error line like a load's.
+TEST_F(Preparation, JobsForLaterRunBetweenLoadsInOrderWhateverSceneIsOn) {
+  std::vector<std::string> soon;
+  auto job = [&soon](std::string name, bool fails) -> eng::PreparationJob {
+    return {name, [&soon, name, fails]() -> std::function<void()> {
+              if (fails) throw std::runtime_error("no sound card");
+              return [&soon, name] { soon.push_back(name); };
+            }};
+  };
+  engine.prepareSoon({job("music", false), job("badge", true), job("jingle", false)});
+  engine.prepareSoon({job("late", false)});
+  engine.frame(1.0 / 60);
+  EXPECT_TRUE(soon.empty()) << "the first frame is shown before any of them runs";
+  engine.frame(1.0 / 60);
+  EXPECT_EQ(soon, std::vector<std::string>{"music"});
+
+  auto load = engine.loadSceneAsync(1);
+  while (!load->done) engine.frame(1.0 / 60);
+  EXPECT_EQ(soon, std::vector<std::string>{"music"}) << "a load's own jobs go first";
+  EXPECT_EQ(handedOver.size(), 4u);
+
+  engine.run(4);
+  EXPECT_EQ(engine.scene().index(), 1);
+  EXPECT_EQ(soon, (std::vector<std::string>{"music", "jingle", "late"}));
+  EXPECT_EQ(logs.countContaining("Preparing ahead: badge failed: no sound card"), 1);
+  EXPECT_EQ(logs.lines().size(), 1u);
+}
+
 TEST(PreparationBudget, AFrameRunsJobsUntilItsBudgetIsSpent) {
   eng::Engine engine{eng::EngineConfig{1, 60.0f}};  // a budget no quick job exhausts
   int made = 0;
