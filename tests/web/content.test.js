@@ -1,0 +1,106 @@
+// The pictures and sounds a visit painted and synthesised come back from IndexedDB at the next
+// one; an entry that was damaged is made again, the same as before, and stored over the bad one.
+// Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {launch, openGame, phone} from './browser.js';
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => performance.getEntriesByName('vantorel-first-frame').length > 0,
+    null, {timeout: 30000});
+  // How many entries the page read back before the game started.
+  return page.evaluate(() => performance.getEntriesByName('vantorel-content-read')[0].detail);
+}
+
+// The stored entries as {name: {magic, length, hash}} (null when absent), read through the page.
+function stored(page, names) {
+  return page.evaluate((wanted) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('vantorel-content', 1);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const out = Object.fromEntries(wanted.map((n) => [n, null]));
+      const transaction = open.result.transaction('files', 'readonly');
+      for (const name of wanted) {
+        const get = transaction.objectStore('files').get(name);
+        get.onsuccess = () => {
+          const b = get.result;
+          if (!b) return;
+          let h = 2166136261;
+          for (let i = 0; i < b.length; i++) h = Math.imul(h ^ b[i], 16777619);
+          out[name] = {magic: String.fromCharCode(...b.slice(0, 8)), length: b.length, hash: h >>> 0};
+        };
+      }
+      transaction.oncomplete = () => {
+        open.result.close();
+        resolve(out);
+      };
+    };
+  }), names);
+}
+
+function damage(page, name) {
+  return page.evaluate((entry) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('vantorel-content', 1);
+    open.onsuccess = () => {
+      const transaction = open.result.transaction('files', 'readwrite');
+      const store = transaction.objectStore('files');
+      const get = store.get(entry);
+      get.onsuccess = () => {
+        const bytes = get.result.slice();
+        bytes[bytes.length - 1] ^= 0x5a;  // one pixel off: the checksum no longer holds
+        store.put(bytes, entry);
+      };
+      transaction.oncomplete = () => {
+        open.result.close();
+        resolve();
+      };
+      transaction.onerror = () => reject(transaction.error);
+    };
+  }), name);
+}
+
+async function waitForStored(page, names) {
+  for (let i = 0; i < 100; i++) {
+    const s = await stored(page, names);
+    if (names.every((n) => s[n])) return s;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`never stored: ${names.join(', ')}`);
+}
+
+test('a return visit reads the content back, and a damaged entry is painted again', async () => {
+  const context = await browser.newContext(phone);
+  const {page, errors} = await openGame(context);
+  assert.equal(await firstFrame(page), 0, 'a first visit has nothing stored');
+  // The menu's pictures and the music made after the first frame.
+  const names = ['picture-bg1', 'picture-logo', 'sound-music_menu'];
+  const first = await waitForStored(page, names);
+  for (const n of names) assert.equal(first[n].magic, 'VTGEN001', n);
+
+  await damage(page, 'picture-logo');
+  const damaged = (await stored(page, ['picture-logo']))['picture-logo'];
+  assert.notEqual(damaged.hash, first['picture-logo'].hash);
+  await page.reload();
+  const read = await firstFrame(page);
+  assert.ok(read >= 40, `only ${read} entries were read back`);
+  // The logo was painted again (its entry did not check) and stored over the damaged one; what
+  // was painted is what the first visit painted.
+  let again = damaged;
+  for (let i = 0; i < 50 && again.hash === damaged.hash; i++) {
+    await page.waitForTimeout(100);
+    again = (await stored(page, ['picture-logo']))['picture-logo'];
+  }
+  assert.deepEqual(again, first['picture-logo']);
+  assert.equal((await page.evaluate(() => window.vantorel.debugState())).scene, 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
