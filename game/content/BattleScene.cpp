@@ -17,11 +17,13 @@
 #include "game/content/Scenes.h"
 #include "game/content/ScorePanel.h"
 #include "game/content/UiBuilder.h"
+#include "game/content/art/Art.h"
 #include "game/progress/CreateStars.h"
 #include "game/progress/KeepScore.h"
 #include "game/scenes/BackgroundScript.h"
 #include "game/scenes/DesactivarPanel.h"
 #include "game/scenes/PauseButton.h"
+#include "game/scenes/SceneBackground.h"
 
 namespace content {
 namespace {
@@ -80,9 +82,14 @@ void makeBackground(eng::Scene& scene) {
   bg.transform().setLocalPosition({0, -BackgroundScript::kWrapLength, 0});
   auto& copy = bg.createChild("backgroundChild");
   copy.transform().setLocalPosition({0, BackgroundScript::kWrapLength, 0});
+  // The picture chosen in the menu (the only one the battle paints); BackgroundScript says so when
+  // it is missing.
+  const int chosen = SceneBackground::backgroundIndex;
+  eng::SpritePtr picture;
+  if (chosen >= 0 && chosen < art::kBackgrounds) picture = sprite("bg" + std::to_string(chosen + 1));
   for (eng::GameObject* o : {&bg, &copy}) {
     auto* sr = o->addComponent<eng::SpriteRenderer>();
-    sr->setSprite(sprite("bg1"));
+    sr->setSprite(picture);
     sr->setSortingOrder(kBackgroundOrder);
   }
   bg.addComponent<BackgroundScript>();

@@ -22,6 +22,7 @@
 #include "game/enemies/EnemyScript.h"
 #include "game/progress/PowersScript.h"
 #include "game/progress/StarScript.h"
+#include "game/scenes/SceneBackground.h"
 
 namespace content {
 namespace {
@@ -199,8 +200,9 @@ void append(PictureList& to, PictureList more) {
 // What the menu shows on its first frame, its loading panel included.
 PictureList menuPictures() {
   PictureList out;
-  for (int i = 0; i < art::kBackgrounds; ++i)
-    out.emplace_back("bg" + std::to_string(i + 1), [i] { return art::background(i); });
+  // The chooser's previews; the battle paints the full picture it is given (battlePictures).
+  append(out, numbered("bgPreview", 1, art::kBackgrounds,
+                       [](int n) { return art::backgroundPreview(n - 1); }));
   append(out, numbered("guide", 0, art::kGuideGoals, art::guideGoal));
   append(out, numbered("trophy", 0, art::kTrophies, art::trophy));
   out.emplace_back("logo", art::logo);
@@ -229,9 +231,16 @@ PictureList menuPictures() {
   return out;
 }
 
-// The battle's pictures.
+PictureList fullBackground(int i) {
+  return {{"bg" + std::to_string(i + 1), [i] { return art::background(i); }}};
+}
+
+// The battle's pictures: the background chosen in the menu and everything else it shows.
 PictureList battlePictures() {
   PictureList out;
+  // A number no button gives paints nothing: the battle reports its missing picture itself.
+  const int chosen = SceneBackground::backgroundIndex;
+  if (chosen >= 0 && chosen < art::kBackgrounds) append(out, fullBackground(chosen));
   append(out, numbered("boss", 1, art::kBosses, art::boss));
   append(out, numbered("subBoss", 1, art::kSubBosses, art::subBoss));
   append(out, numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, art::enemyBullet));
@@ -478,6 +487,9 @@ std::vector<eng::PreparationJob> battlePreparation() {
 void loadResources() {
   loadMenuResources();
   for (const auto& job : menuAfterFirstFrame()) runNow(job);
+  PictureList backgrounds;
+  for (int i = 0; i < art::kBackgrounds; ++i) append(backgrounds, fullBackground(i));
+  if (auto job = paintJob("backgrounds", backgrounds); job.work) runNow(job);
   for (const auto& job : battlePreparation()) runNow(job);
 }
 

@@ -51,6 +51,9 @@ Picture shieldBubble();
 
 // Battle backgrounds, 9:16 (5.625 x 10 units), tiling seamlessly top to bottom.
 Picture background(int i);
+// The same picture painted at half the size, for the menu's small previews: a quarter of the
+// pixels to paint and hold, and no finer detail than a preview can show.
+Picture backgroundPreview(int i);
 Picture menuBackground();
 
 // 0 gold, 1 silver, 2 bronze.

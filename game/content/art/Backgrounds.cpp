@@ -500,15 +500,25 @@ void nebula(Canvas& c) {
          withAlpha(hex(0x2a2624), 0.5f));
 }
 
+Picture paintBackground(int i, int divisor) {
+  static void (*const painters[kBackgrounds])(Canvas&) = {ocean, desert, city, arctic, nebula};
+  int b = checkedIndex("Background", i, 0, kBackgrounds - 1);
+  Canvas c(W / divisor, H / divisor);
+  c.clear(Color::black());
+  // The painters work in the full picture's pixels; strokes and blurs scale with the canvas.
+  c.scale(1.0f / float(divisor));
+  painters[b](c);
+  return finish(c, kPpu / float(divisor));
+}
+
 }  // namespace
 
 Picture background(int i) {
-  static void (*const painters[kBackgrounds])(Canvas&) = {ocean, desert, city, arctic, nebula};
-  int b = checkedIndex("Background", i, 0, kBackgrounds - 1);
-  Canvas c(W, H);
-  c.clear(Color::black());
-  painters[b](c);
-  return finish(c, kPpu);
+  return paintBackground(i, 1);
+}
+
+Picture backgroundPreview(int i) {
+  return paintBackground(i, 2);
 }
 
 Picture menuBackground() {

@@ -3,6 +3,8 @@
 // cache folder, so that the next run reads it instead of making it again. Each file carries the key
 // of the generator that made it and a checksum of its bytes: a missing, damaged or stale file reads
 // as absent, without a word in the log, and the caller makes the bytes afresh and stores them.
+// A page keeps them in IndexedDB instead, through the page's content store: its cache folder
+// lives in memory and would be gone at the next visit.
 #include <cstdint>
 #include <optional>
 #include <string>
