@@ -132,6 +132,45 @@ TEST(Art, BackgroundsAreOpaqueNineBySixteenAndTileSeamlessly) {
   EXPECT_EQ(menu.pixels.width() * 16, menu.pixels.height() * 9);
 }
 
+// Each preview is its background at half the size: the full picture averaged over 2x2 blocks
+// comes out close to it, and far from any other background's.
+TEST(Art, BackgroundPreviewsAreTheirPicturesAtHalfSize) {
+  auto halved = [](const eng::PixelBuffer& b) {
+    eng::PixelBuffer out(b.width() / 2, b.height() / 2);
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width(); ++x) {
+        int sum[3] = {0, 0, 0};
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            const eng::Rgba8& p = b.at(2 * x + dx, 2 * y + dy);
+            sum[0] += p.r, sum[1] += p.g, sum[2] += p.b;
+          }
+        out.at(x, y) = {uint8_t(sum[0] / 4), uint8_t(sum[1] / 4), uint8_t(sum[2] / 4), 255};
+      }
+    return out;
+  };
+  auto meanDifference = [](const eng::PixelBuffer& a, const eng::PixelBuffer& b) {
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        total += std::abs(a.at(x, y).r - b.at(x, y).r) + std::abs(a.at(x, y).g - b.at(x, y).g) +
+                 std::abs(a.at(x, y).b - b.at(x, y).b);
+    return total / (3.0 * a.width() * a.height());
+  };
+  std::vector<eng::PixelBuffer> full;
+  for (int i = 0; i < art::kBackgrounds; ++i) full.push_back(halved(art::background(i).pixels));
+  for (int i = 0; i < art::kBackgrounds; ++i) {
+    Picture preview = art::backgroundPreview(i);
+    ASSERT_EQ(preview.pixels.width(), full[i].width()) << i;
+    ASSERT_EQ(preview.pixels.height(), full[i].height()) << i;
+    EXPECT_FLOAT_EQ(preview.pixels.height() / preview.pixelsPerUnit, 10.0f) << i;
+    const double own = meanDifference(preview.pixels, full[i]);
+    EXPECT_LT(own, 8.0) << "background " << i;
+    for (int j = 0; j < art::kBackgrounds; ++j)
+      if (j != i) EXPECT_GT(meanDifference(preview.pixels, full[j]), own * 3) << i << " vs " << j;
+  }
+}
+
 TEST(Art, ModelsAndBossesAreTellApartAndPaintingRepeats) {
   std::vector<Picture> planes;
   for (int i = 0; i < art::kPlaneModels; ++i) planes.push_back(art::plane(i));

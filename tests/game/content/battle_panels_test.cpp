@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eng/animation.h"
 #include "eng/engine.h"
@@ -12,6 +13,7 @@
 #include "eng/log.h"
 #include "eng/physics.h"
 #include "eng/render.h"
+#include "eng/resources.h"
 #include "eng/time.h"
 #include "eng/ui.h"
 #include "game/battle_world.h"
@@ -205,6 +207,22 @@ TEST_F(BattlePanels, TheBackgroundShowsThePictureChosenInTheMenu) {
   EXPECT_EQ(part("backgroundChild").getComponent<eng::SpriteRenderer>()->sprite(),
             content::sprite("bg4"));
   EXPECT_EQ(logs.count("Fondo nulo"), 0);
+}
+
+// The menu shows previews; a battle paints only the full picture it is given.
+TEST(BattlePictures, OnlyTheChosenBackgroundIsPaintedInFull) {
+  for (int i = 1; i <= 5; ++i) eng::Resources::remove("bg" + std::to_string(i));
+  for (int chosen : {0, 3, 9}) {
+    SceneBackground::backgroundIndex = chosen;
+    std::vector<std::string> backgrounds;
+    for (const auto& job : content::battlePreparation())
+      if (job.name.rfind("paint bg", 0) == 0) backgrounds.push_back(job.name);
+    if (chosen < 5)
+      EXPECT_EQ(backgrounds, std::vector<std::string>{"paint bg" + std::to_string(chosen + 1)});
+    else
+      EXPECT_TRUE(backgrounds.empty()) << "a number no button gives paints nothing";
+  }
+  SceneBackground::backgroundIndex = 0;
 }
 
 }  // namespace
