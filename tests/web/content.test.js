@@ -82,7 +82,7 @@ test('a return visit reads the content back, and a damaged entry is painted agai
   const {page, errors} = await openGame(context);
   assert.equal(await firstFrame(page), 0, 'a first visit has nothing stored');
   // The menu's pictures and the music made after the first frame.
-  const names = ['picture-bg1', 'picture-logo', 'sound-music_menu'];
+  const names = ['picture-bgPreview1', 'picture-logo', 'sound-music_menu'];
   const first = await waitForStored(page, names);
   for (const n of names) assert.equal(first[n].magic, 'VTGEN001', n);
 
