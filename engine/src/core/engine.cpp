@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "eng/input.h"
 
@@ -140,6 +143,11 @@ void Engine::advanceBackgroundLoad() {
   load.progress = load.jobsDone >= load.jobsTotal
                       ? 0.9f
                       : float(0.9 * double(load.jobsDone) / double(load.jobsTotal));
+#ifdef __GLIBC__
+  // The workers painted in heaps of their own; what they freed goes back to the system now
+  // rather than staying with threads that have nothing more to do.
+  if (load.progress >= 0.9f && load.jobsTotal > 0) malloc_trim(0);
+#endif
 }
 
 void Engine::prepareSoon(std::vector<PreparationJob> jobs) {
