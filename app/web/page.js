@@ -144,6 +144,7 @@
     savedRecord: () => JSON.parse(Module.UTF8ToString(Module._vantorel_debug_saved())),
     widget: (name) => JSON.parse(Module.UTF8ToString(Module.ccall('vantorel_debug_widget', 'number', ['string'], [name]))),
     endRun: () => Module._vantorel_debug_end_run() === 1,
+    content: () => (Module.vantorelContent ? Module.vantorelContent.counts() : null),
     persist: () => Module.vantorelPersist(),
   };
 
@@ -204,16 +205,27 @@
   // The pictures and sounds an earlier visit painted and synthesised, read from IndexedDB while the
   // game downloads and compiles; the game takes each once (see eng/storage/generated_cache.h) and
   // hands over what it had to make. This is only a cache: storage that is missing, refuses or is
-  // slow to answer costs the painting, never the start.
+  // slow to answer costs the painting, never the start. Before the game starts only what its first
+  // frame asked for at the last visit is read (a list kept beside the entries); the rest, the
+  // battle's share, follows once the first frame is on the screen, and an entry asked for before
+  // it arrives is simply made again.
   function openContentStore() {
     const DB = 'vantorel-content';
     const STORE = 'files';
+    const FIRST_FRAME = '#first-frame';  // the names the first frame asked for, last visit
     const entries = new Map();
     const waiting = new Map();
+    const taken = new Set();
+    const askedEarly = new Set();
+    let listed = null;  // FIRST_FRAME as read, or null
+    const counts = {handedOver: 0, made: 0};
     let db = null;
     let flushing = false;
     // Storing copies every byte once more: not before the first frame is on the screen.
     let holding = true;
+    const keep = (key, value) => {
+      if (value instanceof Uint8Array && !taken.has(key)) entries.set(key, value);
+    };
     const ready = new Promise((resolve) => {
       const timer = setTimeout(resolve, CONTENT_ANSWER_MS);
       const finish = () => {
@@ -232,20 +244,48 @@
         request.onsuccess = () => {
           db = request.result;
           const transaction = db.transaction(STORE, 'readonly');
-          const keys = transaction.objectStore(STORE).getAllKeys();
-          const values = transaction.objectStore(STORE).getAll();
-          transaction.oncomplete = () => {
-            keys.result.forEach((key, i) => {
-              if (values.result[i] instanceof Uint8Array) entries.set(key, values.result[i]);
-            });
-            finish();
+          const store = transaction.objectStore(STORE);
+          const list = store.get(FIRST_FRAME);
+          list.onsuccess = () => {
+            listed = Array.isArray(list.result) ? list.result : null;
+            if (!listed) {
+              // Stored by a build that kept no list: everything, as then.
+              // Requests answer in the order they were made: the keys before the values.
+              const keys = store.getAllKeys();
+              const all = store.getAll();
+              all.onsuccess = () => keys.result.forEach((key, i) => keep(key, all.result[i]));
+              return;
+            }
+            for (const name of listed) {
+              const get = store.get(name);
+              get.onsuccess = () => keep(name, get.result);
+            }
           };
+          transaction.oncomplete = finish;
           transaction.onerror = transaction.onabort = finish;
         };
       } catch {
         finish();
       }
     });
+    // The rest, after the first frame: what is not read yet, nor taken, nor the list.
+    function readTheRest() {
+      if (!db || !listed) return;
+      try {
+        const transaction = db.transaction(STORE, 'readonly');
+        const store = transaction.objectStore(STORE);
+        const keys = store.getAllKeys();
+        keys.onsuccess = () => {
+          for (const key of keys.result) {
+            if (key === FIRST_FRAME || entries.has(key) || taken.has(key)) continue;
+            const get = store.get(key);
+            get.onsuccess = () => keep(key, get.result);
+          }
+        };
+      } catch {
+        // Gone: the battle paints what it needs.
+      }
+    }
     // What the game made in one frame goes to IndexedDB in one transaction after it.
     function flush() {
       flushing = false;
@@ -270,19 +310,31 @@
     return {
       ready,
       firstFrameShown() {
+        if (!holding) return;
         holding = false;
+        const asked = [...askedEarly].sort();
+        if (JSON.stringify(asked) !== JSON.stringify(listed)) waiting.set(FIRST_FRAME, asked);
         flushSoon();
+        readTheRest();
       },
-      size: (name) => (entries.has(name) ? entries.get(name).length : -1),
+      size(name) {
+        if (holding) askedEarly.add(name);
+        return entries.has(name) ? entries.get(name).length : -1;
+      },
       take(name) {
         const bytes = entries.get(name);
         entries.delete(name);
+        taken.add(name);
+        if (bytes) counts.handedOver++;
         return bytes;
       },
       put(name, bytes) {
         waiting.set(name, bytes);
+        counts.made++;
         flushSoon();
       },
+      // For the browser tests: entries handed to the game, and entries it had to make.
+      counts: () => ({...counts}),
     };
   }
 

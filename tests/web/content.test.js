@@ -1,10 +1,14 @@
 // The pictures and sounds a visit painted and synthesised come back from IndexedDB at the next
 // one; an entry that was damaged is made again, the same as before, and stored over the bad one.
+// What the battle needs is read after the first frame and still spares the battle its painting.
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {launch, openGame, phone} from './browser.js';
+import {gameView, inView, launch, openGame, phone, startPlaying, waitFor} from './browser.js';
+
+const MENU_PLAY = {x: 0.5, y: 0.41};  // menu: the Play button
+const BATTLE = 1;
 
 let browser;
 before(async () => {
@@ -101,6 +105,35 @@ test('a return visit reads the content back, and a damaged entry is painted agai
   }
   assert.deepEqual(again, first['picture-logo']);
   assert.equal((await page.evaluate(() => window.vantorel.debugState())).scene, 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+async function playIntoBattle(page) {
+  await startPlaying(page);
+  const play = inView(await gameView(page), MENU_PLAY.x, MENU_PLAY.y);
+  await page.touchscreen.tap(play.x, play.y);
+  await waitFor(page, (s) => s.scene === BATTLE, 'the battle scene', 60000);
+}
+
+test('after a battle, a return visit reads the menu first and the battle still paints nothing', async () => {
+  const context = await browser.newContext(phone);
+  const {page, errors} = await openGame(context);
+  await firstFrame(page);
+  await playIntoBattle(page);
+  const first = await page.evaluate(() => window.vantorel.content());
+  assert.equal(first.handedOver, 0);
+  await waitForStored(page, ['picture-bg1', 'picture-boss1', 'sound-music_battle']);
+
+  await page.reload();
+  const readBeforeStart = await firstFrame(page);
+  const atStart = await page.evaluate(() => window.vantorel.content());
+  // Only the first frame's share was read before the game started.
+  assert.ok(readBeforeStart < first.made / 2, `${readBeforeStart} of ${first.made} read before the start`);
+  await playIntoBattle(page);
+  const after = await page.evaluate(() => window.vantorel.content());
+  assert.ok(after.handedOver >= first.made - 2, `${after.handedOver} of ${first.made} handed over`);
+  assert.equal(after.made, atStart.made, 'the battle made nothing again');
   assert.deepEqual(errors, []);
   await context.close();
 });
