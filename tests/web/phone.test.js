@@ -218,6 +218,22 @@ describe('a page that cannot load', () => {
   }
 });
 
+test('a browser without WebGL is told it cannot draw the game', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+    };
+  });
+  const {page, uncaught} = await openGame(context);
+  await page.waitForFunction(() => window.vantorel.state() === 'stopped', null, {timeout: 60000});
+  assert.equal(await page.textContent('#status'),
+    'The game stopped (this browser cannot draw it: WebGL is turned off or missing). Tap to start again.');
+  assert.deepEqual(uncaught, []);
+  await context.close();
+});
+
 test('without IndexedDB the game starts without saves and says so once', async () => {
   const context = await browser.newContext(phone);
   await context.addInitScript(() => {
