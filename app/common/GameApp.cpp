@@ -1,11 +1,12 @@
 #include "common/GameApp.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <concepts>
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <charconv>
-#include <concepts>
 #include <string_view>
 #include <system_error>
 #ifdef __GLIBC__
