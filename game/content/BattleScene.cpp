@@ -86,7 +86,7 @@ void makeBackground(eng::Scene& scene) {
   // it is missing.
   const int chosen = SceneBackground::backgroundIndex;
   eng::SpritePtr picture;
-  if (chosen >= 0 && chosen < art::kBackgrounds) picture = sprite("bg" + std::to_string(chosen + 1));
+  if (chosen >= 0 && chosen < art::kBackgrounds) picture = sprite(names::kBackground + std::to_string(chosen + 1));
   for (eng::GameObject* o : {&bg, &copy}) {
     auto* sr = o->addComponent<eng::SpriteRenderer>();
     sr->setSprite(picture);
@@ -150,7 +150,7 @@ std::shared_ptr<eng::AnimationClip> bannerClip() {
 }  // namespace
 
 void buildBattleScene(eng::Scene& scene) {
-  loadResources();
+  loadBattleResources();
   makeBackground(scene);
 
   auto& canvasObj = scene.createObject("Canvas");

@@ -201,7 +201,7 @@ void append(PictureList& to, PictureList more) {
 PictureList menuPictures() {
   PictureList out;
   // The chooser's previews; the battle paints the full picture it is given (battlePictures).
-  append(out, numbered("bgPreview", 1, art::kBackgrounds,
+  append(out, numbered(names::kBackgroundPreview, 1, art::kBackgrounds,
                        [](int n) { return art::backgroundPreview(n - 1); }));
   append(out, numbered("guide", 0, art::kGuideGoals, art::guideGoal));
   append(out, numbered("trophy", 0, art::kTrophies, art::trophy));
@@ -232,7 +232,7 @@ PictureList menuPictures() {
 }
 
 PictureList fullBackground(int i) {
-  return {{"bg" + std::to_string(i + 1), [i] { return art::background(i); }}};
+  return {{names::kBackground + std::to_string(i + 1), [i] { return art::background(i); }}};
 }
 
 // The battle's pictures: the background chosen in the menu and everything else it shows.
@@ -429,20 +429,28 @@ eng::PreparationJob menuPreparation() {
           }};
 }
 
+namespace {
+
+// One sound as a job of its own.
+eng::PreparationJob soundJob(const sound::SoundEntry& entry) {
+  const bool cache = gUseCache;
+  return {std::string("synthesise ") + entry.name, [entry, cache]() -> std::function<void()> {
+            auto notes = std::make_shared<Notes>();
+            auto made = makeClip(entry, cache, *notes);
+            return [made, notes] {
+              for (const auto& line : *notes) eng::log(line);
+              addClip(made);
+            };
+          }};
+}
+
+}  // namespace
+
 std::vector<eng::PreparationJob> menuAfterFirstFrame() {
   std::vector<eng::PreparationJob> jobs;
-  for (const auto& e : sound::allSounds()) {
-    if (!madeAfterFirstFrame(e.name) || eng::Resources::contains(e.name)) continue;
-    const bool cache = gUseCache;
-    jobs.push_back({std::string("sound ") + e.name, [e, cache]() -> std::function<void()> {
-                      auto notes = std::make_shared<Notes>();
-                      auto made = makeClip(e, cache, *notes);
-                      return [made, notes] {
-                        for (const auto& line : *notes) eng::log(line);
-                        addClip(made);
-                      };
-                    }});
-  }
+  for (const auto& e : sound::allSounds())
+    if (madeAfterFirstFrame(e.name) && !eng::Resources::contains(e.name))
+      jobs.push_back(soundJob(e));
   return jobs;
 }
 
@@ -461,19 +469,9 @@ std::vector<eng::PreparationJob> battlePreparation() {
   // frame that runs one stays short.
   for (auto& picture : battlePictures())
     if (auto job = paintJob(picture.first, {picture}); job.work) jobs.push_back(std::move(job));
-  for (const auto& entry : sound::allSounds()) {
-    if (isMenuSound(entry.name) || eng::Resources::contains(entry.name)) continue;
-    const bool cache = gUseCache;
-    jobs.push_back(
-        {std::string("synthesise ") + entry.name, [&entry, cache]() -> std::function<void()> {
-           auto notes = std::make_shared<Notes>();
-           auto c = makeClip(entry, cache, *notes);
-           return [c, notes] {
-             for (const auto& line : *notes) eng::log(line);
-             addClip(c);
-           };
-         }});
-  }
+  for (const auto& entry : sound::allSounds())
+    if (!isMenuSound(entry.name) && !eng::Resources::contains(entry.name))
+      jobs.push_back(soundJob(entry));
   if (!eng::Resources::contains("Proyectile") || !eng::Resources::contains("MainEnemy"))
     jobs.push_back({"templates", [] {
                       return std::function<void()>([] {
@@ -484,13 +482,17 @@ std::vector<eng::PreparationJob> battlePreparation() {
   return jobs;
 }
 
-void loadResources() {
+void loadBattleResources() {
   loadMenuResources();
   for (const auto& job : menuAfterFirstFrame()) runNow(job);
+  for (const auto& job : battlePreparation()) runNow(job);
+}
+
+void loadResources() {
   PictureList backgrounds;
   for (int i = 0; i < art::kBackgrounds; ++i) append(backgrounds, fullBackground(i));
   if (auto job = paintJob("backgrounds", backgrounds); job.work) runNow(job);
-  for (const auto& job : battlePreparation()) runNow(job);
+  loadBattleResources();
 }
 
 }  // namespace content

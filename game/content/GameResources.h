@@ -27,8 +27,11 @@ std::vector<eng::PreparationJob> menuAfterFirstFrame();
 void useGeneratedCache(bool on);
 // The jobs that make what only the battle needs and is not made yet (none once it all exists).
 std::vector<eng::PreparationJob> battlePreparation();
-// Everything at once, menu and battle (tests, tools, scenes built directly). Makes only what is
-// missing.
+// What a battle uses, made at once where missing (a battle, or a panel of it, built directly): the
+// menu's share and the battle's, with the background chosen in the menu. Makes only what is missing.
+void loadBattleResources();
+// Everything at once, every full background included (tests, tools, the showcase). Makes only what
+// is missing.
 void loadResources();
 
 // Sprites and clips that scenes link directly rather than load by name.
@@ -40,6 +43,8 @@ namespace names {
 inline constexpr const char* kPlane = "plane";              // followed by 0..9
 inline constexpr const char* kBullet = "bullet";            // followed by 0..4
 inline constexpr const char* kEnemyBullet = "enemyBullet";  // followed by 0..12
+inline constexpr const char* kBackground = "bg";            // followed by 1..5
+inline constexpr const char* kBackgroundPreview = "bgPreview";  // followed by 1..5
 }  // namespace names
 
 }  // namespace content

@@ -145,7 +145,7 @@ void makeBackgroundChooser(eng::GameObject& canvas) {
   for (int i = 0; i < kBackgrounds; ++i) {
     auto& o = ui::widget(canvas, "btnBackground" + std::to_string(i + 1), {0.5f, 0.5f},
                          {-400.0f + 200.0f * float(i), -320}, size);
-    ui::image(o, sprite("bgPreview" + std::to_string(i + 1)));
+    ui::image(o, sprite(names::kBackgroundPreview + std::to_string(i + 1)));
     o.addComponent<BackgroundButton>()->SceneIndex = i;
     auto& mark = ui::widget(o, "chosen", {0.5f, 0.5f}, {0, 0}, size + Vec2{36, 40});
     ui::image(mark, sprite("chosenFrame")).raycastTarget = false;

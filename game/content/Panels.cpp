@@ -50,7 +50,7 @@ void onClickCall(eng::GameObject& button, const char* method) {
 }  // namespace
 
 eng::GameObject& buildPausePanel(eng::GameObject& canvas) {
-  loadResources();
+  loadBattleResources();
   eng::GameObject* box = nullptr;
   auto& panel = dimmedPanel(canvas, kPausePanel, "PAUSED", 96, 760, box);
 

@@ -44,7 +44,7 @@ eng::ui::Text& figure(eng::GameObject& parent, const char* name, const char* tit
 }  // namespace
 
 eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
-  loadResources();
+  loadBattleResources();
 
   // Hidden before anything is added: showing it is what runs the merge.
   auto& panel = canvas.createChild("panelScore");

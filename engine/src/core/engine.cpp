@@ -114,6 +114,31 @@ void handOver(const std::string& what, const PreparationJob& job,
     fail("");
   }
 }
+// One frame's share of preparation work. The work runs ahead on workers; a frame hands over what
+// is done, in order, waiting for it within its budget. Without a budget it waits for exactly one
+// job a frame, so a seed gives the same frames on any machine.
+class FrameBudget {
+ public:
+  using Clock = detail::PreparationRunner::Clock;
+  explicit FrameBudget(float seconds)
+      : oneEachFrame_(seconds <= 0),
+        deadline_(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(seconds))) {}
+
+  // Hands job i over once its work is done; false when it is not done within the budget.
+  bool handOver(detail::PreparationRunner& jobs, size_t i, const std::string& what) {
+    auto outcome = jobs.take(i, oneEachFrame_ ? Clock::time_point::max() : deadline_);
+    if (!outcome.ready) return false;
+    ::eng::handOver(what, jobs.job(i), std::move(outcome));
+    return true;
+  }
+  bool spent() const { return oneEachFrame_ || Clock::now() >= deadline_; }
+
+ private:
+  bool oneEachFrame_;
+  Clock::time_point deadline_;
+};
+
 }  // namespace
 
 // Runs at the end of the frame, after drawing, so the frame that shows the progress is already on
@@ -121,22 +146,12 @@ void handOver(const std::string& what, const PreparationJob& job,
 void Engine::advanceBackgroundLoad() {
   SceneLoad& load = *asyncLoad_;
   if (load.progress >= 0.9f) return;
-  const std::string& name = entry(asyncScene_)->name;
-  using Clock = detail::PreparationRunner::Clock;
-  const auto budget = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(config_.preparationSecondsPerFrame));
-  const Clock::time_point deadline = Clock::now() + budget;
-  // The work runs ahead on workers; a frame hands over what is done, in order, waiting for it
-  // within its budget. Without a budget it waits for exactly one job a frame, so a seed gives
-  // the same frames on any machine.
-  const bool oneEachFrame = config_.preparationSecondsPerFrame <= 0;
-  while (load.jobsDone < load.jobsTotal) {
-    const size_t i = size_t(load.jobsDone);
-    auto outcome = asyncJobs_->take(i, oneEachFrame ? Clock::time_point::max() : deadline);
-    if (!outcome.ready) break;
-    handOver("scene " + name, asyncJobs_->job(i), std::move(outcome));
+  const std::string what = "scene " + entry(asyncScene_)->name;
+  FrameBudget budget(config_.preparationSecondsPerFrame);
+  while (load.jobsDone < load.jobsTotal &&
+         budget.handOver(*asyncJobs_, size_t(load.jobsDone), what)) {
     ++load.jobsDone;
-    if (oneEachFrame || Clock::now() >= deadline) break;
+    if (budget.spent()) break;
   }
   // Worked out in double and rounded once, so that progress / 0.9 in float gives back the share
   // done: 3 jobs of 10 read as 30%, not 29.
@@ -159,11 +174,7 @@ void Engine::prepareSoon(std::vector<PreparationJob> jobs) {
 // Like a background load's step, for prepareSoon's jobs.
 void Engine::advanceSoonJobs() {
   if (clock_.frame <= soonAfterFrame_) return;
-  using Clock = detail::PreparationRunner::Clock;
-  const bool oneEachFrame = config_.preparationSecondsPerFrame <= 0;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(config_.preparationSecondsPerFrame));
+  FrameBudget budget(config_.preparationSecondsPerFrame);
   while (!soonJobs_.empty()) {
     detail::PreparationRunner& jobs = *soonJobs_.front();
     if (soonDone_ >= jobs.size()) {
@@ -171,11 +182,9 @@ void Engine::advanceSoonJobs() {
       soonDone_ = 0;
       continue;
     }
-    auto outcome = jobs.take(soonDone_, oneEachFrame ? Clock::time_point::max() : deadline);
-    if (!outcome.ready) break;
-    handOver("ahead", jobs.job(soonDone_), std::move(outcome));
+    if (!budget.handOver(jobs, soonDone_, "ahead")) break;
     ++soonDone_;
-    if (oneEachFrame || Clock::now() >= deadline) break;
+    if (budget.spent()) break;
   }
 }
 
