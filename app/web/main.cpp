@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/GameApp.h"
+#include "eng/engine.h"
 #include "eng/log.h"
 #include "eng/platform.h"
 #include "eng/storage/files.h"
@@ -22,11 +23,15 @@ EM_JS(void, tellPageStopped, (const char* reason), {
 EM_JS(void, tellPageFirstFrame, (), {
   if (Module['vantorelFirstFrame']) Module['vantorelFirstFrame']();
 });
+EM_JS(void, tellPageStartupDone, (), {
+  if (Module['vantorelStartupDone']) Module['vantorelStartupDone']();
+});
 EM_JS(void, storeDataFolder, (), { Module['vantorelPersist'](); });
 
 std::unique_ptr<app::GameApp> game;
 double lastFrameMs = 0;  // 0: the next frame has no previous one to measure from
 bool firstFrameDrawn = false;
+bool startupDone = false;
 bool coveredAtStart = false;
 bool backHeld = false;
 std::string debugText;
@@ -73,6 +78,11 @@ void frame() {
     coveredAtStart = true;
     tellPageFirstFrame();
     coveredAtStart = false;
+  } else if (!startupDone && !game->engine().hasWorkForLater()) {
+    // What the game makes just after its first frame is made: the page may read the rest of what
+    // it keeps.
+    startupDone = true;
+    tellPageStartupDone();
   }
 }
 

@@ -127,6 +127,10 @@
       show('Tap to play', true);
       if (Module.vantorelSavesOff) note.textContent = 'Saves are off: this browser keeps no data for this page, so progress lasts until it closes.';
     },
+    // The game made what it makes just after its first frame (Engine::prepareSoon's list).
+    vantorelStartupDone() {
+      if (Module.vantorelContent) Module.vantorelContent.startupDone();
+    },
     // Called when the game has quit or failed; the reason is empty for a normal quit.
     vantorelStopped(reason) {
       state = 'stopped';
@@ -205,19 +209,20 @@
   // The pictures and sounds an earlier visit painted and synthesised, read from IndexedDB while the
   // game downloads and compiles; the game takes each once (see eng/storage/generated_cache.h) and
   // hands over what it had to make. This is only a cache: storage that is missing, refuses or is
-  // slow to answer costs the painting, never the start. Before the game starts only what its first
-  // frame asked for at the last visit is read (a list kept beside the entries); the rest, the
-  // battle's share, follows once the first frame is on the screen, and an entry asked for before
-  // it arrives is simply made again.
+  // slow to answer costs the painting, never the start. Before the game starts only what its
+  // start-up asked for at the last visit is read (a list kept beside the entries: the first frame's
+  // share and what the game makes just after it); the rest, the battle's share, follows once the
+  // start-up is over, and an entry asked for before it arrives is simply made again.
   function openContentStore() {
     const DB = 'vantorel-content';
     const STORE = 'files';
-    const FIRST_FRAME = '#first-frame';  // the names the first frame asked for, last visit
+    const FIRST_FRAME = '#first-frame';  // the names the start-up asked for, last visit
     const entries = new Map();
     const waiting = new Map();
     const taken = new Set();
     const askedEarly = new Set();
     let listed = null;  // FIRST_FRAME as read, or null
+    let startingUp = true;  // until the game says its start-up work is done
     const counts = {handedOver: 0, made: 0};
     let db = null;
     let flushing = false;
@@ -268,7 +273,7 @@
         finish();
       }
     });
-    // The rest, after the first frame: what is not read yet, nor taken, nor the list.
+    // The rest, after the start-up: what is not read yet, nor taken, nor the list.
     function readTheRest() {
       if (!db || !listed) return;
       try {
@@ -310,15 +315,19 @@
     return {
       ready,
       firstFrameShown() {
-        if (!holding) return;
         holding = false;
+        flushSoon();
+      },
+      startupDone() {
+        if (!startingUp) return;
+        startingUp = false;
         const asked = [...askedEarly].sort();
         if (JSON.stringify(asked) !== JSON.stringify(listed)) waiting.set(FIRST_FRAME, asked);
         flushSoon();
         readTheRest();
       },
       size(name) {
-        if (holding) askedEarly.add(name);
+        if (startingUp) askedEarly.add(name);
         return entries.has(name) ? entries.get(name).length : -1;
       },
       take(name) {

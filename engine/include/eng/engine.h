@@ -93,6 +93,8 @@ class Engine {
   // whatever scene is on by then. They start only once the next frame is on the screen (work at
   // the end of a frame holds back its presentation), and a later call's jobs follow the earlier.
   void prepareSoon(std::vector<PreparationJob> jobs);
+  // Whether prepareSoon's jobs are not all handed over yet.
+  bool hasWorkForLater() const { return !soonJobs_.empty(); }
 
   Scene& scene() { return *scene_; }
   bool hasScene() const { return scene_ != nullptr; }

@@ -177,13 +177,11 @@ void Engine::advanceSoonJobs() {
   FrameBudget budget(config_.preparationSecondsPerFrame);
   while (!soonJobs_.empty()) {
     detail::PreparationRunner& jobs = *soonJobs_.front();
-    if (soonDone_ >= jobs.size()) {
+    if (!budget.handOver(jobs, soonDone_, "ahead")) break;
+    if (++soonDone_ >= jobs.size()) {
       soonJobs_.erase(soonJobs_.begin());
       soonDone_ = 0;
-      continue;
     }
-    if (!budget.handOver(jobs, soonDone_, "ahead")) break;
-    ++soonDone_;
     if (budget.spent()) break;
   }
 }
