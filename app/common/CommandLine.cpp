@@ -29,7 +29,7 @@
 #include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
-#include "game/content/Autopilot.h"
+#include "game/pilot/Autopilot.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/PrintSave.h"
 #include "game/progress/SetNewScore.h"

@@ -26,7 +26,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
-#include "game/content/ServicesSetup.h"
+#include "game/platform/ServicesSetup.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 

@@ -14,7 +14,7 @@
 #include "eng/log.h"
 #include "eng/ui.h"
 #include "game/battle/PlayerScript.h"
-#include "game/content/Autopilot.h"
+#include "game/pilot/Autopilot.h"
 
 #ifdef VANTOREL_ASAN
 #include <sanitizer/allocator_interface.h>

@@ -21,7 +21,7 @@
 #include "eng/platform_services.h"
 #include "eng/services.h"
 #include "eng/storage/preferences.h"
-#include "game/content/NotificationIcons.h"
+#include "game/platform/NotificationIcons.h"
 #include "game/services/NotifManager.h"
 #include "support/private_folders.h"
 

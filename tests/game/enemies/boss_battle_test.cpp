@@ -19,7 +19,7 @@
 #include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
-#include "game/content/Autopilot.h"
+#include "game/pilot/Autopilot.h"
 #include "game/content/Bosses.h"
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"

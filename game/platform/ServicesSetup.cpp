@@ -1,4 +1,4 @@
-#include "game/content/ServicesSetup.h"
+#include "game/platform/ServicesSetup.h"
 
 #include <cstdlib>
 #include <functional>
@@ -8,8 +8,8 @@
 #include "eng/engine.h"
 #include "eng/platform_services.h"
 #include "eng/storage/folders.h"
-#include "game/content/NotificationIcons.h"
-#include "game/content/PrivacyPage.h"
+#include "game/platform/NotificationIcons.h"
+#include "game/platform/PrivacyPage.h"
 #include "game/services/GameIdentity.h"
 
 namespace content {

@@ -1,4 +1,4 @@
-#include "game/content/InstallFile.h"
+#include "game/platform/InstallFile.h"
 
 #include <filesystem>
 

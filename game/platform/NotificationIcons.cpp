@@ -1,9 +1,9 @@
-#include "game/content/NotificationIcons.h"
+#include "game/platform/NotificationIcons.h"
 
 #include "GeneratorKey.h"
 #include "eng/graphics.h"
 #include "eng/storage/generated_cache.h"
-#include "game/content/InstallFile.h"
+#include "game/platform/InstallFile.h"
 #include "game/content/art/Art.h"
 
 namespace content {

@@ -1,9 +1,9 @@
-#include "game/content/PrivacyPage.h"
+#include "game/platform/PrivacyPage.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "game/content/InstallFile.h"
+#include "game/platform/InstallFile.h"
 
 namespace content {
 namespace {

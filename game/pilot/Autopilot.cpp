@@ -1,4 +1,4 @@
-#include "game/content/Autopilot.h"
+#include "game/pilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
