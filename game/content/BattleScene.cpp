@@ -84,9 +84,9 @@ void makeBackground(eng::Scene& scene) {
   copy.transform().setLocalPosition({0, BackgroundScript::kWrapLength, 0});
   // The picture chosen in the menu (the only one the battle paints); BackgroundScript says so when
   // it is missing.
-  const int chosen = SceneBackground::backgroundIndex;
+  const std::string chosen = SceneBackground::chosenPictureName();
   eng::SpritePtr picture;
-  if (chosen >= 0 && chosen < art::kBackgrounds) picture = sprite(names::kBackground + std::to_string(chosen + 1));
+  if (!chosen.empty()) picture = sprite(chosen);
   for (eng::GameObject* o : {&bg, &copy}) {
     auto* sr = o->addComponent<eng::SpriteRenderer>();
     sr->setSprite(picture);

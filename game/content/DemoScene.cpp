@@ -10,6 +10,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
 #include "game/content/UiBuilder.h"
+#include "game/scenes/SceneBackground.h"
 
 namespace content {
 namespace {
@@ -51,7 +52,7 @@ void buildDemoScene(eng::Scene& scene) {
 
   auto& bg = scene.createObject("Background");
   auto* bgr = bg.addComponent<eng::SpriteRenderer>();
-  bgr->setSprite(sprite("bg5"));
+  bgr->setSprite(sprite(SceneBackground::pictureName(SceneBackground::kCount - 1)));
   bgr->setSortingOrder(-100);
 
   // A boss circling on an animation; its event at the top of each loop plays a chime.

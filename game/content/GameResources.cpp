@@ -231,8 +231,10 @@ PictureList menuPictures() {
   return out;
 }
 
+static_assert(art::kBackgrounds == SceneBackground::kCount, "a painter for every background offered");
+
 PictureList fullBackground(int i) {
-  return {{names::kBackground + std::to_string(i + 1), [i] { return art::background(i); }}};
+  return {{SceneBackground::pictureName(i), [i] { return art::background(i); }}};
 }
 
 // The battle's pictures: the background chosen in the menu and everything else it shows.
@@ -240,7 +242,7 @@ PictureList battlePictures() {
   PictureList out;
   // A number no button gives paints nothing: the battle reports its missing picture itself.
   const int chosen = SceneBackground::backgroundIndex;
-  if (chosen >= 0 && chosen < art::kBackgrounds) append(out, fullBackground(chosen));
+  if (!SceneBackground::pictureName(chosen).empty()) append(out, fullBackground(chosen));
   append(out, numbered("boss", 1, art::kBosses, art::boss));
   append(out, numbered("subBoss", 1, art::kSubBosses, art::subBoss));
   append(out, numbered(names::kEnemyBullet, 0, art::kEnemyBulletLevels, art::enemyBullet));

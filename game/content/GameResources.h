@@ -43,7 +43,6 @@ namespace names {
 inline constexpr const char* kPlane = "plane";              // followed by 0..9
 inline constexpr const char* kBullet = "bullet";            // followed by 0..4
 inline constexpr const char* kEnemyBullet = "enemyBullet";  // followed by 0..12
-inline constexpr const char* kBackground = "bg";            // followed by 1..5
 inline constexpr const char* kBackgroundPreview = "bgPreview";  // followed by 1..5
 }  // namespace names
 

@@ -49,7 +49,7 @@ constexpr struct {
     {"sfx_star", false, 0.8f},
 };
 
-constexpr int kBackgrounds = 5;
+constexpr int kBackgrounds = SceneBackground::kCount;
 constexpr Color kDim{0.02f, 0.03f, 0.08f, 0.72f};
 
 void makeCamera(eng::Scene& scene) {

@@ -9,18 +9,14 @@
 #include "eng/time.h"
 #include "game/scenes/SceneBackground.h"
 
-const std::array<std::string, 5> BackgroundScript::SceneNames = {"bg1", "bg2", "bg3", "bg4",
-                                                                 "bg5"};
-
 void BackgroundScript::start() {
   SpriteBgParent = getComponent<eng::SpriteRenderer>();
   eng::GameObject* child = eng::find("backgroundChild");
   SpriteBgChild = child ? child->getComponent<eng::SpriteRenderer>() : nullptr;
   // A number no button gives counts as a missing picture.
-  const int index = SceneBackground::backgroundIndex;
+  const std::string name = SceneBackground::chosenPictureName();
   eng::SpritePtr picture;
-  if (index >= 0 && index < int(SceneNames.size()))
-    picture = eng::Resources::load<eng::Sprite>(SceneNames[size_t(index)]);
+  if (!name.empty()) picture = eng::Resources::load<eng::Sprite>(name);
   if (SpriteBgParent && SpriteBgChild && picture) {
     SpriteBgParent->setSprite(picture);
     SpriteBgChild->setSprite(picture);

@@ -2,9 +2,6 @@
 // The battle's scrolling background. It shows the chosen picture on its own sprite and on the
 // copy "backgroundChild" one wrap length above it, and moves by an offset computed afresh from
 // game time at every fixed step, so the strip never drifts and a pause resumes without a jump.
-#include <array>
-#include <string>
-
 #include "eng/behaviour.h"
 #include "eng/math.h"
 #include "eng/object.h"
@@ -24,5 +21,4 @@ class BackgroundScript : public eng::Script<BackgroundScript> {
   eng::Vec2 startPos{};
   eng::Ref<eng::SpriteRenderer> SpriteBgParent;
   eng::Ref<eng::SpriteRenderer> SpriteBgChild;
-  static const std::array<std::string, 5> SceneNames;
 };
