@@ -68,22 +68,22 @@ std::optional<art::Picture> decodePicture(std::string_view bytes) {
   return p;
 }
 
-// A sound in the cache folder: sample rate, then the samples.
-std::string encodeSound(const eng::SoundData& d) {
+// A sound in the cache folder: sample rate, then the clip's 16-bit samples (what a clip holds,
+// so a start that reads it gets the same clip as one that synthesised it, at half a float's size).
+std::string encodeSound(const eng::AudioClip& c) {
   eng::storage::ByteWriter w;
-  w.u32(uint32_t(d.sampleRate));
-  w.bytes(d.samples.data(), d.samples.size() * sizeof(float));
+  w.u32(uint32_t(c.sampleRate()));
+  w.bytes(c.pcm().data(), c.pcm().size() * sizeof(int16_t));
   return w.take();
 }
 
-std::optional<eng::SoundData> decodeSound(std::string_view bytes) {
+std::shared_ptr<eng::AudioClip> decodeSound(const std::string& name, std::string_view bytes) {
   eng::storage::ByteReader r(bytes);
-  eng::SoundData d;
-  d.sampleRate = int(r.u32());
-  if (!r.ok() || r.remaining() % sizeof(float) != 0) return std::nullopt;
-  d.samples.resize(r.remaining() / sizeof(float));
-  r.bytes(d.samples.data(), r.remaining());
-  return d;
+  int rate = int(r.u32());
+  if (!r.ok() || rate <= 0 || rate > 192000 || r.remaining() % sizeof(int16_t) != 0) return nullptr;
+  std::vector<int16_t> pcm(r.remaining() / sizeof(int16_t));
+  r.bytes(pcm.data(), r.remaining());
+  return std::make_shared<eng::AudioClip>(name, rate, std::move(pcm));
 }
 
 // What a job's work leaves for its hand-over to say on the game thread.
@@ -114,14 +114,13 @@ std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
 
 std::shared_ptr<eng::AudioClip> makeClip(const sound::SoundEntry& entry, bool cache, Notes& notes) {
   const std::string file = std::string("sound-") + entry.name;
-  std::optional<eng::SoundData> d;
   if (cache)
-    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey)) d = decodeSound(*bytes);
-  if (!d) {
-    d = entry.make();
-    if (cache) keep(file, encodeSound(*d), notes);
-  }
-  return std::make_shared<eng::AudioClip>(entry.name, *d);
+    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey))
+      if (auto c = decodeSound(entry.name, *bytes)) return c;
+  // The synthesis's float samples go as soon as the clip holds its own.
+  auto c = std::make_shared<eng::AudioClip>(entry.name, entry.make());
+  if (cache) keep(file, encodeSound(*c), notes);
+  return c;
 }
 
 // Sorting orders of the battle's layers, back to front.
@@ -446,6 +445,20 @@ eng::PreparationJob soundJob(const sound::SoundEntry& entry) {
           }};
 }
 
+// Several sounds in one job, made in turn.
+eng::PreparationJob soundsInTurn(std::string name, std::vector<sound::SoundEntry> entries) {
+  const bool cache = gUseCache;
+  return {std::move(name), [entries = std::move(entries), cache]() -> std::function<void()> {
+            auto notes = std::make_shared<Notes>();
+            auto made = std::make_shared<std::vector<std::shared_ptr<eng::AudioClip>>>();
+            for (const auto& e : entries) made->push_back(makeClip(e, cache, *notes));
+            return [made, notes] {
+              for (const auto& line : *notes) eng::log(line);
+              for (auto& c : *made) addClip(std::move(c));
+            };
+          }};
+}
+
 }  // namespace
 
 std::vector<eng::PreparationJob> menuAfterFirstFrame() {
@@ -471,9 +484,17 @@ std::vector<eng::PreparationJob> battlePreparation() {
   // frame that runs one stays short.
   for (auto& picture : battlePictures())
     if (auto job = paintJob(picture.first, {picture}); job.work) jobs.push_back(std::move(job));
+  // The songs in one job, one after the other: each needs several full-length buffers while it
+  // is made, tens of MiB, and two at once doubled the peak for no earlier battle.
+  std::vector<sound::SoundEntry> songs;
   for (const auto& entry : sound::allSounds())
-    if (!isMenuSound(entry.name) && !eng::Resources::contains(entry.name))
-      jobs.push_back(soundJob(entry));
+    if (!isMenuSound(entry.name) && !eng::Resources::contains(entry.name)) {
+      if (entry.loop)
+        songs.push_back(entry);
+      else
+        jobs.push_back(soundJob(entry));
+    }
+  if (!songs.empty()) jobs.push_back(soundsInTurn("synthesise the songs", std::move(songs)));
   if (!eng::Resources::contains("Proyectile") || !eng::Resources::contains("MainEnemy"))
     jobs.push_back({"templates", [] {
                       return std::function<void()>([] {

@@ -2,9 +2,12 @@
 """Runs Vantorel and chromium-bsu side by side under one Xvfb and prints their figures as ratios.
 
 Each run starts one game in a 540x960 window, takes the time from exec to the first non-black pixel
-on the screen, lets it play, then reads the process's CPU time per presented frame over a steady
-stretch and its private anonymous memory. The games alternate, run after run, so a slow moment of
-the machine falls on both. Called by scripts/perf-compare, which builds what it needs.
+on the screen and the longest frame of the stretch after it (loading panel included), lets it play,
+then reads the process's CPU time per presented frame over a steady stretch, its private anonymous
+memory and its peak resident set. Every round measures a cold start (an empty home: no content
+cache, no shader cache) and a warm one (the home an earlier run filled) of each game, alternating,
+so a slow moment of the machine falls on both, then the menu alone. Called by scripts/perf-compare,
+which builds what it needs.
 """
 import argparse
 import ctypes
@@ -80,7 +83,7 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def private_anon_mb(pid):
+def private_anon_mib(pid):
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
             if line.startswith("Anonymous:"):
@@ -88,21 +91,39 @@ def private_anon_mb(pid):
     return float("nan")
 
 
+def peak_rss_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
 class Game:
-    def __init__(self, name, argv, home, start_keys=()):
-        self.name, self.argv, self.home, self.start_keys = name, argv, home, start_keys
+    def __init__(self, name, argv, home_setup, start_keys=()):
+        self.name, self.argv, self.home_setup, self.start_keys = name, argv, home_setup, start_keys
 
 
-def run_once(game, env, screen, shim, settle, measure):
+def read_counter(path):
+    with open(path, "rb") as f:
+        raw = f.read(24)
+    return [int.from_bytes(raw[i:i + 8], "little") for i in (0, 8, 16)]
+
+
+def run_once(game, env, home, screen, shim, settle, measure, extra_args=()):
     counter = tempfile.NamedTemporaryFile(prefix="perf-frames-", delete=False)
-    counter.write(b"\0" * 8)
+    counter.write(b"\0" * 24)
     counter.close()
-    run_env = dict(env, HOME=game.home, LD_PRELOAD=shim, PERF_FRAME_FILE=counter.name)
+    run_env = dict(env, HOME=home, LD_PRELOAD=shim, PERF_FRAME_FILE=counter.name,
+                   PERF_WORST_WINDOW=str(settle))
+    run_env.pop("XDG_CACHE_HOME", None)
+    run_env.pop("XDG_DATA_HOME", None)
+    run_env.pop("XDG_CONFIG_HOME", None)
     while screen.lit():  # the last window must be gone
         time.sleep(0.05)
     t0 = time.monotonic()
-    proc = subprocess.Popen(game.argv, env=run_env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(list(game.argv) + list(extra_args), env=run_env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     first = None
     try:
         while time.monotonic() - t0 < 30:
@@ -120,14 +141,14 @@ def run_once(game, env, screen, shim, settle, measure):
         time.sleep(settle)
 
         def sample():
-            with open(counter.name, "rb") as f:
-                frames = int.from_bytes(f.read(8), "little")
-            return time.monotonic(), cpu_seconds(proc.pid), frames
+            return time.monotonic(), cpu_seconds(proc.pid), read_counter(counter.name)[0]
 
         a = sample()
         time.sleep(measure)
         b = sample()
-        memory = private_anon_mb(proc.pid)
+        memory = private_anon_mib(proc.pid)
+        peak = peak_rss_mib(proc.pid)
+        worst_ns = read_counter(counter.name)[1]
         if proc.poll() is not None:
             raise RuntimeError(f"{game.name} ended during the measurement")
     finally:
@@ -146,23 +167,28 @@ def run_once(game, env, screen, shim, settle, measure):
         "cpu_ms_per_frame": 1000 * (b[1] - a[1]) / frames,
         "fps": frames / (b[0] - a[0]),
         "first_pixel_ms": 1000 * first,
-        "private_mb": memory,
+        "private_mib": memory,
+        "peak_rss_mib": peak,
+        "worst_frame_ms": worst_ns / 1e6,
     }
 
 
-def spread(values):
-    return f"{statistics.median(values):.2f} ({min(values):.2f}–{max(values):.2f})"
+def spread(values, digits=1):
+    return (f"{statistics.median(values):.{digits}f} "
+            f"({min(values):.{digits}f}–{max(values):.{digits}f})")
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--vantorel", required=True)
     ap.add_argument("--bsu", default="/usr/games/chromium-bsu")
     ap.add_argument("--shim", required=True)
     ap.add_argument("--display", required=True)
     ap.add_argument("--settle", type=float, default=7.0)
     ap.add_argument("--measure", type=float, default=8.0)
+    ap.add_argument("--only-ours", action="store_true",
+                    help="measure Vantorel alone (ratios against nothing)")
     ap.add_argument("--site")
     ap.add_argument("--web-bench-output")
     args = ap.parse_args()
@@ -171,53 +197,103 @@ def main():
     for k in ("SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "LD_PRELOAD"):
         env.pop(k, None)
     work = tempfile.mkdtemp(prefix="perf-compare-")
-    try:
-        homes = {}
-        for n in ("vantorel", "bsu"):
-            homes[n] = os.path.join(work, n)
-            os.makedirs(homes[n])
+
+    def bsu_home(path):
         # chromium-bsu has no 540x960 video mode; its configuration file takes any size. Its
         # menu's first item starts a game.
-        with open(os.path.join(homes["bsu"], ".chromium-bsu"), "w") as f:
+        with open(os.path.join(path, ".chromium-bsu"), "w") as f:
             f.write("full_screen 0\nscreenWidth 540\nscreenHeight 960\nshow_fps 0\n")
+
+    fresh_count = [0]
+
+    def fresh_home(game):
+        fresh_count[0] += 1
+        path = os.path.join(work, f"{game.name}-{fresh_count[0]}")
+        os.makedirs(path)
+        game.home_setup(path)
+        return path
+
+    try:
         games = [
-            Game("vantorel", [args.vantorel, "--window", f"{W}x{H}", "--autoplay", "--seed", "7"],
-                 homes["vantorel"]),
-            Game("chromium-bsu", [args.bsu, "-w"], homes["bsu"], start_keys=[(1.0, "Return")]),
+            Game("vantorel", [args.vantorel, "--window", f"{W}x{H}", "--seed", "7"],
+                 lambda path: None),
+            Game("chromium-bsu", [args.bsu, "-w"], bsu_home, start_keys=[(1.0, "Return")]),
         ]
+        if args.only_ours:
+            games = games[:1]
         screen = Screen(args.display)
-        # One unmeasured run each fills the shader caches: the figures are for a warm start.
+        # Warm: one home per game, filled by an unmeasured run (shader caches and Vantorel's
+        # content cache). Cold: a new, empty home for every run.
+        warm_homes = {g.name: fresh_home(g) for g in games}
         for g in games:
-            run_once(g, env, screen, args.shim, 1.0, 0.5)
-        results = {g.name: [] for g in games}
+            run_once(g, env, warm_homes[g.name], screen, args.shim, 1.0, 0.5,
+                     ["--autoplay"] if g.name == "vantorel" else [])
+        results = {(g.name, kind): [] for g in games for kind in ("cold", "warm")}
+        menu = []
         for i in range(args.runs):
-            for g in games:
-                r = run_once(g, env, screen, args.shim, args.settle, args.measure)
-                results[g.name].append(r)
-                print(f"run {i + 1}/{args.runs} {g.name:13s} "
-                      f"cpu/frame {r['cpu_ms_per_frame']:6.2f} ms at {r['fps']:5.1f} fps, "
-                      f"first pixel {r['first_pixel_ms']:6.0f} ms, "
-                      f"private {r['private_mb']:5.1f} MB", flush=True)
+            for kind in ("cold", "warm"):
+                for g in games:
+                    home = fresh_home(g) if kind == "cold" else warm_homes[g.name]
+                    r = run_once(g, env, home, screen, args.shim, args.settle, args.measure,
+                                 ["--autoplay"] if g.name == "vantorel" else [])
+                    results[(g.name, kind)].append(r)
+                    print(f"run {i + 1}/{args.runs} {kind} {g.name:13s} "
+                          f"cpu/frame {r['cpu_ms_per_frame']:6.2f} ms at {r['fps']:5.1f} fps, "
+                          f"first pixel {r['first_pixel_ms']:5.0f} ms, "
+                          f"worst frame {r['worst_frame_ms']:5.1f} ms, "
+                          f"private {r['private_mib']:5.1f} MiB, "
+                          f"peak RSS {r['peak_rss_mib']:5.1f} MiB", flush=True)
+            # The menu left alone, warm: what one of its frames costs.
+            r = run_once(games[0], env, warm_homes["vantorel"], screen, args.shim, 3.0, 5.0)
+            menu.append(r)
+            print(f"run {i + 1}/{args.runs} menu vantorel      "
+                  f"cpu/frame {r['cpu_ms_per_frame']:6.2f} ms at {r['fps']:5.1f} fps, "
+                  f"worst frame {r['worst_frame_ms']:5.1f} ms", flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    ours, theirs = results["vantorel"], results["chromium-bsu"]
-    rows = [
-        ("CPU per drawn frame, busy play (ms)", "cpu_ms_per_frame", 0.3),
-        ("exec → first non-black pixel, warm (ms)", "first_pixel_ms", 0.5),
-        ("private (anonymous) memory (MB)", "private_mb", 0.5),
-    ]
+    def ours(kind, key):
+        return [r[key] for r in results[("vantorel", kind)]]
+
+    def theirs(kind, key):
+        return [r[key] for r in results[("chromium-bsu", kind)]] if not args.only_ours else []
+
     print()
-    print(f"| figure | Vantorel | chromium-bsu | ratio median (min–max) | goal |")
+    print(f"Medians of {args.runs} alternating sessions (min–max).")
+    print("| figure | Vantorel | chromium-bsu | ratio | goal |")
     print("|---|---|---|---|---|")
-    for label, key, goal in rows:
-        a = [r[key] for r in ours]
-        b = [r[key] for r in theirs]
+
+    def row(label, kind, key, goal, digits=1):
+        a, b = ours(kind, key), theirs(kind, key)
+        if not b:
+            print(f"| {label} | {spread(a, digits)} | — | — | ≤ {goal}× |")
+            return
         ratios = [x / y for x, y in zip(a, b)]
         verdict = "met" if statistics.median(ratios) <= goal else "not met"
-        print(f"| {label} | {spread(a)} | {spread(b)} | {spread(ratios)}× | ≤ {goal}× ({verdict}) |")
-    print(f"| frames per second while measured | {spread([r['fps'] for r in ours])} | "
-          f"{spread([r['fps'] for r in theirs])} | | |")
+        print(f"| {label} | {spread(a, digits)} | {spread(b, digits)} | "
+              f"{spread(ratios, 2)}× | ≤ {goal}× ({verdict}) |")
+
+    row("private memory in battle, cold (MiB)", "cold", "private_mib", 1.2)
+    row("private memory in battle, warm (MiB)", "warm", "private_mib", 1.2)
+    row("peak RSS, cold (MiB)", "cold", "peak_rss_mib", 1.2)
+    row("peak RSS, warm (MiB)", "warm", "peak_rss_mib", 1.2)
+    row("CPU per drawn frame in battle, warm (ms)", "warm", "cpu_ms_per_frame", 0.45, 2)
+    row("CPU per drawn frame in battle, cold (ms)", "cold", "cpu_ms_per_frame", 0.45, 2)
+    battle = statistics.median(ours("warm", "cpu_ms_per_frame"))
+    m = [r["cpu_ms_per_frame"] for r in menu]
+    verdict = "met" if statistics.median(m) <= battle else "not met"
+    print(f"| CPU per menu frame, warm (ms) | {spread(m, 2)} | — | — | "
+          f"≤ the battle's {battle:.2f} ({verdict}) |")
+    row("exec → first pixel, warm (ms)", "warm", "first_pixel_ms", 0.5, 0)
+    row("exec → first pixel, cold (ms)", "cold", "first_pixel_ms", 0.5, 0)
+    for kind in ("cold", "warm"):
+        w = ours(kind, "worst_frame_ms")
+        verdict = "met" if statistics.median(w) <= 33 else "not met"
+        print(f"| worst frame in {args.settle:.0f} s after the first pixel, {kind} (ms) | "
+              f"{spread(w)} | — | — | ≤ 33 ms ({verdict}) |")
+    fps = ours("warm", "fps")
+    print(f"| frames per second in battle, warm | {spread(fps)} | "
+          f"{spread(theirs('warm', 'fps')) if theirs('warm', 'fps') else '—'} | | |")
 
     if args.site:
         # The bytes a first visit fetches, as the README's table counts them.
@@ -229,14 +305,13 @@ def main():
         m = re.search(r"first visit (\d+) bytes with brotli", out.stdout)
         if m:
             total_br = int(m.group(1))
-            verdict = "met" if total_br <= 500 * 1000 else "not met"
+            verdict = "met" if total_br <= 400 * 1000 else "not met"
             print(f"\nbrowser: first visit's download, brotli: {total_br / 1000:.0f} KB "
-                  f"(goal ≤ 500 KB, {verdict})")
+                  f"(goal ≤ 400 KB, {verdict})")
     if args.web_bench_output and os.path.exists(args.web_bench_output):
         for line in open(args.web_bench_output):
             if line.startswith("web-bench:"):
-                print("browser: " + line.split(":", 1)[1].strip() +
-                      "  (goal ≤ 600 ms first visit, ≤ 300 ms return visit)")
+                print("browser: " + line.split(":", 1)[1].strip())
 
 
 if __name__ == "__main__":

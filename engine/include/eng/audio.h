@@ -24,6 +24,8 @@ namespace eng {
 class AudioClip final : public Asset {
  public:
   AudioClip(std::string name, const SoundData& data);
+  // Samples already in 16-bit form (read back from a cache, say).
+  AudioClip(std::string name, int sampleRate, std::vector<int16_t> pcm);
   const std::string& name() const { return assetName(); }
   int sampleRate() const { return sampleRate_; }
   const std::vector<int16_t>& pcm() const { return pcm_; }

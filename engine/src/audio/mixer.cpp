@@ -29,6 +29,11 @@ AudioClip::AudioClip(std::string name, const SoundData& data)
   std::transform(data.samples.begin(), data.samples.end(), pcm_.begin(), &toPcm);
 }
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::vector<int16_t> pcm)
+    : sampleRate_(sampleRate > 0 ? sampleRate : kAudioSampleRate), pcm_(std::move(pcm)) {
+  setAssetName(std::move(name));
+}
+
 int16_t AudioClip::toPcm(float v) {
   return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
 }

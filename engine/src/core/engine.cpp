@@ -86,6 +86,7 @@ std::shared_ptr<const SceneLoad> Engine::loadSceneAsync(int index) {
   asyncScene_ = index;
   asyncJobs_.reset();  // a load it replaces finishes what its workers hold, and no more
   asyncJobs_ = std::make_unique<detail::PreparationRunner>(std::move(jobs));
+  asyncJobs_->start();
   return asyncLoad_;
 }
 
@@ -168,6 +169,7 @@ void Engine::advanceBackgroundLoad() {
 void Engine::prepareSoon(std::vector<PreparationJob> jobs) {
   if (jobs.empty()) return;
   soonJobs_.push_back(std::make_unique<detail::PreparationRunner>(std::move(jobs)));
+  soonJobs_.back()->start();
   soonAfterFrame_ = clock_.frame + 1;
 }
 

@@ -1,27 +1,60 @@
 #include "preparation_runner.h"
 
 #include <algorithm>
-#include <system_error>
+
+#include "eng/parallel.h"
 
 namespace eng::detail {
 
+struct PreparationRunner::State {
+  std::vector<PreparationJob> jobs;
+  std::vector<Outcome> outcomes;
+  size_t next = 0;     // the first job no worker has taken
+  int active = 0;      // workers inside workLoop
+  bool started = false;
+  bool inline_ = false;  // no worker to be had: take() does the work
+  bool stopping = false;
+  std::mutex mutex;
+  std::condition_variable done;
+};
+
 PreparationRunner::PreparationRunner(std::vector<PreparationJob> jobs)
-    : jobs_(std::move(jobs)), outcomes_(jobs_.size()) {
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-  unsigned cores = std::thread::hardware_concurrency();
-  // One core stays with the game thread, which keeps drawing frames meanwhile.
-  size_t wanted = std::min<size_t>(cores > 1 ? cores - 1 : 1, jobs_.size());
-  try {
-    while (workers_.size() < wanted) workers_.emplace_back([this] { workLoop(); });
-  } catch (const std::system_error&) {
-    // Fewer workers than asked for; with none, take() does the work.
-  }
-#endif
+    : state_(std::make_shared<State>()) {
+  state_->outcomes.resize(jobs.size());
+  state_->jobs = std::move(jobs);
 }
 
 PreparationRunner::~PreparationRunner() {
-  stopping_ = true;
-  for (auto& w : workers_) w.join();
+  std::unique_lock lock(state_->mutex);
+  state_->stopping = true;
+  state_->done.wait(lock, [&] { return state_->active == 0; });
+}
+
+void PreparationRunner::start() {
+  State& s = *state_;
+  size_t wanted;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.started) return;
+    s.started = true;
+    wanted = std::min(workerCount(), s.jobs.size());
+    if (wanted == 0) s.inline_ = true;
+  }
+  size_t queued = 0;
+  for (; queued < wanted; ++queued)
+    if (!submitToWorkers([state = state_] { workLoop(*state); })) break;
+  if (queued == 0) {
+    std::lock_guard lock(s.mutex);
+    s.inline_ = true;
+  }
+}
+
+size_t PreparationRunner::size() const {
+  return state_->jobs.size();
+}
+
+const PreparationJob& PreparationRunner::job(size_t i) const {
+  return state_->jobs[i];
 }
 
 PreparationRunner::Outcome PreparationRunner::runWork(const PreparationJob& job) {
@@ -38,27 +71,37 @@ PreparationRunner::Outcome PreparationRunner::runWork(const PreparationJob& job)
   return o;
 }
 
-void PreparationRunner::workLoop() {
-  for (size_t i; !stopping_ && (i = next_.fetch_add(1)) < jobs_.size();) {
-    Outcome o = runWork(jobs_[i]);
-    {
-      std::lock_guard lock(mutex_);
-      outcomes_[i] = std::move(o);
-    }
-    done_.notify_all();
+void PreparationRunner::workLoop(State& s) {
+  std::unique_lock lock(s.mutex);
+  if (s.stopping) return;
+  ++s.active;
+  while (!s.stopping && s.next < s.jobs.size()) {
+    size_t i = s.next++;
+    lock.unlock();
+    Outcome o = runWork(s.jobs[i]);
+    lock.lock();
+    s.outcomes[i] = std::move(o);
+    s.done.notify_all();
   }
+  --s.active;
+  s.done.notify_all();
 }
 
 PreparationRunner::Outcome PreparationRunner::take(size_t i, Clock::time_point deadline) {
-  if (workers_.empty()) return runWork(jobs_[i]);
-  std::unique_lock lock(mutex_);
-  auto ready = [&] { return outcomes_[i].ready; };
+  start();
+  State& s = *state_;
+  std::unique_lock lock(s.mutex);
+  if (s.inline_) {
+    lock.unlock();
+    return runWork(s.jobs[i]);
+  }
+  auto ready = [&] { return s.outcomes[i].ready; };
   if (deadline == Clock::time_point::max())
-    done_.wait(lock, ready);
+    s.done.wait(lock, ready);
   else
-    done_.wait_until(lock, deadline, ready);
-  if (!outcomes_[i].ready) return {};
-  return std::move(outcomes_[i]);
+    s.done.wait_until(lock, deadline, ready);
+  if (!s.outcomes[i].ready) return {};
+  return std::move(s.outcomes[i]);
 }
 
 }  // namespace eng::detail

@@ -1,14 +1,15 @@
 #pragma once
-// Runs the heavy part of a scene's preparation jobs on worker threads, all of them at once as far
-// as there are cores, and gives each job's hand-over step back to the game thread in job order.
-// Where no thread can be had (a browser build without threads), take() runs the work itself.
-#include <atomic>
+// Runs the heavy part of a scene's preparation jobs on the process's worker threads (see
+// eng/parallel.h), as many at once as there are workers, and gives each job's hand-over step back
+// to the game thread in job order. Nothing runs before start() (or the first take()), so a runner
+// made ahead of time costs no thread. Where no thread can be had (a browser build without
+// threads), take() runs the work itself.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "eng/engine.h"
@@ -30,24 +31,21 @@ class PreparationRunner {
   PreparationRunner(const PreparationRunner&) = delete;
   PreparationRunner& operator=(const PreparationRunner&) = delete;
 
-  size_t size() const { return jobs_.size(); }
-  const PreparationJob& job(size_t i) const { return jobs_[i]; }
+  // Hands the jobs to the workers; once only, later calls do nothing.
+  void start();
+  size_t size() const;
+  const PreparationJob& job(size_t i) const;
   // Job i's outcome once its work is done, waiting for it until `deadline` at most (not ready
-  // when a worker is still at it by then).
+  // when a worker is still at it by then). Starts the runner if it has not started.
   using Clock = std::chrono::steady_clock;
   Outcome take(size_t i, Clock::time_point deadline = Clock::time_point::max());
 
  private:
+  struct State;
   static Outcome runWork(const PreparationJob& job);
-  void workLoop();
+  static void workLoop(State& s);
 
-  std::vector<PreparationJob> jobs_;
-  std::vector<Outcome> outcomes_;
-  std::vector<std::thread> workers_;
-  std::atomic<size_t> next_{0};
-  std::atomic<bool> stopping_{false};
-  std::mutex mutex_;
-  std::condition_variable done_;
+  std::shared_ptr<State> state_;  // shared with the workers' tasks
 };
 
 }  // namespace eng::detail

@@ -308,6 +308,66 @@ void RenderSystem::runOverlays(Graphics& g) {
   }
 }
 
+namespace {
+// Hands the overlays' drawing on to the canvas, after drawing the world at their first call.
+class WorldFirst final : public Graphics {
+ public:
+  WorldFirst(detail::SdlCanvas& to, std::function<void(bool)> world)
+      : to_(to), world_(std::move(world)) {}
+  // Draws the world once; `viewCovered` leaves out what lies inside the game view.
+  void drawWorld(bool viewCovered) {
+    if (drawn_) return;
+    drawn_ = true;
+    world_(viewCovered);
+  }
+
+  Vec2 size() const override { return to_.size(); }
+  void fillRect(Rect r, Color c) override {
+    drawWorld(false);
+    to_.fillRect(r, c);
+  }
+  void strokeRect(Rect r, Color c, float thickness) override {
+    drawWorld(false);
+    to_.strokeRect(r, c, thickness);
+  }
+  void drawSprite(const Sprite& sprite, Rect dst, Color tint, const Material* material,
+                  float degrees) override {
+    if (!drawn_) {
+      // Drawn without blending (see SdlCanvas::blit), so every pixel of the view is replaced.
+      Vec2 view = to_.size();
+      bool covers = sprite.opaque() && detail::toSdl(tint).a == 255 &&
+                    (!material || material->kind() == MaterialKind::Normal) && degrees == 0 &&
+                    dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= view.x &&
+                    dst.y + dst.h >= view.y;
+      drawWorld(covers);
+    }
+    to_.drawSprite(sprite, dst, tint, material, degrees);
+  }
+  void drawSpriteRegion(const Sprite& sprite, Rect src, Rect dst, Color tint) override {
+    drawWorld(false);
+    to_.drawSpriteRegion(sprite, src, dst, tint);
+  }
+  void drawText(const Font& font, std::string_view text, Vec2 topLeft,
+                const TextStyle& style) override {
+    drawWorld(false);
+    to_.drawText(font, text, topLeft, style);
+  }
+  void setClip(Rect r) override {
+    drawWorld(false);
+    to_.setClip(r);
+  }
+  void clearClip() override {
+    drawWorld(false);
+    to_.clearClip();
+  }
+
+ private:
+  detail::SdlCanvas& to_;
+  std::function<void(bool)> world_;
+  bool drawn_ = false;
+};
+}  // namespace
+
 void RenderSystem::onRender(Engine& engine) {
   if (engine.hasScene()) draw(engine.scene());
 }
@@ -362,10 +422,15 @@ void RenderSystem::draw(Scene& scene) {
     });
   }
 
+  // The world is drawn when the overlays first draw (or after them, when they draw nothing):
+  // an overlay whose first picture is opaque and covers the whole view (a menu's backdrop) hides
+  // every camera's view, which is then left out; a software rasteriser pays a frame's fill for it.
+  auto drawWorld = [&](bool viewCovered) {
   TrailBatch batch;
   for (Camera* cam : cameras) {
     float ppu = float(vp.h) / (2 * std::max(1e-6f, cam->orthographicSize()));
     if (cam->barFillOrder()) fillBars(r, canvas, *cam, items, vp, ow, oh, ppu, stats_);
+    if (viewCovered) continue;
     Vec3 cp = cam->transform().position();
     float halfH = float(vp.h) * 0.5f, halfW = float(vp.w) * 0.5f;
     CameraMapping map{cp.x, cp.y, ppu, halfW, halfH};
@@ -396,7 +461,10 @@ void RenderSystem::draw(Scene& scene) {
     }
     batch.flush(canvas);
   }
-  runOverlays(canvas);
+  };
+  WorldFirst overlays(canvas, drawWorld);
+  runOverlays(overlays);
+  overlays.drawWorld(false);
   SDL_RenderSetClipRect(r, nullptr);
   // Between frames the viewport is the whole output again: SDL's renderer turns each finger
   // position into a fraction of whatever viewport is set when the touch arrives, and the platform
