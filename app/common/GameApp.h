@@ -16,7 +16,7 @@ namespace app {
 
 // Shown once when the preferences file was found damaged (and kept aside).
 inline constexpr const char* kDamagedPreferencesNotice =
-    "Settings were damaged: purchases may need restoring";
+    "Saved settings were damaged.\nPurchases may need restoring.";
 
 struct GameAppOptions {
   bool headless = false;   // no window, no sound

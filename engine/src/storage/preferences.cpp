@@ -1,6 +1,7 @@
 #include "eng/storage/preferences.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -232,7 +233,40 @@ void Preferences::reload() {
   entries_ = std::move(stored);
 }
 
+namespace {
+
+// Two games saving at the same moment would each read the file before the other's write and
+// drop the other's change: the folder is locked from the read to the rename. Not in the browser,
+// where one page plays at a time.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& path) {
+#if !defined(VANTOREL_WEB)
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+#else
+    (void)path;
+#endif
+  }
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
 bool Preferences::save() {
+  SaveLock lock(path_);
   Entries merged;
   bool damaged = false;
   // A file that cannot be read now (a folder in its place, no permission) gives nothing to
@@ -290,9 +324,11 @@ Preferences::Stored Preferences::readStored(Entries& out, bool& damaged,
   damaged = unreadable > 0 || file.bytes.empty();
   if (!damaged || (keptAnyDamage_ && file.bytes == lastKeptDamage_)) return Stored::Read;
 
-  const std::string what = file.bytes.empty()
-                               ? std::string("is empty")
-                               : "has " + std::to_string(unreadable) + " unreadable lines";
+  const std::string what =
+      file.bytes.empty()
+          ? std::string("is empty")
+          : "has " + std::to_string(unreadable) +
+                (unreadable == 1 ? " unreadable line" : " unreadable lines");
   std::string copy, failure;
   bool kept = false;
   for (int attempt = 0; attempt < 1000 && !kept; ++attempt) {
