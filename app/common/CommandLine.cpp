@@ -22,10 +22,13 @@
 #include "common/GameApp.h"
 #include "common/SanitizerSupport.h"
 #include "common/Soak.h"
+#include "desktop/FolderInUse.h"
 #include "eng/engine.h"
 #include "eng/input.h"
 #include "eng/log.h"
 #include "eng/platform.h"
+#include "eng/storage/folder_lock.h"
+#include "eng/storage/folders.h"
 #include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
@@ -422,6 +425,23 @@ int runCommandLine(int argc, char** argv) {
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;
+  // One game per data folder: a second one would play on the progress it read at its start and
+  // undo what the first one saves. Held until the process ends; the system lets it go however the
+  // process ends. Reading a save (--print-save) changes nothing and needs no lock.
+  const std::string folder = eng::storage::dataDirectory();
+  eng::storage::FolderLock lock = eng::storage::FolderLock::take(folder);
+  if (lock.state() == eng::storage::FolderLock::State::HeldByOther) {
+    std::string holder = lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : "";
+    std::fprintf(stderr,
+                 "vantorel: another Vantorel%s is playing on the data folder %s; close it first, "
+                 "or give this one another folder with VANTOREL_DATA_DIR\n",
+                 holder.c_str(), folder.c_str());
+    if (!a.headless && !a.soak) showOpenElsewhere(a.width, a.height, a.screenshot);
+    return 1;
+  }
+  if (lock.state() == eng::storage::FolderLock::State::Unavailable)
+    eng::logError("Cannot make sure this is the only game on its data folder (" + lock.message() +
+                  "); playing on");
   if (a.soak) {
     SoakOptions soak;
     if (a.frames >= 0) soak.frames = a.frames;

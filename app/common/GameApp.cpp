@@ -18,6 +18,7 @@
 #include "eng/physics.h"
 #include "eng/platform.h"
 #include "eng/render.h"
+#include "eng/services.h"
 #include "eng/storage/folders.h"
 #include "eng/storage/preferences.h"
 #include "eng/ui.h"
@@ -162,6 +163,10 @@ GameApp::~GameApp() = default;
 
 bool GameApp::frame(double realDeltaSeconds) {
   impl_->engine.frame(realDeltaSeconds);
+  // A damaged preferences file was kept aside and read as far as it could be: bought projectiles
+  // may now read as not bought, so the player hears of it, once.
+  if (eng::storage::Preferences::shared().takeDamageNotice())
+    eng::Services::toast().show(kDamagedPreferencesNotice);
   impl_->platform->present();
   return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
 }

@@ -14,6 +14,10 @@ class Scene;
 
 namespace app {
 
+// Shown once when the preferences file was found damaged (and kept aside).
+inline constexpr const char* kDamagedPreferencesNotice =
+    "Saved settings were damaged.\nPurchases may need restoring.";
+
 struct GameAppOptions {
   bool headless = false;   // no window, no sound
   bool offscreen = false;  // drawn but not shown (SDL's dummy video driver), for screenshots

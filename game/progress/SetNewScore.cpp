@@ -1,5 +1,6 @@
 #include "game/progress/SetNewScore.h"
 
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -40,11 +41,13 @@ void SetNewScore::saveNewScores() {
       newStars = addStars(saved->stars, currentStars);
       newScore = currentScore;
       scores = bestThree(*saved);
-      // The beaten entry is overwritten in place; the ones below it do not move down.
-      for (int place = 0; place < 3; ++place) {
-        if (newScore >= scores[size_t(place)]) {
-          scores[size_t(place)] = newScore;
-          ShowTrophyAnimation(place, newScore);
+      // The score takes the first place it equals or beats and pushes the places below it down,
+      // so the third drops out; overwriting the beaten entry would throw a record away.
+      for (size_t place = 0; place < scores.size(); ++place) {
+        if (newScore >= scores[place]) {
+          scores.insert(scores.begin() + std::ptrdiff_t(place), newScore);
+          scores.pop_back();
+          ShowTrophyAnimation(int(place), newScore);
           break;
         }
       }

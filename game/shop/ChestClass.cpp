@@ -83,17 +83,28 @@ std::string ChestClass::StringTimeLeft() const {
 }
 
 void ChestClass::ChestClick() {
+  lastTapGaveReward_ = false;
+  // The opening this chest read at its start may be old: another game on the same data folder,
+  // or this one's own earlier menu, may have opened the chest since. The stored opening decides.
+  eng::storage::Preferences& prefs = eng::storage::Preferences::shared();
+  prefs.reload();
+  lastChestOpen = storedTicks(prefs.getString(prefString)).value_or(0);
+  if (!IsChestReady()) {
+    chestButton->setInteractable(false);
+    eng::log("The chest was opened elsewhere; it opens again in " + StringTimeLeft());
+    return;
+  }
   uint64_t now = eng::Clock::localTicks();
   if (!giveDailyReward()) {
     eng::logError("The chest stays ready: its reward could not be saved");
     return;
   }
   lastChestOpen = now;
-  eng::storage::Preferences& prefs = eng::storage::Preferences::shared();
   prefs.setString(prefString, std::to_string(now));
   if (!prefs.save())
     eng::logError("The chest's opening could not be kept; it will be ready at the next start");
   chestButton->setInteractable(false);
+  lastTapGaveReward_ = true;
 }
 
 bool ChestClass::giveDailyReward() {

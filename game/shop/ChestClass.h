@@ -6,6 +6,10 @@
 //
 // An opening whose reward cannot be saved (the save unreadable, or the write failing) leaves the
 // chest ready and logs why: the wait is only started by a reward that was given.
+//
+// A tap reads the stored opening again before giving anything: another game on the same data
+// folder, or an older menu of this one, may have opened the chest since this one started, and a
+// chest opened there stays locked here.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +32,8 @@ class ChestClass : public eng::Script<ChestClass> {
 
   // The chest button's action.
   void ChestClick();
+  // Whether the last tap gave a reward (the chest's picture plays its opening only then).
+  bool lastTapGaveReward() const { return lastTapGaveReward_; }
   // True once the wait is over; then the label reads "Ready!".
   bool IsChestReady();
   // Seconds until ready, negative once ready.
@@ -50,4 +56,5 @@ class ChestClass : public eng::Script<ChestClass> {
   eng::Ref<eng::ui::Button> chestButton;
   eng::Ref<eng::ui::Text> txtTimeLeft;
   uint64_t lastChestOpen = 0;
+  bool lastTapGaveReward_ = false;
 };

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "eng/time.h"
+#include "game/shop/ChestClass.h"
 
 namespace {
 constexpr eng::Color kLockedTint{0.55f, 0.55f, 0.6f, 1};
@@ -30,6 +31,8 @@ void ChestLook::showState() {
 
 void ChestLook::PlayOpening() {
   if (!button || button->interactable() || opening_) return;
+  // A tap refused because the chest was opened elsewhere locks the button without a reward.
+  if (auto* chest = getComponent<ChestClass>(); chest && !chest->lastTapGaveReward()) return;
   stopAllRoutines();
   startRoutine(openRoutine());
 }

@@ -127,7 +127,10 @@ class RenderSystem : public System {
   // afterwards.
   void releaseRenderer();
 
-  int addOverlay(OverlayDrawer draw);
+  // Overlays draw after the scene by layer, lowest first, and within a layer in the order they
+  // were added. Messages that must show over the game's own interface take kMessageLayer.
+  static constexpr int kMessageLayer = 100;
+  int addOverlay(OverlayDrawer draw, int layer = 0);
   void removeOverlay(int id);
 
   void onRender(Engine& engine) override;
@@ -151,7 +154,12 @@ class RenderSystem : public System {
   RenderSystem();  // for the null system
   void runOverlays(Graphics& g);
 
-  std::vector<std::pair<int, OverlayDrawer>> overlays_;
+  struct Overlay {
+    int id;
+    int layer;
+    OverlayDrawer draw;
+  };
+  std::vector<Overlay> overlays_;
   int nextOverlayId_ = 1;
   Viewport viewport_{0, 0, Screen::kDefaultWidth, Screen::kDefaultHeight};
   Stats stats_;

@@ -290,20 +290,22 @@ void RenderSystem::releaseRenderer() {
   if (backend_) backend_.reset(new Backend());
 }
 
-int RenderSystem::addOverlay(OverlayDrawer draw) {
-  overlays_.emplace_back(nextOverlayId_, std::move(draw));
+int RenderSystem::addOverlay(OverlayDrawer draw, int layer) {
+  auto after = std::upper_bound(overlays_.begin(), overlays_.end(), layer,
+                                [](int l, const Overlay& o) { return l < o.layer; });
+  overlays_.insert(after, Overlay{nextOverlayId_, layer, std::move(draw)});
   return nextOverlayId_++;
 }
 
 void RenderSystem::removeOverlay(int id) {
-  std::erase_if(overlays_, [id](const auto& o) { return o.first == id; });
+  std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
 }
 
 void RenderSystem::runOverlays(Graphics& g) {
   // A drawer may add or remove drawers; those take effect next frame.
   auto drawers = overlays_;
-  for (auto& [id, draw] : drawers) {
-    draw(g);
+  for (auto& overlay : drawers) {
+    overlay.draw(g);
     ++stats_.overlays;
   }
 }

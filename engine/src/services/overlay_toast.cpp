@@ -19,9 +19,12 @@ class OverlayToast final : public Toast {
  public:
   explicit OverlayToast(RenderSystem& render) : state_(std::make_shared<ToastState>()) {
     std::weak_ptr<ToastState> weak = state_;
-    render.addOverlay([weak](Graphics& g) {
-      if (auto s = weak.lock()) draw(*s, g);
-    });
+    // Above the game's interface, which is an overlay too and is connected later.
+    render.addOverlay(
+        [weak](Graphics& g) {
+          if (auto s = weak.lock()) draw(*s, g);
+        },
+        RenderSystem::kMessageLayer);
   }
 
   void show(std::string_view message) override {
@@ -43,7 +46,13 @@ class OverlayToast final : public Toast {
     style.size = std::max(12.0f, view.y * 0.024f);
     style.align = TextAlign::Center;
     style.color = Color(1, 1, 1, alpha);
-    const Vec2 text = font->measure(s.message, style.size);
+    Vec2 text = font->measure(s.message, style.size);
+    // A long message is made smaller rather than cut at the screen's edges.
+    const float room = view.x * 0.94f - 2 * style.size * 0.7f;
+    if (text.x > room && text.x > 0) {
+      style.size *= room / text.x;
+      text = font->measure(s.message, style.size);
+    }
     const float pad = style.size * 0.7f;
     const float w = std::min(view.x * 0.94f, text.x + 2 * pad);
     const Rect box{(view.x - w) / 2, view.y * 0.80f, w, text.y + 2 * pad * 0.7f};

@@ -1,7 +1,14 @@
 #include "eng/storage/preferences.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <ctime>
 #include <iterator>
 #include <utility>
 
@@ -75,10 +82,92 @@ bool unescape(std::string_view text, std::string& out) {
   return true;
 }
 
+// The entries of a file's text; `unreadable` counts the lines that could not be read.
+template <class Entries, class Entry>
+void parse(std::string_view rest, Entries& entries, int& unreadable) {
+  std::string key, value;
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    // Real carriage returns are escaped, so a bare one at the end came from an editor.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+
+    size_t firstTab = line.find('\t');
+    size_t secondTab =
+        firstTab == std::string_view::npos ? firstTab : line.find('\t', firstTab + 1);
+    bool readable = firstTab == 1 && secondTab != std::string_view::npos &&
+                    line.find('\t', secondTab + 1) == std::string_view::npos &&
+                    unescape(line.substr(2, secondTab - 2), key) &&
+                    unescape(line.substr(secondTab + 1), value);
+    if (readable && line.front() == 'i') {
+      int32_t number = 0;
+      auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+      readable = error == std::errc() && stop == value.data() + value.size() && !value.empty();
+      if (readable) entries.insert_or_assign(key, Entry(number));
+    } else if (readable && line.front() == 's') {
+      entries.insert_or_assign(key, Entry(value));
+    } else {
+      readable = false;
+    }
+    if (!readable) ++unreadable;
+  }
+}
+
+// Writes bytes to a new file at path; false when the name is taken (`taken` set) or the file
+// cannot be made or written (`failure` set).
+bool writeNewFile(const std::string& path, std::string_view bytes, bool& taken,
+                  std::string& failure) {
+  taken = false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    taken = errno == EEXIST;
+    failure = std::strerror(errno);
+    return false;
+  }
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      failure = std::strerror(errno);
+      ::close(fd);
+      ::unlink(path.c_str());
+      return false;
+    }
+    bytes.remove_prefix(size_t(written));
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    failure = std::strerror(errno);
+    ::close(fd);
+    ::unlink(path.c_str());
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+// The copy's name: the file's own, ".damaged-" and the time in UTC, then a counter when a copy
+// was already kept in that second.
+std::string damagedName(const std::string& path, int attempt) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string name = path + ".damaged-" + stamp;
+  if (attempt > 0) name += "-" + std::to_string(attempt + 1);
+  return name;
+}
+
 }  // namespace
 
 Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) {
-  load();
+  bool damaged = false;
+  readStored(entries_, damaged);
+  // Once the damage is kept aside, the file is written again with what could be read, so that
+  // the next start finds it whole and does not report the same damage again.
+  if (damaged && !damagedCopy_.empty()) write(entries_);
 }
 
 Preferences& Preferences::shared() {
@@ -102,12 +191,12 @@ std::string Preferences::getString(std::string_view key, std::string_view fallba
 
 void Preferences::setInt(std::string_view key, int32_t value) {
   entries_.insert_or_assign(std::string(key), Entry(value));
-  dirty_ = true;
+  changes_.insert_or_assign(std::string(key), Entry(value));
 }
 
 void Preferences::setString(std::string_view key, std::string_view value) {
   entries_.insert_or_assign(std::string(key), Entry(std::string(value)));
-  dirty_ = true;
+  changes_.insert_or_assign(std::string(key), Entry(std::string(value)));
 }
 
 bool Preferences::hasKey(std::string_view key) const {
@@ -115,15 +204,89 @@ bool Preferences::hasKey(std::string_view key) const {
 }
 
 void Preferences::deleteKey(std::string_view key) {
-  auto found = entries_.find(key);
-  if (found == entries_.end()) return;
-  entries_.erase(found);
-  dirty_ = true;
+  // Recorded even when this store does not see the key: another store may have written it.
+  if (auto found = entries_.find(key); found != entries_.end()) entries_.erase(found);
+  changes_.insert_or_assign(std::string(key), std::nullopt);
 }
 
+bool Preferences::takeDamageNotice() {
+  if (!damageNoticeDue_) return false;
+  damageNoticeDue_ = false;
+  damageNoticeGiven_ = true;
+  return true;
+}
+
+void Preferences::applyChanges(Entries& entries) const {
+  for (const auto& [key, change] : changes_) {
+    if (change)
+      entries.insert_or_assign(key, *change);
+    else if (auto found = entries.find(key); found != entries.end())
+      entries.erase(found);
+  }
+}
+
+void Preferences::reload() {
+  Entries stored;
+  bool damaged = false;
+  if (readStored(stored, damaged) == Stored::Unreadable) return;
+  applyChanges(stored);
+  entries_ = std::move(stored);
+}
+
+namespace {
+
+// Two games saving at the same moment would each read the file before the other's write and
+// drop the other's change: the folder is locked from the read to the rename. Not in the browser,
+// where one page plays at a time.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& path) {
+#if !defined(VANTOREL_WEB)
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+#else
+    (void)path;
+#endif
+  }
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
 bool Preferences::save() {
+  SaveLock lock(path_);
+  Entries merged;
+  bool damaged = false;
+  // A file that cannot be read now (a folder in its place, no permission) gives nothing to
+  // merge with: what this store knows is the best there is, and the write most likely fails
+  // the same way anyway.
+  std::string unreadable;
+  if (readStored(merged, damaged, &unreadable) == Stored::Unreadable) merged = entries_;
+  applyChanges(merged);
+  entries_ = merged;
+  if (!write(merged)) return false;
+  if (!unreadable.empty())
+    eng::logError("Preferences file " + path_ + " could not be read before saving (" + unreadable +
+                  "); it was written from what this run knows");
+  changes_.clear();
+  return true;
+}
+
+bool Preferences::write(const Entries& entries) {
   std::string text(kHeading);
-  for (const auto& [key, entry] : entries_) {
+  for (const auto& [key, entry] : entries) {
     text += std::holds_alternative<int32_t>(entry) ? "i\t" : "s\t";
     appendEscaped(text, key);
     text += '\t';
@@ -138,51 +301,54 @@ bool Preferences::save() {
     eng::logError("Cannot save preferences: " + outcome.message);
     return false;
   }
-  dirty_ = false;
   return true;
 }
 
-void Preferences::load() {
+Preferences::Stored Preferences::readStored(Entries& out, bool& damaged,
+                                            std::string* unreadableMessage) {
+  out.clear();
+  damaged = false;
   ReadOutcome file = readFile(path_);
-  if (file.failure == ReadOutcome::Failure::Missing) return;
+  if (file.failure == ReadOutcome::Failure::Missing) return Stored::Missing;
   if (!file.ok()) {
-    eng::logError("Cannot read preferences, using defaults: " + file.message);
-    return;
+    if (unreadableMessage)
+      *unreadableMessage = file.message;
+    else
+      eng::logError("Cannot read preferences, using what this run knows: " + file.message);
+    return Stored::Unreadable;
   }
 
   int unreadable = 0;
-  std::string_view rest = file.bytes;
-  std::string key, value;
-  while (!rest.empty()) {
-    size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    // Real carriage returns are escaped, so a bare one at the end came from an editor.
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
+  parse<Entries, Entry>(file.bytes, out, unreadable);
+  // The writer never leaves an empty file, so an empty one lost its content.
+  damaged = unreadable > 0 || file.bytes.empty();
+  if (!damaged || (keptAnyDamage_ && file.bytes == lastKeptDamage_)) return Stored::Read;
 
-    size_t firstTab = line.find('\t');
-    size_t secondTab =
-        firstTab == std::string_view::npos ? firstTab : line.find('\t', firstTab + 1);
-    bool readable = firstTab == 1 && secondTab != std::string_view::npos &&
-                    line.find('\t', secondTab + 1) == std::string_view::npos &&
-                    unescape(line.substr(2, secondTab - 2), key) &&
-                    unescape(line.substr(secondTab + 1), value);
-    if (readable && line.front() == 'i') {
-      int32_t number = 0;
-      auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-      readable = error == std::errc() && stop == value.data() + value.size() && !value.empty();
-      if (readable) entries_.insert_or_assign(key, Entry(number));
-    } else if (readable && line.front() == 's') {
-      entries_.insert_or_assign(key, Entry(value));
-    } else {
-      readable = false;
-    }
-    if (!readable) ++unreadable;
+  const std::string what =
+      file.bytes.empty()
+          ? std::string("is empty")
+          : "has " + std::to_string(unreadable) +
+                (unreadable == 1 ? " unreadable line" : " unreadable lines");
+  std::string copy, failure;
+  bool kept = false;
+  for (int attempt = 0; attempt < 1000 && !kept; ++attempt) {
+    bool taken = false;
+    copy = damagedName(path_, attempt);
+    kept = writeNewFile(copy, file.bytes, taken, failure);
+    if (!taken) break;
   }
-  if (unreadable > 0)
-    eng::logError("Preferences file " + path_ + " has " + std::to_string(unreadable) +
-                  " unreadable entries; they read as defaults");
+  if (kept) {
+    damagedCopy_ = copy;
+    lastKeptDamage_ = file.bytes;
+    keptAnyDamage_ = true;
+    eng::logError("Preferences file " + path_ + " " + what + "; it is kept as " + copy +
+                  " and what could be read is used");
+  } else {
+    eng::logError("Preferences file " + path_ + " " + what + "; it could not be kept as " + copy +
+                  " (" + failure + "); what could be read is used");
+  }
+  if (!damageNoticeGiven_) damageNoticeDue_ = true;
+  return Stored::Read;
 }
 
 }  // namespace eng::storage

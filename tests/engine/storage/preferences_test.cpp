@@ -14,6 +14,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,127 @@ TEST_F(PreferencesTest, DamagedFileKeepsWhatItCanRead) {
   log.clear();
   EXPECT_EQ(Preferences(path_).getInt("good int"), 42);
   EXPECT_TRUE(log.lines().empty());
+}
+
+// Stores opened on one file at different times (two games, or a copy read long ago) each change
+// only their own keys: none undoes another's, and each sees the others' keys after its save.
+TEST_F(PreferencesTest, StoresSharingAFileKeepEachOthersKeys) {
+  writeRaw("# vantorel preferences\ni\tbullet3\t1\ns\tLastChestOpened\t100\n");
+  Preferences first(path_);
+  Preferences second(path_);  // as old as the first
+
+  first.setInt("bullet1", 1);
+  ASSERT_TRUE(first.save());
+  second.setString("LastChestOpened", "200");
+  second.deleteKey("bullet3");
+  ASSERT_TRUE(second.save());
+  EXPECT_EQ(second.getInt("bullet1"), 1) << "a save shows what the other store wrote";
+  first.setInt("bullet2", 1);
+  EXPECT_EQ(first.getString("LastChestOpened"), "100") << "not read again before a save";
+  first.reload();
+  EXPECT_EQ(first.getString("LastChestOpened"), "200");
+  EXPECT_EQ(first.getInt("bullet2"), 1) << "an unsaved change stays on top of a reload";
+  ASSERT_TRUE(first.save());
+
+  Preferences stored(path_);
+  EXPECT_EQ(stored.getInt("bullet1"), 1);
+  EXPECT_EQ(stored.getInt("bullet2"), 1);
+  EXPECT_EQ(stored.getString("LastChestOpened"), "200");
+  EXPECT_FALSE(stored.hasKey("bullet3")) << "the old copy did not bring the deleted key back";
+}
+
+// Two processes saving different keys at the same moments keep every key of both.
+TEST_F(PreferencesTest, TwoProcessesSavingAtOnceLoseNothing) {
+  constexpr int kKeys = 60;
+  auto writer = [&](char who) {
+    Preferences prefs(path_);
+    for (int i = 0; i < kKeys; ++i) {
+      prefs.setInt(std::string(1, who) + std::to_string(i), i);
+      if (!prefs.save()) _exit(1);
+    }
+    _exit(0);
+  };
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) writer(c == 0 ? 'a' : 'b');
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Preferences stored(path_);
+  int missing = 0;
+  for (char who : {'a', 'b'})
+    for (int i = 0; i < kKeys; ++i)
+      if (stored.getInt(std::string(1, who) + std::to_string(i), -1) != i) ++missing;
+  EXPECT_EQ(missing, 0);
+}
+
+// A damaged file is kept aside whole before anything rewrites it, with one error line naming both
+// files; what could be read is kept, the file is written again cleanly, and the player's notice
+// comes once.
+TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndReportedOnce) {
+  std::mt19937 random(77);
+  std::string noise(300, '\0');
+  for (char& c : noise) c = char(random() & 0xff);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool bulletKept;  // "bullet1" survives
+  };
+  const std::vector<Case> cases = {
+      {"cut off in a line", "# vantorel preferences\ni\tbullet1\t1\ns\tLastChestOp", true},
+      {"random bytes", noise, false},
+      {"one byte", "\x9c", false},
+      {"emptied", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    writeRaw(c.bytes);
+    eng::LogCapture log;
+    Preferences prefs(path_);
+
+    ASSERT_FALSE(prefs.damagedCopy().empty());
+    EXPECT_EQ(prefs.damagedCopy().rfind(path_ + ".damaged-", 0), 0u) << prefs.damagedCopy();
+    std::ifstream kept(prefs.damagedCopy(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find(path_ + " "), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find(prefs.damagedCopy()), std::string::npos);
+    EXPECT_EQ(prefs.getInt("bullet1"), c.bulletKept ? 1 : 0);
+    EXPECT_TRUE(prefs.takeDamageNotice());
+    EXPECT_FALSE(prefs.takeDamageNotice()) << "told once";
+
+    // The file was written again at once: the next start reads it cleanly and keeps no copy.
+    log.clear();
+    prefs.setInt("bullet2", 1);
+    ASSERT_TRUE(prefs.save());
+    Preferences next(path_);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(next.takeDamageNotice());
+    EXPECT_EQ(next.getInt("bullet1"), c.bulletKept ? 1 : 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 2) << "the file and one copy";
+  }
+}
+
+// A later damage is kept beside the earlier one, never over it, even within the same second.
+TEST_F(PreferencesTest, EachDamageGetsACopyOfItsOwn) {
+  eng::LogCapture log;
+  std::vector<std::string> copies;
+  for (const char* bytes : {"first damage", "second damage", "third damage"}) {
+    writeRaw(bytes);
+    Preferences prefs(path_);
+    copies.push_back(prefs.damagedCopy());
+  }
+  EXPECT_EQ(std::set<std::string>(copies.begin(), copies.end()).size(), 3u);
+  std::ifstream first(copies[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first damage");
+  EXPECT_EQ(log.lines().size(), 3u);
 }
 
 TEST_F(PreferencesTest, UnusableFileGivesDefaultsAndSaveReportsFailure) {

@@ -1,6 +1,7 @@
-// Game over: the merge of the run into the save (stars added, score entered in place, trophy of
-// the place taken, the run's figures on the panel), what a refused or failed save leaves behind,
-// and the built score panel with its trophy sound and its way back into a battle.
+// Game over: the merge of the run into the save (stars added, score entered in its place with the
+// lower places moved down, trophy of the place taken, the run's figures on the panel), what a
+// refused or failed save leaves behind, and the built score panel with its trophy sound and its
+// way back into a battle.
 #include "game/progress/SetNewScore.h"
 
 #include <gtest/gtest.h>
@@ -131,15 +132,18 @@ TEST_F(GameOver, MergesTheRunIntoTheSavedTotalAndTable) {
   const std::vector<Case> cases = {
       {"first game", std::nullopt, 3, 12, {3, {12, 0, 0}}, 0},
       {"first game scoring nothing", std::nullopt, 2, 0, {2, {0, 0, 0}}, -1},
-      {"tie with the best", Saved{10, {50, 30, 20}}, 0, 50, {10, {50, 30, 20}}, 0},
-      {"tie with the second", Saved{10, {50, 30, 20}}, 1, 30, {11, {50, 30, 20}}, 1},
+      {"tie with the best", Saved{10, {50, 30, 20}}, 0, 50, {10, {50, 50, 30}}, 0},
+      {"tie with the second", Saved{10, {50, 30, 20}}, 1, 30, {11, {50, 30, 30}}, 1},
       {"equal to the third", Saved{0, {80, 60, 40}}, 0, 40, {0, {80, 60, 40}}, 2},
       {"one short of the third", Saved{0, {80, 60, 40}}, 0, 39, {0, {80, 60, 40}}, -1},
-      {"beats the best, the rest stay put", Saved{0, {80, 60, 40}}, 0, 100, {0, {100, 60, 40}}, 0},
-      {"between first and second", Saved{0, {80, 60, 40}}, 0, 70, {0, {80, 70, 40}}, 1},
+      {"beats the best, the rest move down", Saved{0, {80, 60, 40}}, 0, 100, {0, {100, 80, 60}}, 0},
+      {"between first and second", Saved{0, {80, 60, 40}}, 0, 70, {0, {80, 70, 60}}, 1},
+      {"a new record keeps the old one second", Saved{0, {143, 0, 0}}, 0, 249, {0, {249, 143, 0}},
+       0},
+      {"a second run on a fresh table", Saved{0, {143, 0, 0}}, 0, 20, {0, {143, 20, 0}}, 1},
       {"empty run on an empty table", Saved{5, {0, 0, 0}}, 2, 0, {7, {0, 0, 0}}, -1},
       {"stars add to the total", Saved{50, {80, 60, 40}}, 4, 10, {54, {80, 60, 40}}, -1},
-      {"a longer saved table is cut to three", Saved{1, {9, 8, 7, 6, 5}}, 1, 8, {2, {9, 8, 7}}, 1},
+      {"a longer saved table is cut to three", Saved{1, {9, 8, 7, 6, 5}}, 1, 8, {2, {9, 8, 8}}, 1},
       {"a total at the limit stays there",
        Saved{2147483647, {9, 8, 7}},
        1,
@@ -179,7 +183,7 @@ TEST_F(GameOver, EachShowingOfThePanelMergesOnce) {
   panel->setActive(true);
   Saved file = fileNow();
   EXPECT_EQ(file.stars, 58) << "the same run's stars are added again";
-  EXPECT_EQ(file.scores, (std::vector<int32_t>{80, 70, 40}));
+  EXPECT_EQ(file.scores, (std::vector<int32_t>{80, 70, 70}));
   EXPECT_EQ(trophyShown(), 1) << "70 now ties the second place it took";
   EXPECT_EQ(stars->text(), "4");
 }

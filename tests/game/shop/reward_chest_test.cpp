@@ -1,6 +1,6 @@
 // The reward chest as the menu builds it, on a local clock the test sets: the half-hour wait in
-// local time, its countdown text, the reward going straight into the save, and the chest staying
-// ready when the reward could not be given.
+// local time, its countdown text, the reward going straight into the save, the chest staying
+// ready when the reward could not be given, and locked when another game opened it meanwhile.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -189,6 +189,47 @@ TEST_F(Chest, AnOpeningWhoseRewardCannotBeSavedLeavesTheChestReady) {
   tap();
   EXPECT_GT(*savedStars(), 5);
   EXPECT_FALSE(button().interactable());
+}
+
+// Another game on the same data folder opens the chest after this menu read its last opening:
+// the tap reads the stored opening again, gives nothing and locks; what this game saves later
+// leaves the other's keys as they are.
+TEST_F(Chest, AChestOpenedElsewhereStaysLockedHere) {
+  save(10);
+  open();
+  ASSERT_TRUE(button().interactable());
+  const uint64_t openedThere = now() - kMinute;
+  {
+    eng::storage::Preferences elsewhere(prefs().filePath());
+    elsewhere.setString("LastChestOpened", std::to_string(openedThere));
+    elsewhere.setInt("bullet1", 1);
+    ASSERT_TRUE(elsewhere.save());
+  }
+
+  tap();
+  step();
+  EXPECT_EQ(savedStars(), 10);
+  EXPECT_FALSE(rewardShown());
+  EXPECT_TRUE(heard().empty());
+  EXPECT_FALSE(button().interactable());
+  EXPECT_EQ(timeLeft(), "0h 29m 00s ");
+  EXPECT_FALSE(named<ChestLook>("btnChestOpen").opening());
+  EXPECT_TRUE(logs.has("The chest was opened elsewhere; it opens again in 0h 29m 00s "));
+
+  prefs().setInt("bullet2", 1);
+  ASSERT_TRUE(prefs().save());
+  eng::storage::Preferences stored = storedPrefs();
+  EXPECT_EQ(stored.getString("LastChestOpened"), std::to_string(openedThere));
+  EXPECT_EQ(stored.getInt("bullet1"), 1);
+  EXPECT_EQ(stored.getInt("bullet2"), 1);
+
+  // The wait started there ends here too.
+  Clock::set(openedThere + 31 * kMinute);
+  step();
+  ASSERT_TRUE(button().interactable());
+  tap();
+  EXPECT_GT(*savedStars(), 10);
+  EXPECT_TRUE(rewardShown());
 }
 
 TEST_F(Chest, ATotalAtTheLimitStaysThere) {

@@ -1,11 +1,19 @@
 #pragma once
 // Small lasting settings by key: integers and texts. Keys and texts may hold any bytes.
 //
-// Changes stay in memory until save(), which rewrites the whole file with writeFileAtomic. A file
-// damaged or edited by hand loses only the entries that cannot be read: those read as absent
-// (the caller's default) and one log line names the file.
+// Changes stay in memory until save(). Several stores may share one file (two games on one data
+// folder, or a copy read long ago): save() reads the file again and changes only the keys this
+// store changed since its last save, so a store never undoes another's keys with its old copy.
+// The file is replaced whole with writeFileAtomic, so a crash leaves the old file or the new one.
+//
+// A damaged file (lines that cannot be read, or emptied) is kept beside the new one, as
+// "<file>.damaged-<time>" (a counter added when that name is taken; none is ever overwritten),
+// before anything rewrites it; one error line names both files, the readable entries are kept
+// and the file is written again without the damage. takeDamageNotice() then says so once, for
+// the player.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,7 +28,8 @@ class Preferences {
   // The player's store, "prefs.txt" in the data folder, loaded on first use.
   static Preferences& shared();
 
-  // A key holding a text reads as absent through getInt, and the other way round.
+  // A key holding a text reads as absent through getInt, and the other way round. Reads come
+  // from memory: what the file held at the last load, reload or save, with this store's changes.
   int32_t getInt(std::string_view key, int32_t fallback = 0) const;
   std::string getString(std::string_view key, std::string_view fallback = {}) const;
   void setInt(std::string_view key, int32_t value);
@@ -28,19 +37,43 @@ class Preferences {
   bool hasKey(std::string_view key) const;
   void deleteKey(std::string_view key);
 
-  // Writes every entry; false (with an error log line) when the file could not be replaced.
+  // Reads the file again, so that keys written by another store show; this store's unsaved
+  // changes stay on top. A file that cannot be read leaves memory as it was.
+  void reload();
+  // Reads the file again, applies this store's unsaved changes to what it holds and writes the
+  // result; false (with an error log line) when the file could not be replaced, and the changes
+  // stay unsaved.
   bool save();
-  bool hasUnsavedChanges() const { return dirty_; }
+  bool hasUnsavedChanges() const { return !changes_.empty(); }
   const std::string& filePath() const { return path_; }
+
+  // Where the last damaged file this store found was kept; empty when none was, or the copy
+  // could not be made.
+  const std::string& damagedCopy() const { return damagedCopy_; }
+  // True once after the store first found its file damaged, then false for the rest of the run.
+  bool takeDamageNotice();
 
  private:
   using Entry = std::variant<int32_t, std::string>;
+  using Entries = std::map<std::string, Entry, std::less<>>;
+  enum class Stored { Missing, Read, Unreadable };
 
-  void load();
+  // Reads and parses the file; a damaged one is kept aside (once per damaged content) first.
+  // `damaged` tells whether the file read held damage. A file that cannot be read is logged,
+  // or its failure handed back through `unreadableMessage` when that is given.
+  Stored readStored(Entries& out, bool& damaged, std::string* unreadableMessage = nullptr);
+  void applyChanges(Entries& entries) const;
+  bool write(const Entries& entries);
 
   std::string path_;
-  std::map<std::string, Entry, std::less<>> entries_;
-  bool dirty_ = false;
+  Entries entries_;
+  // Keys changed since the last save: a value, or nothing for a key deleted.
+  std::map<std::string, std::optional<Entry>, std::less<>> changes_;
+  std::string damagedCopy_;
+  std::string lastKeptDamage_;  // the bytes last kept aside, so one damage is kept once
+  bool keptAnyDamage_ = false;
+  bool damageNoticeDue_ = false;
+  bool damageNoticeGiven_ = false;
 };
 
 }  // namespace eng::storage
