@@ -36,8 +36,37 @@ const request = (r) => new Promise((resolve, reject) => {
   r.onerror = () => reject(r.error);
 });
 
-// The same line format as the game's own (tab-separated, backslash escapes).
-const unescapeField = (s) => s.replace(/\\(.)/g, (_, c) => ({t: '\t', n: '\n', r: '\r', '\\': '\\'})[c] ?? c);
+// One line of the reminders file, read by the game's own rules: eight tab-separated fields (id,
+// channel, fire time, repeat interval, title, text, large icon, small icon); numbers in decimal
+// digits only, none beyond 2^53 - 1 (the id within 1 to 2^31 - 1); backslash escapes \\ \t \n \r
+// and no others; icons named with letters, digits, '_' and '-'. A line that breaks any rule gives
+// null and is skipped, as the game skips it. tests/data/reminders_samples.txt holds both readers
+// to the same rules.
+function parseReminderLine(line) {
+  const f = line.split('\t');
+  if (f.length !== 8) return null;
+  const number = (s) => (/^[0-9]+$/.test(s) && Number(s) <= Number.MAX_SAFE_INTEGER ? Number(s) : null);
+  const text = (s) => {
+    let out = '';
+    for (let i = 0; i < s.length; i++) {
+      if (s[i] !== '\\') {
+        out += s[i];
+        continue;
+      }
+      const c = {'\\': '\\', t: '\t', n: '\n', r: '\r'}[s[++i]];
+      if (c === undefined) return null;
+      out += c;
+    }
+    return out;
+  };
+  const icon = (s) => (/^[A-Za-z0-9_-]{0,64}$/.test(s) ? s : null);
+  const r = {
+    id: number(f[0]), channel: text(f[1]), fireTime: number(f[2]), repeatInterval: number(f[3]),
+    title: text(f[4]), text: text(f[5]), largeIcon: icon(f[6]), smallIcon: icon(f[7]),
+  };
+  if (Object.values(r).includes(null) || r.id < 1 || r.id > 0x7fffffff) return null;
+  return r;
+}
 
 function dataUrl(bytes) {
   let text = '';
@@ -58,14 +87,15 @@ async function showDueReminders() {
   let changed = false;
   const kept = [HEADER];
   for (const line of lines.slice(1)) {
+    const reminder = parseReminderLine(line);
+    if (!reminder) continue;
     const f = line.split('\t');
-    if (f.length !== 8) continue;
-    let fire = Number(f[2]);
-    const repeat = Number(f[3]);
+    let fire = reminder.fireTime;
+    const repeat = reminder.repeatInterval;
     if (fire <= now) {
       changed = true;
-      await self.registration.showNotification(unescapeField(f[4]),
-        {body: unescapeField(f[5]), icon, tag: `vantorel-bg-${f[0]}`});
+      await self.registration.showNotification(reminder.title,
+        {body: reminder.text, icon, tag: `vantorel-bg-${reminder.id}`});
       if (repeat <= 0) continue;
       fire += (Math.floor((now - fire) / repeat) + 1) * repeat;
       f[2] = String(fire);

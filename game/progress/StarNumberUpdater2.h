@@ -1,21 +1,14 @@
 #pragma once
-// The second kind of star-total label: the same as StarNumberUpdater, watching its own flag,
-// SaveSystem::StarQuantityUpdated2, so a label of each kind reloads once per write.
-#include <cstdint>
+// The star labels that watch SaveSystem::StarQuantityUpdated2 (the shop's and the chest's
+// panels); see StarLabel.
+#include "eng/component.h"
+#include "game/progress/SaveSystem.h"
+#include "game/progress/StarLabel.h"
 
-#include "eng/behaviour.h"
-#include "eng/ui.h"
-
-class StarNumberUpdater2 : public eng::Script<StarNumberUpdater2> {
+class StarNumberUpdater2 : public eng::ComponentT<StarNumberUpdater2, StarLabel> {
  public:
-  eng::Ref<eng::ui::Text> txtStars;
-
-  void start() override;
-  void fixedUpdate() override;
-  void onEnable() override;
-  void ApplyQuantity();
+  StarNumberUpdater2() : ComponentT(kind) {}
 
  private:
-  // The frame at which a label of this kind last lowered the flag.
-  static inline uint64_t servedFrame = UINT64_MAX;
+  static inline Kind kind{SaveSystem::StarQuantityUpdated2};
 };

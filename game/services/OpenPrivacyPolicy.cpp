@@ -12,12 +12,20 @@ OpenPrivacyPolicy::OpenPrivacyPolicy() {
   url = eng::Services::settings().privacyUrl;
 }
 
+namespace {
+void reportNotOpened() {
+  eng::logError("No se pudo abrir el sitio");
+  eng::Services::toast().show("The privacy page could not be opened");
+}
+}  // namespace
+
 void OpenPrivacyPolicy::openPrivacyPolicy() {
+  // The desktop's opener may fail after handing the address over (no browser): the report comes
+  // a frame or more later, when this button may be gone, so it holds nothing of the button.
   try {
-    if (!eng::Services::urlOpener().open(url)) throw std::runtime_error("not opened");
+    if (!eng::Services::urlOpener().open(url, reportNotOpened)) throw std::runtime_error("not opened");
   } catch (const std::exception&) {
-    eng::logError("No se pudo abrir el sitio");
-    eng::Services::toast().show("The privacy page could not be opened");
+    reportNotOpened();
   }
 }
 

@@ -3,12 +3,12 @@
 #include "game/shop/SpriteChangerPlane.h"
 
 void BtnPlaneModel::PreviousPlaneSprite() {
-  SpriteChangerPlane::planeIndice -= 1;
+  SpriteChangerPlane::stepsPressed -= 1;
   SpriteChangerPlane::BtnPlaneModelButtonPressed = true;
 }
 
 void BtnPlaneModel::ForwardPlaneSprite() {
-  SpriteChangerPlane::planeIndice += 1;
+  SpriteChangerPlane::stepsPressed += 1;
   SpriteChangerPlane::BtnPlaneModelButtonPressed = true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The plane chooser's arrows: each click steps the model and leaves the refresh to the chooser's
+// The plane chooser's arrows: each click counts a step and leaves the refresh to the chooser's
 // next physics step.
 #include <string_view>
 

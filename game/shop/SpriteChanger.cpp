@@ -1,6 +1,5 @@
 #include "game/shop/SpriteChanger.h"
 
-#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <optional>
@@ -16,21 +15,11 @@
 
 int SpriteChanger::proyIndice = 0;
 bool SpriteChanger::btnOrientPressed = false;
-eng::Ref<eng::ui::Image> SpriteChanger::imgAtras;
-eng::Ref<eng::ui::Image> SpriteChanger::imgAdelante;
-eng::Ref<eng::ui::Image> SpriteChanger::currentImage;
+int SpriteChanger::stepsPressed = 0;
 
 namespace {
 
-constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr eng::Color kRed{1, 0, 0, 1};
-
-template <class T>
-T* required(eng::GameObject* o, std::string_view what) {
-  T* c = o ? o->getComponent<T>() : nullptr;
-  if (!c) throw std::runtime_error("The shop found no " + std::string(what));
-  return c;
-}
 
 // The whole text as a decimal number, or nothing (spaces, fractions and overflow included).
 std::optional<int32_t> wholeNumber(std::string_view text) {
@@ -48,16 +37,15 @@ bool isType(int i) {
 
 void SpriteChanger::start() {
   proyIndice = 0;
-  currentImage = required<eng::ui::Image>(&gameObject(), "picture on its own object");
-  imgAtras = required<eng::ui::Image>(eng::findWithTag("tagbtnatras"), "back arrow");
-  imgAdelante = required<eng::ui::Image>(eng::findWithTag("tagbtnadelante"), "forward arrow");
-  txtREstrellas = required<eng::ui::Text>(eng::findWithTag("RequiredStars"), "price label");
-  txtCEstrellas = required<eng::ui::Text>(eng::find("txtMisEstrellas"), "star label");
-  txtMeshTipo = required<eng::ui::Text>(eng::find("txtProType"), "name label");
-  btnApply = required<eng::ui::Button>(eng::find("btnApply"), "buy button");
-  btnOkPro = required<eng::ui::Button>(eng::find("btnOkPro"), "OK button");
+  lastOwned_ = 0;
+  browsing.link(gameObject(), eng::findWithTag("tagbtnatras"), eng::findWithTag("tagbtnadelante"),
+                eng::find("txtProType"));
+  const std::string& shop = browsing.owner();
+  txtREstrellas = shop::required<eng::ui::Text>(eng::findWithTag("RequiredStars"), shop, "price label");
+  txtCEstrellas = shop::required<eng::ui::Text>(eng::find("txtMisEstrellas"), shop, "star label");
+  btnApply = shop::required<eng::ui::Button>(eng::find("btnApply"), shop, "buy button");
+  btnOkPro = shop::required<eng::ui::Button>(eng::find("btnOkPro"), shop, "OK button");
 
-  imgAdelante->setColor(eng::Color::white());
   btnApply->onClickSend(&gameObject(), "ApplyProjectile");
   btnOkPro->onClickSend(&gameObject(), "SaveProjectilePref");
   SetTakenProjectiles();
@@ -65,8 +53,30 @@ void SpriteChanger::start() {
 
 void SpriteChanger::fixedUpdate() {
   if (!btnOrientPressed) return;
-  ChangeIndexes(proyIndice);
-  btnOrientPressed = false;
+  int i = shop::Browsing::takeSteps(proyIndice, stepsPressed, btnOrientPressed);
+  ChangeIndexes(i);
+  choose(i);
+}
+
+void SpriteChanger::onEnable() {
+  if (!started() || !showChosenOnEnable_) return;
+  showChosenOnEnable_ = false;
+  browsing.show(proyIndice, typePro, proyectiles);
+  showPrice(proyIndice);
+}
+
+// Only the choice is put right here: the shop may be closing with the whole menu, whose labels
+// may be gone already. The display follows when the shop is shown again.
+void SpriteChanger::onDisable() {
+  shop::Browsing::dropSteps(stepsPressed, btnOrientPressed);
+  if (isType(proyIndice) && owned(proyIndice)) return;
+  proyIndice = isType(lastOwned_) && owned(lastOwned_) ? lastOwned_ : 0;
+  showChosenOnEnable_ = true;
+}
+
+void SpriteChanger::choose(int i) {
+  proyIndice = i;
+  if (owned(i)) lastOwned_ = i;
 }
 
 void SpriteChanger::SetTakenProjectiles() {
@@ -81,16 +91,12 @@ void SpriteChanger::SetTakenProjectiles() {
 }
 
 void SpriteChanger::ChangeIndexes(int& i) {
-  if (isType(i)) GameSound::PlaySpecificSound(GameSound::BUTTON_CLICK);
-  i = std::clamp(i, 0, kTypes - 1);
-  imgAtras->setColor(i != 0 ? eng::Color::white() : kGrey);
-  imgAdelante->setColor(i == kTypes - 1 ? kGrey : eng::Color::white());
-  txtMeshTipo->setText(typePro[size_t(i)]);
+  browsing.refresh(i, typePro, proyectiles);
+  showPrice(i);
+}
+
+void SpriteChanger::showPrice(int i) {
   txtREstrellas->setText(std::to_string(requiredStars[size_t(i)]));
-  if (size_t(i) < proyectiles.size())
-    currentImage->setSprite(proyectiles[size_t(i)]);
-  else
-    eng::logError("The shop has no picture for " + typePro[size_t(i)]);
 
   // The buy button follows the star label, which the save keeps up to date.
   std::optional<int32_t> stars = wholeNumber(txtCEstrellas->text());
@@ -106,7 +112,7 @@ void SpriteChanger::ChangeIndexes(int& i) {
 
 void SpriteChanger::ApplyProjectile() {
   if (!btnApply || !btnApply->interactable()) return;
-  if (!isType(proyIndice)) return;  // an arrow press not yet served: nothing is on show
+  if (!isType(proyIndice)) return;  // written from outside the shop: nothing is on show
   std::optional<PlayerData> saved;
   try {
     saved = SaveSystem::LoadPlayer();
@@ -143,6 +149,7 @@ void SpriteChanger::ApplyProjectile() {
     }
     txtREstrellas->setText("0");
     SetTakenProjectiles();
+    choose(index);
     GameSound::PlaySpecificSound(GameSound::STAR_COLLECTED);
   } else {
     GameSound::PlaySpecificSound(GameSound::BUTTON_CLICK);
@@ -179,6 +186,7 @@ void SpriteChanger::SaveProjectilePref() {
   if (isType(proyIndice) && requiredStars[size_t(proyIndice)] == 0) return;
   proyIndice = 0;
   ChangeIndexes(proyIndice);
+  choose(0);
 }
 
 void SpriteChanger::showMessage(std::string text) {

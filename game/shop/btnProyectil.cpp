@@ -3,7 +3,7 @@
 #include "game/shop/SpriteChanger.h"
 
 void btnProyectil::DeterminarOrientacion() {
-  SpriteChanger::proyIndice += orientacion;
+  SpriteChanger::stepsPressed += orientacion;
   SpriteChanger::btnOrientPressed = true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// An arrow of the projectile shop: each click steps the browsed type by orientacion (-1 on the
+// An arrow of the projectile shop: each click counts a step of orientacion (-1 on the
 // back arrow, +1 on the forward arrow) and leaves the refresh to the shop's next physics step.
 #include <cstdint>
 #include <string_view>

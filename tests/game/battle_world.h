@@ -73,7 +73,11 @@ inline void resetSharedState() {
   SoundSetup::playMusic = true;
   SoundSetup::playSounds = true;
   SpriteChanger::proyIndice = 0;
+  SpriteChanger::stepsPressed = 0;
+  SpriteChanger::btnOrientPressed = false;
   SpriteChangerPlane::planeIndice = 0;
+  SpriteChangerPlane::stepsPressed = 0;
+  SpriteChangerPlane::BtnPlaneModelButtonPressed = false;
 }
 
 // Indexes of the sources playing now, and silencing them all: shared by the battle fixtures.

@@ -36,7 +36,11 @@ class NotificationDisplay {
 // A NotificationService whose schedules outlive the game: they are kept in a file (replaced
 // atomically on each change) and shown by a NotificationDisplay when they fall due. A schedule that
 // fell due while the game was closed is shown once at the first poll; a repeating one then waits
-// for its next time still ahead.
+// for its next time still ahead. remove() takes off only what this provider showed: identifiers
+// start again with the list, so one kept from an earlier run names nothing of this one.
+//
+// The file's lines and what a reader makes of good and damaged ones are sampled in
+// tests/data/reminders_samples.txt, which the service worker's reader is held to as well.
 class ScheduledNotifications final : public NotificationService {
  public:
   // storePath: the schedules' file. iconFolder: where icons are found as <name>.png.
@@ -60,7 +64,8 @@ class ScheduledNotifications final : public NotificationService {
   std::vector<NotificationChannel> channels_;
   std::vector<Pending> pending_;
   ReceivedHandler handler_;
-  int nextId_ = 1;
+  int64_t nextId_ = 1;
+  std::vector<int> shownThisRun_;  // the list's identifiers of what this run showed and not removed
 };
 
 // The freedesktop notification service on the session bus. Without a bus or a server it writes
@@ -70,6 +75,11 @@ std::shared_ptr<NotificationDisplay> makeDbusNotificationDisplay(std::string app
 // Opens addresses with `program url`, spawned directly (no shell). False when it cannot start;
 // its own failure (no browser) is logged once noticed.
 std::shared_ptr<UrlOpener> makeSpawnUrlOpener(std::string program = "xdg-open");
+
+// The desktop's clipboard through SDL. A copy counts only when it reached the system's clipboard:
+// without a window, or under a video driver with no clipboard of its own, it is refused with a
+// log line.
+std::shared_ptr<Clipboard> makeSdlClipboard();
 
 // Linux has no share sheet: the text goes to Services::clipboard() and Services::toast() says where
 // the picture was saved and whether the text was copied.

@@ -152,20 +152,36 @@ class NullShare final : public ShareService {
 
 class UrlOpener {
  public:
+  // Called on the game thread, from poll(), when an address that open() handed over turns out
+  // not to have opened (a desktop's opener program exited with a failure).
+  using LateFailure = std::function<void()>;
   virtual ~UrlOpener() = default;
-  // Opens the address in the browser. False when it could not be handed over; the caller reports.
-  virtual bool open(std::string_view url) = 0;
+  // Opens the address in the browser. False when it could not be handed over (or is not a web
+  // page or a file: the desktop takes http, https and file addresses, the browser http and https
+  // ones, relative to the page); the caller reports.
+  virtual bool open(std::string_view url, LateFailure failedLater) = 0;
+  bool open(std::string_view url) { return open(url, {}); }
+  // Hears what became of the addresses handed over; the engine calls it once per frame.
+  virtual void poll() {}
 };
 
 class NullUrlOpener final : public UrlOpener {
  public:
-  bool open(std::string_view url) override;
+  using UrlOpener::open;
+  bool open(std::string_view url, LateFailure failedLater) override;
+  void poll() override;
   const std::vector<std::string>& opened() const { return opened_; }
-  bool fails = false;
+  bool fails = false;       // refuses at once
+  bool failsLater = false;  // hands over, then reports the failure at the next poll
 
  private:
   std::vector<std::string> opened_;
+  std::vector<LateFailure> failing_;
 };
+
+// Whether the address is an http, https or file one (the scheme in any case): what the desktop
+// opens.
+bool isOpenableAddress(std::string_view url);
 
 // ---- Clipboard ----
 
@@ -257,9 +273,9 @@ class Services {
   static void reset();
 };
 
-// Lets the notification service show what has fallen due: polls it with the wall clock in each
-// frame's input phase, so a reminder due while the game runs reaches the handler before the
-// frame's behaviours run.
+// Lets the services report in each frame's input phase, before the frame's behaviours run: the
+// address opener hears of openings that failed, and the notification service, polled with the
+// wall clock, shows what has fallen due.
 class ServicesSystem final : public System {
  public:
   void onInput(Engine& engine) override;

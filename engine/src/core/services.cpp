@@ -1,6 +1,7 @@
 #include "eng/services.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 
@@ -95,10 +96,25 @@ void NullNotifications::poll(int64_t now) {
     if (handler_) handler_(r);
 }
 
-bool NullUrlOpener::open(std::string_view url) {
+bool isOpenableAddress(std::string_view url) {
+  const size_t colon = url.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string scheme;
+  for (char c : url.substr(0, colon)) scheme += char(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https" || scheme == "file";
+}
+
+bool NullUrlOpener::open(std::string_view url, LateFailure failedLater) {
   if (fails) return false;
   opened_.emplace_back(url);
+  if (failsLater && failedLater) failing_.push_back(std::move(failedLater));
   return true;
+}
+
+void NullUrlOpener::poll() {
+  std::vector<LateFailure> failed;
+  failed.swap(failing_);
+  for (auto& f : failed) f();
 }
 
 bool NullClipboard::setText(std::string_view text) {
@@ -149,6 +165,7 @@ void Services::setScreenCapture(std::shared_ptr<ScreenCapture> p) {
 }
 
 void ServicesSystem::onInput(Engine&) {
+  Services::urlOpener().poll();
   Services::notifications().poll(WallClock::now());
 }
 

@@ -31,24 +31,50 @@ class RenderCapture final : public ScreenCapture {
 };
 
 #ifndef __EMSCRIPTEN__
+// SDL keeps the text in its own memory when its video driver has no clipboard of the system's
+// (the dummy and offscreen drivers of headless runs, KMSDRM on a console): a copy that nothing
+// else can paste, which must not be reported as one. Drivers not named here count as having none.
+bool hasSystemClipboard(std::string_view driver) {
+  for (std::string_view known : {"x11", "wayland", "windows", "cocoa"})
+    if (driver == known) return true;
+  return false;
+}
+
 class SdlClipboard final : public Clipboard {
  public:
   bool setText(std::string_view text) override {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver) {
       log("No clipboard without a window");
       return false;
     }
-    if (SDL_SetClipboardText(std::string(text).c_str()) != 0) {
+    if (!hasSystemClipboard(driver)) {
+      log(std::string("No clipboard with the ") + driver + " video driver");
+      return false;
+    }
+    const std::string wanted(text);
+    if (SDL_SetClipboardText(wanted.c_str()) != 0) {
       logError(std::string("The clipboard refused the text: ") + SDL_GetError());
       return false;
     }
-    return true;
+    // Read back: a selection the system did not hand to this window holds someone else's text.
+    char* held = SDL_GetClipboardText();
+    const bool copied = held && wanted == held;
+    SDL_free(held);
+    if (!copied) logError("The clipboard did not take the text");
+    return copied;
   }
 };
 
 #endif
 
 }  // namespace
+
+#ifndef __EMSCRIPTEN__
+std::shared_ptr<Clipboard> makeSdlClipboard() {
+  return std::make_shared<SdlClipboard>();
+}
+#endif
 
 void installPlatformServices(Engine& engine, Platform& platform,
                              const PlatformServicesOptions& options) {
@@ -59,7 +85,7 @@ void installPlatformServices(Engine& engine, Platform& platform,
   installWebServices(engine);
 #else
   Services::setToast(makeOverlayToast(platform.renderSystem()));
-  Services::setClipboard(std::make_shared<SdlClipboard>());
+  Services::setClipboard(makeSdlClipboard());
   Services::setShare(makeDesktopShare());
   Services::setUrlOpener(makeSpawnUrlOpener());
   const std::string data = storage::dataDirectory();

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <filesystem>
 
 #include "eng/log.h"
@@ -54,14 +56,25 @@ std::vector<std::string_view> split(std::string_view line) {
   }
 }
 
+// A time or an interval in seconds: decimal digits only, no sign, at most 2^53 - 1, the largest
+// whole number the service worker's reader (a JavaScript number) holds exactly as well. Anything
+// longer is refused, never wrapped.
+constexpr int64_t kLargestNumber = (int64_t(1) << 53) - 1;
+
 std::optional<int64_t> number(std::string_view s) {
-  if (s.empty() || s.size() > 19) return std::nullopt;
+  if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
   int64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (error != std::errc() || end != s.data() + s.size() || v > kLargestNumber) return std::nullopt;
   return v;
+}
+
+// An icon is named, never a path: the name becomes a file name in the icon folder.
+bool isIconName(std::string_view name) {
+  if (name.size() > 64) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
 }
 
 }  // namespace
@@ -111,13 +124,13 @@ void ScheduledNotifications::load() {
       small = unescape(f[7]);
     }
     if (!id || !channel || !fire || !repeat || !title || !text || !large || !small || *id <= 0 ||
-        *id > INT32_MAX) {
+        *id > INT32_MAX || !isIconName(*large) || !isIconName(*small)) {
       ++damaged;
       continue;
     }
     Notification n{*title, *text, *fire, *repeat, *large, *small};
     pending_.push_back({int(*id), *channel, n});
-    nextId_ = std::max(nextId_, int(*id) + 1);
+    nextId_ = std::max(nextId_, *id + 1);
   }
   if (damaged)
     logError("Reminders file " + storePath_ + ": " + std::to_string(damaged) +
@@ -145,9 +158,21 @@ void ScheduledNotifications::registerChannel(const NotificationChannel& channel)
 }
 
 int ScheduledNotifications::send(const Notification& notification, std::string_view channel) {
-  const int id = nextId_++;
+  int id = 1;
+  if (nextId_ <= INT32_MAX) {
+    id = int(nextId_++);
+  } else {
+    // Past the largest identifier (a file that holds it): the smallest one no schedule uses.
+    while (std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == id; }))
+      ++id;
+  }
   Notification n = notification;
   if (n.repeatInterval < 0) n.repeatInterval = 0;
+  for (std::string* icon : {&n.largeIcon, &n.smallIcon}) {
+    if (isIconName(*icon)) continue;
+    logError("The reminder's icon \"" + *icon + "\" is not an icon's name; it goes without");
+    icon->clear();
+  }
   pending_.push_back({id, std::string(channel), n});
   save();
   return id;
@@ -159,7 +184,10 @@ void ScheduledNotifications::cancelScheduled(std::string_view channel) {
   if (pending_.size() != before) save();
 }
 
+// The list's identifiers start again with the list (the desktop's server, the browser's page), so
+// an identifier kept from an earlier run may now name someone else's notification.
 void ScheduledNotifications::remove(int id) {
+  if (std::erase(shownThisRun_, id) == 0) return;
   if (display_) display_->close(id);
 }
 
@@ -182,13 +210,16 @@ void ScheduledNotifications::poll(int64_t now) {
     for (const auto& c : channels_)
       if (c.id == it->channel) channel = c;
     std::string icon;
-    if (!n.largeIcon.empty()) {
+    if (!n.largeIcon.empty() && isIconName(n.largeIcon)) {
       std::error_code ec;
       const std::string path = iconFolder_ + "/" + n.largeIcon + ".png";
       if (std::filesystem::is_regular_file(path, ec)) icon = std::filesystem::absolute(path, ec);
     }
     if (display_) {
-      if (auto id = display_->show(n, channel, icon)) shown.push_back({*id, it->channel, n});
+      if (auto id = display_->show(n, channel, icon)) {
+        shown.push_back({*id, it->channel, n});
+        shownThisRun_.push_back(*id);
+      }
     }
     if (n.repeatInterval > 0) {
       n.moveToNextShowing(now);

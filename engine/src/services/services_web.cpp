@@ -55,7 +55,11 @@ class WebShare final : public eng::ShareService {
 
 class WebUrlOpener final : public eng::UrlOpener {
  public:
-  bool open(std::string_view url) override { return js_open(std::string(url).c_str()) != 0; }
+  using UrlOpener::open;
+  // The page answers at once (a refused address, a blocked window).
+  bool open(std::string_view url, LateFailure) override {
+    return js_open(std::string(url).c_str()) != 0;
+  }
 };
 
 class WebClipboard final : public eng::Clipboard {

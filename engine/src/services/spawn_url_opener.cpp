@@ -21,19 +21,22 @@ class SpawnUrlOpener final : public UrlOpener {
  public:
   explicit SpawnUrlOpener(std::string program) : program_(std::move(program)) {}
   // An opener still running at the end gets a moment to finish, so its failure is still heard; one
-  // that keeps running (a browser started in the foreground) is left to itself.
+  // that keeps running (a browser started in the foreground) is left to itself. Nobody is left to
+  // tell the player by then: the failure is a log line only.
   ~SpawnUrlOpener() override {
+    for (auto& c : children_) c.failedLater = nullptr;
     for (int i = 0; i < 100 && !children_.empty(); ++i) {
-      reap();
+      poll();
       if (!children_.empty()) usleep(10'000);
     }
   }
 
-  bool open(std::string_view url) override {
-    reap();
-    // An address that could pass for an option of the opener is refused.
-    if (url.empty() || url.front() == '-') {
-      logError("Refused to open an address that is not one: \"" + std::string(url) + "\"");
+  bool open(std::string_view url, LateFailure failedLater) override {
+    poll();
+    // Anything but a web page or a file (a program's own scheme, a command line option) is refused.
+    if (!isOpenableAddress(url)) {
+      logError("Refused to open an address that is not an http, https or file one: \"" +
+               std::string(url) + "\"");
       return false;
     }
     const std::string address(url);
@@ -49,27 +52,37 @@ class SpawnUrlOpener final : public UrlOpener {
       logError("Could not start " + program_ + ": " + std::strerror(r));
       return false;
     }
-    children_.push_back(pid);
+    children_.push_back({pid, std::move(failedLater)});
     return true;
   }
 
- private:
-  // The opener usually hands the address to a browser and exits; its status is read the next time
-  // round so no child is left a zombie for long and no frame waits for a browser.
-  void reap() {
-    std::erase_if(children_, [&](pid_t pid) {
+  // The opener usually hands the address to a browser and exits; its status is read here, once a
+  // frame, so no child is left a zombie for long, no frame waits for a browser, and a failure
+  // still reaches whoever asked.
+  void poll() override {
+    std::vector<LateFailure> failed;
+    std::erase_if(children_, [&](Child& c) {
       int status = 0;
-      const pid_t done = waitpid(pid, &status, WNOHANG);
+      const pid_t done = waitpid(c.pid, &status, WNOHANG);
       if (done == 0) return false;
-      if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+      if (done == c.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         logError(program_ + " could not open the address (status " +
                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
+        if (c.failedLater) failed.push_back(std::move(c.failedLater));
+      }
       return true;
     });
+    // After the list is settled: a report may open another address.
+    for (auto& f : failed) f();
   }
 
+ private:
+  struct Child {
+    pid_t pid;
+    LateFailure failedLater;
+  };
   std::string program_;
-  std::vector<pid_t> children_;
+  std::vector<Child> children_;
 };
 
 }  // namespace

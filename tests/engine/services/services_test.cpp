@@ -2,6 +2,7 @@
 // the web-address opener, and the desktop's stand-in for a share sheet.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "eng/engine.h"
 #include "eng/log.h"
+#include "eng/platform.h"
 #include "eng/platform_services.h"
 #include "eng/services.h"
 
@@ -185,41 +188,173 @@ TEST_F(Reminders, ADamagedFileLosesOnlyItsDamagedLines) {
   EXPECT_EQ(logs.countContaining("could not be saved"), 1);
 }
 
+// One sample line of reminders.txt and what a reader must make of it (tests/data).
+struct Sample {
+  bool ok;
+  std::string why, line;
+};
+
+std::vector<Sample> readSamples() {
+  std::ifstream in(VANTOREL_TEST_DATA "/reminders_samples.txt", std::ios::binary);
+  std::vector<Sample> out;
+  for (std::string row; std::getline(in, row);) {
+    if (row.empty() || row[0] == '#') continue;
+    const size_t tab = row.find('\t');
+    const std::string why = row.substr(0, tab);
+    out.push_back({why.rfind("ok", 0) == 0, why, tab == std::string::npos ? "" : row.substr(tab + 1)});
+  }
+  return out;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> f;
+  size_t from = 0;
+  for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+    f.push_back(line.substr(from, tab - from));
+  f.push_back(line.substr(from));
+  return f;
+}
+
+TEST_F(Reminders, EverySampleLineIsReadAsTheSamplesSay) {
+  const std::vector<Sample> samples = readSamples();
+  ASSERT_GT(samples.size(), 20u);
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.why);
+    std::ofstream(store, std::ios::binary) << "vantorel-reminders 1\n" << sample.line << "\n";
+    logs.clear();
+    auto s = open();
+    const auto pending = s->pending();
+    if (!sample.ok) {
+      EXPECT_TRUE(pending.empty());
+      EXPECT_EQ(logs.countContaining("1 damaged line(s) skipped"), 1);
+      continue;
+    }
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(logs.lines().empty());
+    const auto f = fieldsOf(sample.line);
+    EXPECT_EQ(pending[0].id, std::stoll(f[0]));
+    EXPECT_EQ(pending[0].notification.fireTime, std::stoll(f[2]));
+    EXPECT_EQ(pending[0].notification.repeatInterval, std::stoll(f[3]));
+    EXPECT_EQ(pending[0].notification.largeIcon, f[6]);
+    // Written back as it was, texts and escapes included.
+    s->send(reminder(1, 0), "another");
+    EXPECT_NE(readAll(store).find("\n" + sample.line + "\n"), std::string::npos);
+  }
+}
+
+TEST_F(Reminders, DamagedSamplesAmongGoodOnesCostOneLineAndNothingElse) {
+  const std::vector<Sample> samples = readSamples();
+  std::string text = "vantorel-reminders 1\n";
+  size_t good = 0, damaged = 0;
+  for (const Sample& sample : samples) {
+    text += sample.line + "\n";
+    (sample.ok ? good : damaged)++;
+  }
+  std::ofstream(store, std::ios::binary) << text;
+  auto s = open();
+  EXPECT_EQ(s->pending().size(), good);
+  ASSERT_EQ(logs.lines().size(), 1u);
+  EXPECT_EQ(logs.countContaining(std::to_string(damaged) + " damaged line(s) skipped"), 1);
+  // A file that holds the largest identifier still gives new schedules one of their own.
+  const int id = s->send(reminder(1, 0), "another");
+  EXPECT_GT(id, 0);
+  for (const auto& p : s->pending()) {
+    if (p.channel != "another") EXPECT_NE(p.id, id);
+  }
+}
+
+// The list's identifiers start again with the list, so only what this run showed is closed: the
+// identifier the game kept from its last run may be another program's notification by now.
+TEST_F(Reminders, OnlyWhatThisRunShowedIsTakenOffTheList) {
+  auto s = open();
+  s->remove(100);
+  EXPECT_TRUE(display->closed.empty()) << "closed a notification this run never showed";
+  s->send(reminder(1000, 0), "default_channel");
+  s->poll(1000);
+  ASSERT_EQ(received.size(), 1u);
+  s->remove(received[0]);
+  s->remove(received[0]);
+  EXPECT_EQ(display->closed, std::vector<int>{received[0]}) << "closed once, as shown";
+
+  // A restart: the same identifier, kept by the game, names nothing of the new run.
+  auto again = open();
+  again->remove(received[0]);
+  EXPECT_EQ(display->closed.size(), 1u);
+}
+
 // The opener is started with the address as its one argument: no shell sees it.
 TEST(UrlOpener, StartsTheProgramWithTheAddressAsItIs) {
   TempDir dir;
   eng::setLogToStderr(false);
   eng::LogCapture logs;
-  const std::string tricky = dir.path + "/a b;touch shell-ran $(id) 'c'";
+  // `touch`, started in the folder, makes a file named after the address it is given.
+  const std::string tricky = "file:a b;touch shell-ran $(id) 'c'";
+  const fs::path here = fs::current_path();
+  fs::current_path(dir.path);
   {
     auto opener = eng::makeSpawnUrlOpener("touch");
-    ASSERT_TRUE(opener->open(tricky));
+    EXPECT_TRUE(opener->open(tricky));
   }  // the opener waits for its children when it goes
-  EXPECT_TRUE(fs::exists(tricky));
+  fs::current_path(here);
+  EXPECT_TRUE(fs::exists(dir.path + "/" + tricky));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
   EXPECT_TRUE(logs.lines().empty());
 }
 
-TEST(UrlOpener, FailuresAreOneErrorLineEach) {
+TEST(UrlOpener, OnlyWebPagesAndFilesAreOpened) {
   eng::setLogToStderr(false);
   eng::LogCapture logs;
-  auto missing = eng::makeSpawnUrlOpener("vantorel-no-such-program");
-  EXPECT_FALSE(missing->open("https://example.org/"));
-  EXPECT_EQ(logs.countContaining("Could not start vantorel-no-such-program"), 1);
-
-  // An address that would read as an option of the opener is refused before anything starts.
   auto opener = eng::makeSpawnUrlOpener("true");
-  EXPECT_FALSE(opener->open("--help"));
-  EXPECT_FALSE(opener->open(""));
-  EXPECT_EQ(logs.countContaining("Refused to open"), 2);
-
-  // An opener that starts but fails (no browser) is reported once its end is seen.
-  logs.clear();
-  {
-    auto failing = eng::makeSpawnUrlOpener("false");
-    EXPECT_TRUE(failing->open("https://example.org/"));
+  struct Row {
+    const char* address;
+    bool opened;
+  };
+  for (Row row : {Row{"https://example.org/privacy", true}, Row{"http://example.org/", true},
+                  Row{"file:///usr/share/vantorel/privacy.html", true},
+                  Row{"HTTPS://EXAMPLE.ORG/", true}, Row{"javascript:alert(1)", false},
+                  Row{"ftp://example.org/file", false}, Row{"mailto:someone@example.org", false},
+                  Row{"smb://server/share", false}, Row{"steam://run/1", false},
+                  Row{"privacy.html", false}, Row{" https://example.org/", false},
+                  Row{"--help", false}, Row{"", false}}) {
+    SCOPED_TRACE(row.address);
+    logs.clear();
+    EXPECT_EQ(opener->open(row.address), row.opened);
+    EXPECT_EQ(logs.countContaining("Refused to open"), row.opened ? 0 : 1);
   }
+}
+
+TEST(UrlOpener, FailuresAreOneErrorLineEachAndALateOneReachesTheCaller) {
+  eng::setLogToStderr(false);
+  eng::LogCapture logs;
+  int told = 0;
+  auto missing = eng::makeSpawnUrlOpener("vantorel-no-such-program");
+  EXPECT_FALSE(missing->open("https://example.org/", [&] { ++told; }));
+  EXPECT_EQ(logs.countContaining("Could not start vantorel-no-such-program"), 1);
+  EXPECT_EQ(told, 0) << "the caller hears of this one from open() itself";
+
+  // An opener that starts but fails (no browser) is heard of at a later poll, on this thread.
+  logs.clear();
+  auto failing = eng::makeSpawnUrlOpener("false");
+  ASSERT_TRUE(failing->open("https://example.org/", [&] { ++told; }));
+  for (int i = 0; i < 500 && told == 0; ++i) {
+    usleep(10'000);
+    failing->poll();
+  }
+  EXPECT_EQ(told, 1);
   EXPECT_EQ(logs.countContaining("false could not open the address (status 1)"), 1);
+  failing->poll();
+  EXPECT_EQ(told, 1);
+
+  // One that succeeds tells nobody; one still running when the opener goes is only logged.
+  auto fine = eng::makeSpawnUrlOpener("true");
+  ASSERT_TRUE(fine->open("https://example.org/", [&] { ++told; }));
+  {
+    auto closing = eng::makeSpawnUrlOpener("false");
+    ASSERT_TRUE(closing->open("https://example.org/", [&] { ++told; }));
+  }
+  for (int i = 0; i < 50; ++i) fine->poll(), usleep(2'000);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(logs.countContaining("could not open the address"), 2);
 }
 
 TEST(DesktopShare, TheTextGoesToTheClipboardAndTheMessageSaysWhereThePictureIs) {
@@ -248,6 +383,37 @@ TEST(DesktopShare, TheTextGoesToTheClipboardAndTheMessageSaysWhereThePictureIs) 
     EXPECT_EQ(toast->messages().back(), row.message);
   }
   EXPECT_EQ(clipboard->text(), "the text");
+  eng::Services::reset();
+}
+
+// SDL without a clipboard of the system's (the dummy driver of headless runs) keeps the text to
+// itself: nothing else can paste it, so the share says the link could not be copied.
+TEST(DesktopShare, ACopyNothingElseCanPasteIsNoCopy) {
+  eng::setLogToStderr(false);
+  eng::LogCapture logs;
+  eng::Services::reset();
+  auto toast = std::make_shared<eng::NullToast>();
+  eng::Services::setToast(toast);
+  eng::Services::setClipboard(eng::makeSdlClipboard());
+  auto share = eng::makeDesktopShare();
+
+  share->share({"", "subject", "the text"});  // no window at all
+  ASSERT_EQ(toast->messages().size(), 1u);
+  EXPECT_EQ(toast->messages().back(), "The link could not be copied");
+
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  {
+    eng::Engine engine;
+    auto platform = eng::Platform::create({});
+    ASSERT_EQ(platform->videoDriver(), "dummy");
+    share->share({"", "subject", "the text"});
+    share->share({"/cache/sharedImage.png", "subject", "the text"});
+  }
+  ASSERT_EQ(toast->messages().size(), 3u);
+  EXPECT_EQ(toast->messages()[1], "The link could not be copied");
+  EXPECT_EQ(toast->messages()[2],
+            "Picture saved to /cache/sharedImage.png\nThe text could not be copied");
+  EXPECT_EQ(logs.count("No clipboard with the dummy video driver"), 2);
   eng::Services::reset();
 }
 

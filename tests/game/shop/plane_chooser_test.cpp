@@ -58,4 +58,22 @@ TEST_F(Chooser, ArrowsBrowseTheTenModelsWithoutWrappingRound) {
   EXPECT_TRUE(heard().empty());
 }
 
+// A press and the chooser's OK within one physics step: the press goes with the panel, and the
+// index the battle reads stays a model.
+TEST_F(Chooser, APressLeftUnservedByClosingNeverLeavesTheList) {
+  open();
+  press(0, 9);
+  for (const char* arrow : {"btnPlaneAdelante", "btnPlaneAdelante", "btnPlaneAnterior"}) {
+    SCOPED_TRACE(arrow);
+    click(arrow);
+    click("btnClosePlanes");
+    EXPECT_EQ(SpriteChangerPlane::planeIndice, 9);
+    logs.clear();
+    open();
+    step();
+    EXPECT_EQ(SpriteChangerPlane::planeIndice, 9);
+    EXPECT_EQ(logs.count("Presed: true"), 0);
+  }
+}
+
 }  // namespace

@@ -80,16 +80,21 @@ TEST_F(Shop, BrowsingStopsAtBothEndsSilentlyAndShowsEachTypeAgainstTheStarLabel)
 
 TEST_F(Shop, ALabelThatIsNoWholeNumberLeavesTheBuyButtonAsItWas) {
   open();
-  setStarLabel("20");
-  browseTo(1);
-  ASSERT_FALSE(buy().interactable());
-  for (const char* label : {"", "lots", "12.5", "99999999999999999999", "-"}) {
-    SCOPED_TRACE(label);
-    setStarLabel(label);
-    press(1, 1);
-    EXPECT_EQ(text("txtProType").text(), "Electric Bullet") << "the rest of the refresh is done";
-    EXPECT_FALSE(buy().interactable());
-    EXPECT_EQ(buyCaption().color(), kRed);
+  // Enabled with enough stars, disabled with too few: either state stays as it was.
+  for (const char* before : {"120", "20"}) {
+    const bool enabled = std::string(before) == "120";
+    setStarLabel(before);
+    browseTo(1);
+    press(1, 1);  // a refresh against the new label
+    ASSERT_EQ(buy().interactable(), enabled);
+    for (const char* label : {"", "lots", "12.5", "99999999999999999999", "-"}) {
+      SCOPED_TRACE(std::string(before) + " then \"" + label + "\"");
+      setStarLabel(label);
+      press(1, 1);
+      EXPECT_EQ(text("txtProType").text(), "Electric Bullet") << "the rest of the refresh is done";
+      EXPECT_EQ(buy().interactable(), enabled);
+      EXPECT_EQ(buyCaption().color(), enabled ? eng::Color::white() : kRed);
+    }
   }
 }
 
@@ -178,7 +183,7 @@ TEST_F(Shop, RefusedPurchasesChangeNothing) {
   }
 }
 
-TEST_F(Shop, ADisabledBuyButtonOrAPressNotYetServedBuysNothing) {
+TEST_F(Shop, ADisabledBuyButtonBuysNothingAndAPressNotYetServedBuysWhatIsShown) {
   save(1000);
   open();
   setStarLabel("0");
@@ -189,12 +194,14 @@ TEST_F(Shop, ADisabledBuyButtonOrAPressNotYetServedBuysNothing) {
   setStarLabel("1000");
   browseTo(3);
   click("btnProAdelante");
-  click("btnProAdelante");  // past the end, not clamped until the next step
+  click("btnProAdelante");  // past the end, served at the next step
+  EXPECT_EQ(SpriteChanger::proyIndice, 3) << "a press never takes the index out of the list";
   click("btnApply");
-  EXPECT_EQ(savedStars(), 1000);
-  EXPECT_FALSE(logs.has("Stars applied with success"));
+  EXPECT_EQ(savedStars(), 800) << "Plasma, the type on show";
+  EXPECT_EQ(storedPrefs().getInt("bullet3"), 1);
   step();
   EXPECT_EQ(SpriteChanger::proyIndice, 4);
+  EXPECT_EQ(text("txtProType").text(), "UV Bullet");
 }
 
 TEST_F(Shop, OwnershipIsOnlyAStoredOne) {
@@ -226,6 +233,53 @@ TEST_F(Shop, OkFallsBackToFireBallForATypeNotOwned) {
   click("btnOkPro");
   EXPECT_EQ(SpriteChanger::proyIndice, 1) << "an owned type stays chosen";
   EXPECT_EQ(text("txtProType").text(), "Electric Bullet");
+
+  // An index that is no type at all (written from outside the shop) falls back too.
+  for (int outside : {5, -1, 1000}) {
+    SpriteChanger::proyIndice = outside;
+    click("btnOkPro");
+    EXPECT_EQ(SpriteChanger::proyIndice, 0) << outside;
+    EXPECT_EQ(text("txtProType").text(), "Fire Ball") << outside;
+  }
+}
+
+// Closing the shop: a type the player does not own never stays chosen for the battle (the last
+// owned type shown does), and presses the shop had no step to serve never leave the index outside
+// the list.
+TEST_F(Shop, ClosingKeepsTheLastOwnedChoiceAndDropsPressesNotYetServed) {
+  prefs().setInt("bullet2", 1);
+  open();
+  setStarLabel("0");
+  browseTo(2);  // Acid, owned
+  browseTo(3);  // Plasma, not owned
+  click("btnCloseShop");
+  EXPECT_EQ(SpriteChanger::proyIndice, 2);
+
+  // Shown again, the shop shows what stayed chosen.
+  open();
+  EXPECT_EQ(text("txtProType").text(), "Acid");
+  EXPECT_EQ(price().text(), "0");
+  EXPECT_EQ(image("proyectilePicture").sprite(), content::sprite("bullet2"));
+  EXPECT_TRUE(heard().empty()) << "showing it again is silent";
+
+  // An arrow and Close within one physics step, at either end of the list.
+  struct Case {
+    int at;
+    const char* arrow;
+    int chosen;
+  };
+  for (Case c : {Case{4, "btnProAdelante", 2}, Case{0, "btnProAtras", 0}, Case{2, "btnProAdelante", 2}}) {
+    SCOPED_TRACE(std::to_string(c.at) + " then " + c.arrow);
+    open();
+    browseTo(c.at);
+    click(c.arrow);
+    click("btnCloseShop");
+    EXPECT_EQ(SpriteChanger::proyIndice, c.chosen);
+    open();
+    step();
+    EXPECT_EQ(SpriteChanger::proyIndice, c.chosen) << "the press went with the shop";
+    EXPECT_FALSE(SpriteChanger::btnOrientPressed);
+  }
 }
 
 TEST_F(Shop, PurchasesOutliveTheRunAndTheChoiceDoesNot) {
