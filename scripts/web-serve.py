@@ -18,6 +18,14 @@ TYPES = {
     ".webmanifest": "application/manifest+json",
     ".json": "application/json",
 }
+# What the pages may load and run, sent with every file (index.html sets the same in a meta tag,
+# which cannot say frame-ancestors). The game's script is started from a blob: address and the
+# WebAssembly is compiled by the page; the privacy page has its style inline.
+CONTENT_SECURITY_POLICY = (
+    "default-src 'self'; script-src 'self' blob: 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self'; worker-src 'self'; "
+    "manifest-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"
+)
 # Best first.
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 
@@ -77,6 +85,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if encoding:
                 self.send_header("Content-Encoding", encoding)
             self.send_header("Vary", "Accept-Encoding")
+            self.send_header("Content-Security-Policy", CONTENT_SECURITY_POLICY)
             self.send_header("Content-Length", str(st.st_size))
             self.send_header("Last-Modified", self.date_time_string(int(st.st_mtime)))
             # Always asked again, so a new build is picked up on the next load.

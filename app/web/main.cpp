@@ -26,7 +26,9 @@ EM_JS(void, tellPageFirstFrame, (), {
 EM_JS(void, tellPageStartupDone, (), {
   if (Module['vantorelStartupDone']) Module['vantorelStartupDone']();
 });
-EM_JS(void, storeDataFolder, (), { Module['vantorelPersist'](); });
+// Every write is followed by a store of the data folder; its answer comes back through
+// vantorel_kept, numbered with the writes it took.
+EM_JS(void, storeDataFolder, (double write), { Module['vantorelPersist'](write); });
 
 std::unique_ptr<app::GameApp> game;
 double lastFrameMs = 0;  // 0: the next frame has no previous one to measure from
@@ -113,6 +115,12 @@ EMSCRIPTEN_KEEPALIVE int vantorel_debug_end_run() {
   return game && game->debugEndRun() ? 1 : 0;
 }
 
+// The page's answer for a store of the data folder that took writes up to `write`: an empty
+// reason when they are stored.
+EMSCRIPTEN_KEEPALIVE void vantorel_kept(double write, const char* reason) {
+  eng::storage::reportKept(uint64_t(write), reason ? reason : "");
+}
+
 EMSCRIPTEN_KEEPALIVE void vantorel_back() {
   if (!game || backHeld) return;
   sendBackKey(true);
@@ -132,7 +140,8 @@ EMSCRIPTEN_KEEPALIVE void vantorel_shown() {
 }  // extern "C"
 
 int main() {
-  eng::storage::setAfterWriteHook(storeDataFolder);
+  eng::storage::setKeptLater(true);
+  eng::storage::setAfterWriteHook([] { storeDataFolder(double(eng::storage::writeCount())); });
   try {
     game = std::make_unique<app::GameApp>(app::GameAppOptions{});
   } catch (const std::exception& e) {

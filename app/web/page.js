@@ -1,5 +1,6 @@
 // The page around the game (vantorel.js): loading and "Tap to play", unlocking audio, the tab's
-// visibility, the back button, and the service worker that keeps the game playable offline.
+// visibility, the back button, one game per site at a time, the note shown while saves cannot be
+// stored, and the service worker that keeps the game playable offline.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
@@ -8,8 +9,13 @@
   const note = document.getElementById('note');
 
   // loading -> ready (first frame drawn behind the overlay) -> playing; stopped when the game ends
-  // or could not load.
+  // or could not load; elsewhere while another page of the site plays.
   let state = 'loading';
+
+  // Screens over the game: each an element that is shown or hidden on its own.
+  function cover(element, shown) {
+    element.classList.toggle('hidden', !shown);
+  }
 
   // Browsers keep audio suspended until the page gets a gesture. Every context made by the game
   // is remembered so a tap can resume it, whichever library made it and whenever.
@@ -80,7 +86,7 @@
   // never come back.
   const pauses = new Set();
   function pause(reason) {
-    if (state === 'loading' || state === 'stopped') return;
+    if (state === 'loading' || state === 'stopped' || !Module._vantorel_hidden) return;
     if (pauses.size === 0) Module._vantorel_hidden();
     pauses.add(reason);
     if (reason === 'tab') flush();
@@ -89,7 +95,7 @@
     if (Module.vantorelPersist) Module.vantorelPersist();
   }
   function resume(reason) {
-    if (!pauses.delete(reason) || pauses.size > 0 || state === 'stopped') return;
+    if (!pauses.delete(reason) || pauses.size > 0 || state === 'stopped' || state === 'elsewhere') return;
     Module._vantorel_shown();
   }
   document.addEventListener('visibilitychange', () => (document.hidden ? pause('tab') : resume('tab')));
@@ -120,6 +126,7 @@
     vantorelFirstFrame() {
       performance.mark('vantorel-first-frame');
       if (Module.vantorelContent) Module.vantorelContent.firstFrameShown();
+      if (state === 'elsewhere') return stopHere();
       if (state !== 'loading') return;
       state = 'ready';
       pause('overlay');
@@ -133,13 +140,148 @@
     },
     // Called when the game has quit or failed; the reason is empty for a normal quit.
     vantorelStopped(reason) {
+      if (state === 'elsewhere') return;
       state = 'stopped';
       show(reason ? `The game stopped (${reason}). Tap to start again.` : 'Tap to play again', !reason);
     },
     onAbort(what) {
       couldNotLoad(String(what));
     },
+    // Each store of the saved data (pre.js): null when everything is stored, else the reason.
+    vantorelStoreProblem(problem) {
+      storeProblem(problem);
+    },
   };
+
+  // ---- Saves that cannot be stored ----
+  // A lasting note while the browser refuses to store the data (full, cleared, closed), until a
+  // store works again; meanwhile the data is stored again every few seconds. Once the player has
+  // progress the browser is asked to keep the site's data for good, so it is not evicted when the
+  // device runs short of space.
+  const storageNote = document.getElementById('storage-note');
+  const RETRY_MS = 10000;
+  let retry = 0;
+  let askedToKeep = false;
+  function storeProblem(problem) {
+    storageNote.textContent = problem ? `Progress is not being saved: ${problem}` : '';
+    cover(storageNote, !!problem);
+    if (problem && !retry) retry = setInterval(flush, RETRY_MS);
+    if (!problem && retry) {
+      clearInterval(retry);
+      retry = 0;
+    }
+    if (!problem && !askedToKeep && Module.vantorelHasProgress && Module.vantorelHasProgress()) {
+      askedToKeep = true;
+      keepForGood();
+    }
+  }
+  async function keepForGood() {
+    try {
+      if (!navigator.storage || !navigator.storage.persist || await navigator.storage.persisted()) return;
+      const granted = await navigator.storage.persist();
+      console.log(`Persistent storage ${granted ? 'granted' : 'not granted'}`);
+    } catch (error) {
+      console.warn(`Persistent storage could not be asked for: ${error}`);
+    }
+  }
+
+  // ---- One game per site ----
+  // Two pages playing at once would each write back the copy of the saves they read at the
+  // start, so only the page that holds the lock plays. Another tab, window or the installed app
+  // shows a screen with "Play here"; taking over makes the playing page store its data, stop and
+  // show that screen, and only then does the new one read the data and start. A lock dies with
+  // its page. Browsers without Web Locks play as before.
+  const LOCK = 'vantorel-game';
+  const TAKE_OVER = 'vantorel-take-over';  // set for the reload of a page that lost the lock
+  const HANDED_OVER_MS = 3000;  // a playing page that never says it stored (frozen) is not waited for
+  const elsewhere = document.getElementById('elsewhere');
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK) : null;
+  let started = false;  // load() has run in this page
+
+  // Resolves to whether this page holds the lock now.
+  function claim(steal) {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      navigator.locks.request(LOCK, steal ? {steal: true} : {ifAvailable: true}, (lock) => {
+        resolve(!!lock);
+        // Held while the page lives, unless another page takes it.
+        return lock ? new Promise(() => {}) : null;
+      }).catch((error) => {
+        if (error && error.name === 'AbortError') lostLock();
+        else {
+          console.warn(`Web Locks refused: ${error}`);
+          resolve(true);
+        }
+      });
+    });
+  }
+
+  // Takes the lock from the page that plays, once it has stored what it has.
+  async function takeOver() {
+    const held = navigator.locks ? (await navigator.locks.query()).held.some((l) => l.name === LOCK) : false;
+    if (!held && await claim(false)) return;
+    const storedThere = new Promise((resolve) => {
+      const timer = setTimeout(resolve, HANDED_OVER_MS);
+      if (channel) {
+        channel.onmessage = (event) => {
+          if (event.data === 'stored') {
+            clearTimeout(timer);
+            resolve();
+          }
+        };
+      }
+    });
+    await claim(true);
+    await storedThere;
+  }
+
+  function showElsewhere() {
+    cover(overlay, false);
+    cover(elsewhere, true);
+  }
+
+  // Another page took the lock: this one stores its data, stops playing and saving, and says so.
+  function lostLock() {
+    if (state === 'elsewhere') return;
+    const wasRunning = state === 'ready' || state === 'playing';
+    state = 'elsewhere';
+    showElsewhere();
+    if (wasRunning) stopHere();
+    const stored = Module.vantorelPersist ? Module.vantorelPersist() : Promise.resolve(false);
+    stored.catch(() => false).then(() => {
+      Module.vantorelStoresOff = 'the game is open in another tab or window';
+      if (channel) channel.postMessage('stored');
+    });
+  }
+  // Holds the game still for good: no frames, no time, no sound.
+  function stopHere() {
+    if (Module._vantorel_hidden && pauses.size === 0) Module._vantorel_hidden();
+    pauses.add('elsewhere');
+    if (Module.pauseMainLoop) Module.pauseMainLoop();
+  }
+
+  document.getElementById('play-here').addEventListener('click', async (event) => {
+    event.preventDefault();
+    if (started) {
+      // What this page holds is older than what the other one stored: start again from the store.
+      try {
+        sessionStorage.setItem(TAKE_OVER, '1');
+      } catch {
+        // Without it the reload asks, and this screen comes back if the other page still plays.
+      }
+      location.reload();
+      return;
+    }
+    cover(elsewhere, false);
+    cover(overlay, true);
+    await takeOver();
+    begin();
+  });
+
+  function begin() {
+    started = true;
+    load();
+  }
 
   // For the browser tests and for looking around in the console.
   window.vantorel = {
@@ -225,6 +367,8 @@
     let startingUp = true;  // until the game says its start-up work is done
     const counts = {handedOver: 0, made: 0};
     let db = null;
+    let dropped = false;  // given up for this visit to make room for the saves
+    let currentKey = null;  // the key of this build's generator, as the game asks with it
     let flushing = false;
     // Storing copies every byte once more: not before the first frame is on the screen.
     let holding = true;
@@ -248,6 +392,7 @@
         };
         request.onsuccess = () => {
           db = request.result;
+          watch(db);
           const transaction = db.transaction(STORE, 'readonly');
           const store = transaction.objectStore(STORE);
           const list = store.get(FIRST_FRAME);
@@ -273,18 +418,56 @@
         finish();
       }
     });
-    // The rest, after the start-up: what is not read yet, nor taken, nor the list.
+    // Site data cleared while the game runs closes the connection: a new one takes what is made
+    // from now on.
+    function watch(connection) {
+      connection.onclose = () => {
+        if (db !== connection) return;
+        db = null;
+        if (dropped) return;
+        try {
+          const request = window.indexedDB.open(DB, 1);
+          request.onupgradeneeded = () => request.result.createObjectStore(STORE);
+          request.onsuccess = () => {
+            if (dropped) return request.result.close();
+            db = request.result;
+            watch(db);
+          };
+          request.onerror = (event) => event.preventDefault();
+        } catch {
+          // No store: the next visit paints again.
+        }
+      };
+    }
+    // The generator's key that an entry was made with (its bytes 8 to 15, as the game writes them).
+    const keyOf = (bytes) => (bytes instanceof Uint8Array && bytes.length >= 16
+      ? Array.from(bytes.subarray(8, 16), (b) => b.toString(16).padStart(2, '0')).join('') : null);
+    // The rest, after the start-up: what is not read yet, nor taken, nor the list. Entries that an
+    // older build's generator made (or that are no entries at all) are deleted on the way: this
+    // build never takes them, and they would take the room that the saves need.
     function readTheRest() {
-      if (!db || !listed) return;
+      if (!db) return;
       try {
-        const transaction = db.transaction(STORE, 'readonly');
+        const transaction = db.transaction(STORE, 'readwrite');
+        transaction.onerror = (event) => event.preventDefault();
         const store = transaction.objectStore(STORE);
+        const stale = (bytes) => currentKey !== null && keyOf(bytes) !== currentKey;
         const keys = store.getAllKeys();
         keys.onsuccess = () => {
           for (const key of keys.result) {
-            if (key === FIRST_FRAME || entries.has(key) || taken.has(key)) continue;
+            if (key === FIRST_FRAME || taken.has(key)) continue;
+            if (entries.has(key)) {
+              if (stale(entries.get(key))) {
+                entries.delete(key);
+                store.delete(key);
+              }
+              continue;
+            }
             const get = store.get(key);
-            get.onsuccess = () => keep(key, get.result);
+            get.onsuccess = () => {
+              if (stale(get.result)) store.delete(key);
+              else if (listed) keep(key, get.result);
+            };
           }
         };
       } catch {
@@ -326,7 +509,8 @@
         flushSoon();
         readTheRest();
       },
-      size(name) {
+      size(name, key) {
+        if (key) currentKey = key;
         if (startingUp) askedEarly.add(name);
         return entries.has(name) ? entries.get(name).length : -1;
       },
@@ -338,9 +522,28 @@
         return bytes;
       },
       put(name, bytes) {
+        if (dropped) return;
         waiting.set(name, bytes);
         counts.made++;
         flushSoon();
+      },
+      // Makes room for the saves: the whole store goes (its entries can all be made again), and
+      // this visit keeps nothing more in it. Resolves once the browser has deleted it.
+      drop() {
+        if (dropped) return Promise.resolve();
+        dropped = true;
+        waiting.clear();
+        if (db) db.close();
+        db = null;
+        console.warn('Storage is full: the stored pictures and sounds are dropped to make room for the saves');
+        return new Promise((resolve) => {
+          try {
+            const request = window.indexedDB.deleteDatabase(DB);
+            request.onsuccess = request.onerror = request.onblocked = () => resolve();
+          } catch {
+            resolve();
+          }
+        });
       },
       // For the browser tests: entries handed to the game, and entries it had to make.
       counts: () => ({...counts}),
@@ -384,7 +587,15 @@
   // A script that throws while the game starts leaves the page without a frame forever otherwise.
   window.addEventListener('error', (event) => couldNotLoad(event.message || 'script error'));
   window.addEventListener('unhandledrejection', (event) => couldNotLoad(String(event.reason)));
-  load();
+  let takingOver = false;
+  try {
+    takingOver = sessionStorage.getItem(TAKE_OVER) === '1';
+    sessionStorage.removeItem(TAKE_OVER);
+  } catch {
+    // No session storage: ask as any page does.
+  }
+  if (takingOver) takeOver().then(begin);
+  else claim(false).then((held) => (held ? begin() : showElsewhere()));
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', () => {

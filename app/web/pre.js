@@ -2,7 +2,9 @@
 // browser's IndexedDB: it is read in before main() runs, and every file the game writes is handed
 // to IndexedDB in a committed transaction before the write returns, that is before the game
 // reports it; the browser finishes such a transaction even when the page reloads or closes at
-// once. Without IndexedDB the folder lives in memory and the game runs without saves.
+// once. The game hears whether each store worked (a save counts once it is stored), and the page
+// shows a lasting note while stores fail. Without IndexedDB the folder lives in memory and the
+// game runs without saves.
 (function () {
   var MOUNT = '/persistent';
   var mounted = false;
@@ -73,6 +75,7 @@
         Object.keys(local).forEach(function (path) {
           stored[path] = signature(local[path]);
         });
+        if (IDBFS.dbs[MOUNT]) watch(IDBFS.dbs[MOUNT]);
         ready();
       });
     }, function () {
@@ -80,15 +83,66 @@
     });
   });
 
-  // Stores every file of the data folder that changed since it was last stored, and forgets the
-  // removed ones, in one IndexedDB transaction committed at once; a file whose write failed stays
-  // changed, so the next call (another save, the page being hidden) tries it again. Returns a
-  // promise of whether it was stored.
-  Module['vantorelPersist'] = function () {
-    if (!mounted) return Promise.resolve(false);
+  // What the page hears of each store (page.js): null when everything is stored, else the reason
+  // the data is not.
+  function tell(problem) {
+    if (Module['vantorelStoreProblem']) Module['vantorelStoreProblem'](problem);
+  }
+  // The game's writes are numbered; a store takes every write made before it starts, and its
+  // answer goes back to the game with that number (SaveSystem waits for it).
+  var lastWrite = 0;
+  function answerGame(upTo, problem) {
+    if (upTo > 0 && Module['_vantorel_kept']) {
+      Module['ccall']('vantorel_kept', null, ['number', 'string'], [upTo, problem || '']);
+    }
+  }
+  function reasonOf(error) {
+    if (!error) return 'the browser gave no reason';
+    if (error.name === 'QuotaExceededError') return "this site's storage is full";
+    return String(error.message || error.name || error);
+  }
+
+  // The browser closes the connection when the site's data is cleared while the game runs; a new
+  // one (to a new, empty database) is opened, and everything is stored again in it.
+  var reopening = null;
+  function reopen() {
+    if (reopening) return reopening;
+    delete IDBFS.dbs[MOUNT];
+    reopening = new Promise(function (resolve) {
+      IDBFS.getDB(MOUNT, function (err, db) {
+        reopening = null;
+        if (err) {
+          console.warn('Saved data could not be opened again: ' + err);
+          return resolve(false);
+        }
+        watch(db);
+        stored = {};
+        resolve(true);
+      });
+    });
+    return reopening;
+  }
+  function watch(db) {
+    db.onclose = function () {
+      if (IDBFS.dbs[MOUNT] !== db) return;
+      console.warn('Saved data: the browser closed the database; opening it again');
+      reopen().then(function (open) {
+        if (open) Module['vantorelPersist']();
+      });
+    };
+    // Another page wants to upgrade or delete it: let it, and reopen at the next store.
+    db.onversionchange = function () {
+      db.close();
+      if (IDBFS.dbs[MOUNT] === db) delete IDBFS.dbs[MOUNT];
+    };
+  }
+
+  // One IndexedDB transaction with every file of the data folder that changed since it was last
+  // stored, and the removed ones forgotten, committed at once. Resolves to null when stored, else
+  // to the error.
+  function storeChanged(db) {
     var local = localEntries();
-    var db = IDBFS.dbs[MOUNT];
-    if (!local || !db) return Promise.resolve(false);
+    if (!local) return Promise.resolve(new Error('the data folder cannot be read'));
     var sigs = {};
     var changed = Object.keys(local).filter(function (path) {
       sigs[path] = signature(local[path]);
@@ -97,12 +151,8 @@
     var removed = Object.keys(stored).filter(function (path) {
       return !(path in local);
     });
-    if (changed.length === 0 && removed.length === 0) return Promise.resolve(true);
+    if (changed.length === 0 && removed.length === 0) return Promise.resolve(null);
     return new Promise(function (resolve) {
-      var done = function (ok, why) {
-        if (!ok) console.warn('Saved data could not be stored: ' + why);
-        resolve(ok);
-      };
       try {
         var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', {durability: 'strict'});
         var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
@@ -122,16 +172,76 @@
           removed.forEach(function (path) {
             delete stored[path];
           });
-          done(true);
+          resolve(null);
         };
         transaction.onabort = function () {
-          done(false, transaction.error);
+          resolve(transaction.error || new Error('the store was cut off'));
         };
         // Hand it to the browser now rather than when this task ends.
         if (transaction.commit) transaction.commit();
       } catch (e) {
-        done(false, e);
+        resolve(e);
       }
+    });
+  }
+
+  // Stores what changed; a file whose store failed stays changed, so the next call (another save,
+  // the page being hidden, the page's retry) tries it again. A full store first makes room by
+  // dropping the content store (pictures and sounds that can be made again), and a closed
+  // connection is opened again; each is tried once more at once. Returns a promise of whether
+  // everything is stored. Once `vantorelStoresOff` is set (another page plays) nothing is stored.
+  var failing = null;
+  Module['vantorelPersist'] = function (write) {
+    if (write > lastWrite) lastWrite = write;
+    var upTo = lastWrite;
+    if (Module['vantorelSavesOff']) {
+      // Told once at the start: the folder lives in memory for this visit.
+      answerGame(upTo, '');
+      return Promise.resolve(true);
+    }
+    if (Module['vantorelStoresOff']) {
+      answerGame(upTo, Module['vantorelStoresOff']);
+      return Promise.resolve(false);
+    }
+    if (!mounted) return Promise.resolve(false);
+    var attempt = function (again) {
+      var db = IDBFS.dbs[MOUNT];
+      var opened = db ? Promise.resolve(true) : reopen();
+      return opened.then(function (open) {
+        return open ? storeChanged(IDBFS.dbs[MOUNT]) : new Error('the database cannot be opened');
+      }).then(function (error) {
+        if (!error || !again) return error;
+        if (error.name === 'QuotaExceededError') {
+          var content = Module['vantorelContent'];
+          return (content ? content.drop() : Promise.resolve()).then(function () {
+            return attempt(false);
+          });
+        }
+        if (error.name === 'InvalidStateError' || !IDBFS.dbs[MOUNT]) {
+          return reopen().then(function () {
+            return attempt(false);
+          });
+        }
+        return error;
+      });
+    };
+    return attempt(true).then(function (error) {
+      if (Module['vantorelStoresOff']) return false;
+      var problem = error ? reasonOf(error) : null;
+      if (problem) console.warn('Saved data could not be stored: ' + problem);
+      else if (failing) console.log('Saved data is stored again');
+      failing = problem;
+      tell(problem);
+      answerGame(upTo, problem);
+      return !problem;
+    });
+  };
+
+  // For the page: the data folder holds the player's progress (the save file).
+  Module['vantorelHasProgress'] = function () {
+    var local = mounted && localEntries();
+    return !!local && Object.keys(local).some(function (path) {
+      return /\/thescores\.fun$/.test(path);
     });
   };
 })();

@@ -31,10 +31,17 @@
   }
 
   // ---- Clipboard ----
-  function copyText(text) {
+  // Resolves to whether the text is on the clipboard: the browser may refuse the copy (no
+  // permission, the page not focused) well after it was asked for.
+  async function copyText(text) {
     if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(text).catch((err) => log(`The text could not be copied: ${err}`));
-      return true;
+      try {
+        await navigator.clipboard.writeText(text);
+        return true;
+      } catch (err) {
+        log(`The text could not be copied: ${err}`);
+        return false;
+      }
     }
     // Older browsers: a selected text field and the copy command.
     const field = document.createElement('textarea');
@@ -65,9 +72,9 @@
   }
 
   // Where the browser has no share sheet: the picture is downloaded, the text copied.
-  function shareWithoutSheet(file, text) {
+  async function shareWithoutSheet(file, text) {
     if (file) download(file);
-    const copied = copyText(text);
+    const copied = await copyText(text);
     const message = (file ? 'Picture downloaded' : '') +
       (file ? '\n' : '') + (copied ? 'The text is on the clipboard' : 'The text could not be copied');
     log(`Share: ${message.replace('\n', '; ')}`);
@@ -99,7 +106,8 @@
 
   // ---- Addresses ----
   // A new tab that cannot reach back into the game's page. Only web addresses: anything else
-  // (javascript:, data:) is refused.
+  // (javascript:, data:) is refused. The tab is opened blank first: a tab opened with noopener
+  // gives no answer at all, so a pop-up blocker's refusal could not be told from success.
   function openUrl(url) {
     let address;
     try {
@@ -112,7 +120,18 @@
       log(`Refused to open ${address.protocol} address`);
       return false;
     }
-    window.open(address.href, '_blank', 'noopener,noreferrer');
+    let tab = null;
+    try {
+      tab = window.open('', '_blank');
+    } catch (err) {
+      log(`The browser refused to open a tab: ${err}`);
+    }
+    if (!tab) {
+      log(`The browser did not open ${address.href} (a pop-up blocker?)`);
+      return false;
+    }
+    tab.opener = null;
+    tab.location.replace(address.href);
     return true;
   }
 
@@ -187,5 +206,9 @@
     }
   }
 
-  window.vantorelServices = {share, openUrl, copyText, toast, wantNotifications, notify, closeNotification};
+  // Fixed: no other script of the page can put its own functions in the game's way.
+  Object.defineProperty(window, 'vantorelServices', {
+    value: Object.freeze({share, openUrl, copyText, toast, wantNotifications, notify, closeNotification}),
+    enumerable: true,
+  });
 })();

@@ -5,7 +5,7 @@ set(VANTOREL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # What the page calls into; everything else may be dropped by the optimiser.
-set(web_exports _main _vantorel_debug_state _vantorel_debug_saved _vantorel_debug_widget _vantorel_debug_end_run _vantorel_back
+set(web_exports _main _vantorel_debug_state _vantorel_debug_saved _vantorel_debug_widget _vantorel_debug_end_run _vantorel_back _vantorel_kept
     _vantorel_hidden _vantorel_shown)
 list(JOIN web_exports "," web_exports)
 

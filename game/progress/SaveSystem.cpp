@@ -88,9 +88,15 @@ void SaveSystem::SavePlayer(int32_t stars, const std::optional<std::vector<int32
     eng::logError(outcome.message);
     throw SaveWriteError(outcome.message);
   }
-  eng::log("File saved successfully");
-  StarQuantityUpdated = true;
-  StarQuantityUpdated2 = true;
+  // In the browser the file is only saved once the page has stored it, which it says later: a
+  // store that fails must not be reported, nor shown in the star labels, as a save.
+  eng::storage::whenKept(
+      [] {
+        eng::log("File saved successfully");
+        StarQuantityUpdated = true;
+        StarQuantityUpdated2 = true;
+      },
+      [](const std::string& reason) { eng::logError("The save was not stored: " + reason); });
 }
 
 std::optional<PlayerData> SaveSystem::LoadPlayer() {

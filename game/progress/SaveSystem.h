@@ -10,6 +10,9 @@
 // - SavePlayer throws SaveWriteError when the new file could not be created or completed. The
 //   previous save is then still whole: the new file is written beside it and only replaces it
 //   once complete. Neither flag changes.
+// - In the browser the data folder is in memory and the page stores it in IndexedDB after each
+//   write: "File saved successfully" and the flags wait for that store, and a store that fails
+//   is an error log line instead (the page tells the player).
 #include <cstdint>
 #include <optional>
 #include <stdexcept>

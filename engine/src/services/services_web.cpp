@@ -22,8 +22,14 @@ EM_JS(void, js_share, (const uint8_t* bytes, int size, const char* subject, cons
 EM_JS(int, js_open, (const char* url), {
   return globalThis['vantorelServices'].openUrl(UTF8ToString(url)) ? 1 : 0;
 });
+// The browser answers a copy later: a refusal is told on screen then; the game hears that the
+// copy was asked for.
 EM_JS(int, js_copy, (const char* text), {
-  return globalThis['vantorelServices'].copyText(UTF8ToString(text)) ? 1 : 0;
+  var services = globalThis['vantorelServices'];
+  services.copyText(UTF8ToString(text)).then(function (copied) {
+    if (!copied) services.toast('The text could not be copied');
+  });
+  return 1;
 });
 EM_JS(void, js_toast, (const char* text), {
   globalThis['vantorelServices'].toast(UTF8ToString(text));

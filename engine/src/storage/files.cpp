@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace eng::storage {
 namespace {
@@ -17,6 +20,23 @@ namespace {
 std::function<void()>& afterWriteHook() {
   static std::function<void()> hook;
   return hook;
+}
+
+std::atomic<uint64_t> writes{0};
+
+struct Waiting {
+  uint64_t write;
+  std::function<void()> kept;
+  std::function<void(const std::string&)> notKept;
+  bool told = false;  // notKept has run
+};
+struct KeptLater {
+  bool on = false;
+  std::deque<Waiting> waiting;
+};
+KeptLater& keptLater() {
+  static KeptLater k;
+  return k;
 }
 
 std::string systemMessage(const std::string& what, int error) {
@@ -109,12 +129,51 @@ WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes) {
 
   syncFolder(folderOf(path));
   removeLeftovers(path);
+  writes.fetch_add(1);
   if (afterWriteHook()) afterWriteHook()();
   return {};
 }
 
 void setAfterWriteHook(std::function<void()> hook) {
   afterWriteHook() = std::move(hook);
+}
+
+void setKeptLater(bool later) {
+  keptLater().on = later;
+}
+
+uint64_t writeCount() {
+  return writes.load();
+}
+
+void whenKept(std::function<void()> kept, std::function<void(const std::string&)> notKept) {
+  if (!keptLater().on) {
+    if (kept) kept();
+    return;
+  }
+  keptLater().waiting.push_back({writeCount(), std::move(kept), std::move(notKept)});
+}
+
+void reportKept(uint64_t upTo, const std::string& reason) {
+  std::deque<Waiting>& waiting = keptLater().waiting;
+  if (reason.empty()) {
+    // Taken out first: a handler may write again, which queues more.
+    std::deque<Waiting> done;
+    while (!waiting.empty() && waiting.front().write <= upTo) {
+      done.push_back(std::move(waiting.front()));
+      waiting.pop_front();
+    }
+    for (Waiting& w : done)
+      if (w.kept) w.kept();
+    return;
+  }
+  std::vector<std::function<void()>> tell;
+  for (Waiting& w : waiting) {
+    if (w.write > upTo || w.told) continue;
+    w.told = true;
+    if (w.notKept) tell.push_back([f = w.notKept, reason] { f(reason); });
+  }
+  for (auto& t : tell) t();
 }
 
 ReadOutcome readFile(const std::string& path) {

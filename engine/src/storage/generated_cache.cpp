@@ -1,5 +1,6 @@
 #include "eng/storage/generated_cache.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "eng/storage/files.h"
@@ -11,10 +12,11 @@
 // A page's cache folder lives in memory and is gone at the next visit, so the browser keeps
 // generated content in IndexedDB instead, through the page's content store (page.js): read in
 // before the program starts, each entry handed over once, new ones written back after the frame.
-// Without a store every entry reads as absent.
-EM_JS(int, contentSize, (const char* name), {
+// Without a store every entry reads as absent. The store hears the generator's key with each
+// name, so that it can drop the entries an older build made.
+EM_JS(int, contentSize, (const char* name, const char* key), {
   var store = Module['vantorelContent'];
-  return store ? store.size(UTF8ToString(name)) : -1;
+  return store ? store.size(UTF8ToString(name), UTF8ToString(key)) : -1;
 });
 EM_JS(void, contentTake, (const char* name, char* into), {
   var bytes = Module['vantorelContent'].take(UTF8ToString(name));
@@ -69,9 +71,12 @@ uint64_t checksum(std::string_view bytes) {
 namespace {
 
 #ifdef __EMSCRIPTEN__
-ReadOutcome readStored(const std::string& name) {
+ReadOutcome readStored(const std::string& name, uint64_t key) {
   ReadOutcome r;
-  const int size = contentSize(name.c_str());
+  // As the entries' headers hold it: eight bytes, lowest first, in hexadecimal.
+  char hex[17];
+  for (int i = 0; i < 8; ++i) std::snprintf(hex + 2 * i, 3, "%02x", unsigned(uint8_t(key >> (8 * i))));
+  const int size = contentSize(name.c_str(), hex);
   if (size < 0) {
     r.failure = ReadOutcome::Failure::Missing;
     return r;
@@ -86,7 +91,7 @@ WriteOutcome writeStored(const std::string& name, std::string_view bytes) {
   return {};
 }
 #else
-ReadOutcome readStored(const std::string& name) {
+ReadOutcome readStored(const std::string& name, uint64_t) {
   return readFile(pathOf(name));
 }
 
@@ -98,7 +103,7 @@ WriteOutcome writeStored(const std::string& name, std::string_view bytes) {
 }  // namespace
 
 std::optional<std::string> loadGenerated(const std::string& name, uint64_t key) {
-  ReadOutcome r = readStored(name);
+  ReadOutcome r = readStored(name, key);
   if (!r.ok() || r.bytes.size() < kHeader) return std::nullopt;
   const char* p = r.bytes.data();
   if (std::memcmp(p, kMagic, sizeof(kMagic)) != 0) return std::nullopt;

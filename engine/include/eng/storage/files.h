@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,20 @@ WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes);
 // Called after every successful writeFileAtomic; the web build uses it to copy the in-memory
 // file system to IndexedDB. An empty function removes the hook.
 void setAfterWriteHook(std::function<void()> hook);
+
+// Where the data folder is kept somewhere else after a write (the browser's IndexedDB), a write
+// is kept only once that store is done, which the page reports later. Elsewhere a write is kept
+// when writeFileAtomic returns.
+void setKeptLater(bool later);
+// The number of successful writeFileAtomic calls so far (any thread).
+uint64_t writeCount();
+// kept() runs once the last successful write is kept: at once, unless setKeptLater(true). When a
+// store that took it fails, notKept(reason) runs (once); kept() may still follow when a later
+// store takes it. Game thread only.
+void whenKept(std::function<void()> kept, std::function<void(const std::string&)> notKept);
+// The page's answer for a store that took every write up to number upTo: an empty reason when it
+// was stored. Game thread only.
+void reportKept(uint64_t upTo, const std::string& reason);
 
 struct ReadOutcome {
   enum class Failure {
