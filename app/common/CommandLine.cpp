@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
+#include "game/content/LayoutCheck.h"
 #include "game/pilot/Autopilot.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/PrintSave.h"
@@ -44,7 +47,7 @@ constexpr double kStep = 1.0 / 60.0;
 
 struct Args {
   bool headless = false, autoplay = false, demo = false, verbose = false;
-  bool printSave = false, soak = false;
+  bool printSave = false, soak = false, checkLayout = false;
   std::string saveFile, screenshot;
   long frames = -1;
   double seconds = 120;
@@ -69,9 +72,10 @@ void usage() {
       "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
       "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
       "                [--scene 0|1] [--verbose]\n"
-      "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
-      "                [--tap BUTTON@FRAME]... [--seed S]\n"
+      "       vantorel --screenshot FILE.png [--window WxH] [--frames N] [--demo] [--autoplay]\n"
+      "                [--scene 0|1] [--tap BUTTON@FRAME]... [--seed S]\n"
       "       vantorel --print-save [FILE]\n"
+      "       vantorel --check-layout   (every scene and panel at six screen sizes)\n"
       "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
 }
 
@@ -145,6 +149,8 @@ bool parse(int argc, char** argv, Args& a) {
       a.verbose = true;
     else if (s == "--soak")
       a.soak = true;
+    else if (s == "--check-layout")
+      a.checkLayout = true;
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
@@ -233,6 +239,9 @@ int runHeadless(const Args& a) {
   o.demo = a.demo;
   o.startScene = a.scene;
   o.seed = a.seed ? a.seed : 1;
+  // --window gives the offscreen picture's size, letterbox bars included.
+  o.windowWidth = a.width;
+  o.windowHeight = a.height;
   // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
   // its way into the next battle.
   if (a.autoplay)
@@ -417,11 +426,37 @@ int runWindow(const Args& a) {
   return 0;
 }
 
+// The layout check plays with saves and preferences of its own, in a folder made for it and
+// removed afterwards, so the player's are never touched.
+int runLayoutCheck() {
+  std::error_code ec;
+  const auto base = std::filesystem::temp_directory_path(ec);
+  std::string folder = (ec ? std::string("/tmp") : base.string()) + "/vantorel-layout-XXXXXX";
+  if (!::mkdtemp(folder.data())) {
+    std::fprintf(stderr, "vantorel: cannot make a folder for the layout check: %s\n",
+                 std::strerror(errno));
+    return 2;
+  }
+  ::setenv("VANTOREL_DATA_DIR", folder.c_str(), 1);
+  eng::setLogToStderr(false);
+  int problems = 0;
+  {
+    GameAppOptions o;
+    o.headless = true;
+    o.seed = 1;
+    GameApp game(o);
+    problems = content::checkGameLayout(game.engine(), std::cout);
+  }
+  std::filesystem::remove_all(folder, ec);
+  return problems == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) return 2;
+  if (a.checkLayout) return runLayoutCheck();
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;

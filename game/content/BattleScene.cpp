@@ -170,7 +170,7 @@ void buildBattleScene(eng::Scene& scene) {
 
   // The level banner, hidden until a level starts; its animation hides it again.
   auto& banner = ui::widget(canvasObj, "panelNivel", {0.5f, 0.62f}, {0, 0}, {780, 230});
-  ui::image(banner, sprite("panelFrame"));
+  ui::frame(banner);
   auto& bannerLabel = ui::widget(banner, "txtNivel", {0.5f, 0.5f}, {0, 0}, {780, 230});
   auto& bannerText = ui::text(bannerLabel, "Level 1", 104);
   auto* bannerAnim = banner.addComponent<eng::Animator>();

@@ -108,7 +108,7 @@ void buildDemoScene(eng::Scene& scene) {
       ui::text(status, "Animation events: 0", 52, eng::ui::TextAnchor::Center, false);
 
   auto& panel = ui::widget(canvas, "panel", {0.5f, 0.5f}, {0, 80}, {820, 520});
-  ui::image(panel, sprite("panelFrame"));
+  ui::frame(panel);
   auto& panelText = ui::widget(panel, "text", {0.5f, 0.62f}, {0, 0}, {760, 200});
   ui::text(panelText, "A panel over the scene", 60);
   auto& close = ui::button(panel, "close", "Close", {0.5f, 0.22f}, {0, 0}, {420, 140});

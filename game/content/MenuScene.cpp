@@ -163,9 +163,11 @@ void makeBackgroundChooser(eng::GameObject& canvas) {
 // each visit to the menu (a battle in between always rebuilds the menu); its star label also
 // follows later writes, such as a chest reward.
 void makeScores(eng::GameObject& canvas) {
+  // The trophy goes before every panel, so that each open panel's dimming covers it.
+  auto& open = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -100}, 150);
   auto& panel = coveringPanel(canvas, "panelScores", kDim);
   auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1160});
-  ui::image(box, sprite("panelFrame"));
+  ui::frame(box);
   auto& heading = ui::widget(box, "title", {0.5f, 1}, {0, -110}, {780, 150});
   ui::text(heading, "HIGH SCORES", 90).raycastTarget = false;
 
@@ -192,7 +194,6 @@ void makeScores(eng::GameObject& canvas) {
   close.gameObject().addComponent<ClosePanel>()->panel = &panel;
   close.onClickSend(&close.gameObject(), "determinarEstado");
 
-  auto& open = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -100}, 150);
   open.gameObject().addComponent<AppearPanelPro>()->panel = &panel;
   open.onClickSend(&open.gameObject(), "determinarEstado");
 }
@@ -296,13 +297,15 @@ void buildMenuScene(eng::Scene& scene) {
 
   makeSoundToggles(canvas);
   PlayScript& play = makePlay(canvas);
+  // The way out, under every panel like every other button of the menu: a panel on top takes
+  // every tap until it closes (the back key still opens the exit panel over anything).
+  auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
   makeScores(canvas);
   buildShopButtons(canvas);
   // Over everything above; the exit panel over the loading panel too, since the back key works
   // while the battle loads.
   makeLoadingPanel(canvas, play);
   auto& exitPanel = buildExitPanel(canvas);
-  auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
   leave.gameObject().addComponent<AppearPanelPro>()->panel = &exitPanel;
   leave.onClickSend(&leave.gameObject(), "determinarEstado");
 }

@@ -24,7 +24,7 @@ eng::GameObject& dimmedPanel(eng::GameObject& canvas, const char* name, const ch
   panel.addComponent<eng::ui::RectTransform>()->stretch();
   ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
   box = &ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, boxHeight});
-  ui::image(*box, sprite("panelFrame"));
+  ui::frame(*box);
   auto& heading = ui::widget(*box, "title", {0.5f, 1}, {0, -110}, {780, 150});
   ui::text(heading, title, titleSize).raycastTarget = false;
   return panel;

@@ -54,7 +54,7 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
 
   auto& sub = ui::widget(panel, "subpanelToScore", {0.5f, 0.5f}, {0, 60}, {920, 1240});
-  ui::image(sub, sprite("panelFrame"));
+  ui::frame(sub);
 
   auto& title = ui::widget(sub, "title", {0.5f, 1}, {0, -70}, {840, 160});
   ui::text(title, "GAME OVER", 106).raycastTarget = false;

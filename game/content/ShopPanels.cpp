@@ -44,7 +44,7 @@ eng::GameObject& card(eng::GameObject& panel, eng::Vec2 size, const char* title)
   panel.addComponent<eng::ui::RectTransform>()->stretch();
   ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
   auto& frame = ui::widget(panel, "card", {0.5f, 0.5f}, {0, 0}, size);
-  ui::image(frame, sprite("panelFrame"));
+  ui::frame(frame);
   auto& heading = ui::widget(frame, "title", {0.5f, 1}, {0, -80}, {size.x - 80, 130});
   ui::text(heading, title, 88).raycastTarget = false;
   return frame;
@@ -141,7 +141,7 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
   message.addComponent<eng::ui::RectTransform>()->stretch();
   ui::image(message, nullptr, eng::Color(0, 0, 0, 0.5f));
   auto& box = ui::widget(message, "box", {0.5f, 0.5f}, {0, 0}, {860, 560});
-  ui::image(box, sprite("panelFrame"));
+  ui::frame(box);
   auto& notice = label(box, "txtNotice", "", {0, 90}, {760, 260}, 64);
   closeButton(box, message, "btnOkMensaje", "OK", {0.5f, 0}, {0, 110}, {340, 140});
   shop->panelMensaje = &message;
@@ -196,7 +196,7 @@ eng::GameObject& buildRewardChest(eng::GameObject& canvas) {
   reward.addComponent<eng::ui::RectTransform>()->stretch();
   ui::image(reward, nullptr, eng::Color(0, 0, 0, 0.55f));
   auto& box = ui::widget(reward, "box", {0.5f, 0.5f}, {0, 0}, {860, 700});
-  ui::image(box, sprite("panelFrame"));
+  ui::frame(box);
   picture(box, "icon", sprite("starIcon"), {0, 170}, {160, 160});
   label(box, "txtDailyRewardGot", "", {0, -10}, {780, 150}, 66);
   auto& got = ui::button(box, "btnCloseReward", "Great!", {0.5f, 0}, {0, 110}, {360, 140});

@@ -18,6 +18,12 @@ eng::ui::Image& image(eng::GameObject& o, const eng::SpritePtr& sprite, eng::Col
   return *img;
 }
 
+eng::ui::Image& frame(eng::GameObject& o) {
+  auto& img = image(o, sprite("panelFrame"));
+  img.rim = 0.05f;  // 18 of the picture's 384 pixels
+  return img;
+}
+
 eng::ui::Text& text(eng::GameObject& o, std::string value, float fontSize,
                     eng::ui::TextAnchor align, bool bold) {
   auto* t = o.addComponent<eng::ui::Text>(std::move(value));

@@ -13,6 +13,8 @@ eng::GameObject& widget(eng::GameObject& parent, std::string name, eng::Vec2 anc
                         eng::Vec2 position, eng::Vec2 size);
 eng::ui::Image& image(eng::GameObject& o, const eng::SpritePtr& sprite,
                       eng::Color color = eng::Color::white());
+// The game's framed glass panel picture; its rim is what buttons inside keep clear of.
+eng::ui::Image& frame(eng::GameObject& o);
 eng::ui::Text& text(eng::GameObject& o, std::string value, float fontSize,
                     eng::ui::TextAnchor align = eng::ui::TextAnchor::Center, bool bold = true);
 // A framed button with a caption.

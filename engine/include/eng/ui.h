@@ -97,6 +97,10 @@ enum class TextAnchor : uint8_t {
   BottomRight,
 };
 
+struct TextFit;
+class Text;
+TextFit fitText(const Text& text, Vec2 box, float pixelScale);
+
 // A text label, drawn with the game's font (DejaVu Sans, or its bold face).
 class Text : public ComponentT<Text> {
  public:
@@ -117,12 +121,38 @@ class Text : public ComponentT<Text> {
   Color outlineColor = Color::black();
   float outlineWidth = 3;  // reference pixels
   bool raycastTarget = true;
+  // A text too wide for its box breaks into lines at its spaces; one still too large (or too tall)
+  // is drawn smaller, down to minFontScale of fontSize. 1 keeps the size fixed.
+  bool wrap = true;
+  float minFontScale = 0.55f;
 
  private:
+  friend TextFit fitText(const Text& text, Vec2 box, float pixelScale);
   std::string text_;
   Color color_ = Color::white();
   bool enabled_ = true;
+  // The last fit, kept while the text, its box and its style stay the same.
+  struct FitCache {
+    std::string text, fitted;
+    float key[6] = {-1, -1, -1, -1, -1, -1};
+    float pixelSize = 0;
+    Vec2 size{};
+    bool fits = false;
+  };
+  mutable FitCache fit_;
 };
+
+// How a label's text goes into a box of `box` screen pixels: the lines ("\n" between them), the
+// pixel size they are drawn at, the size they take, and whether that is within the box.
+struct TextFit {
+  std::string text;
+  float pixelSize = 0;
+  Vec2 size{};
+  bool fits = true;
+};
+// pixelScale: screen pixels per reference pixel of the label's object. Needs the game's font; with
+// none the text comes back as it is, measured as nothing.
+TextFit fitText(const Text& text, Vec2 box, float pixelScale);
 
 // A picture, or a plain rectangle of its colour when it has no sprite. The sprite is stretched over
 // the rectangle unless preserveAspect is set.
@@ -137,6 +167,9 @@ class Image : public ComponentT<Image> {
 
   bool raycastTarget = true;
   bool preserveAspect = false;
+  // The part of the picture on each side that is its border (a frame's rim), as a fraction of the
+  // rectangle's width and height: what sits in the picture stays clear of it.
+  float rim = 0;
 
  private:
   SpritePtr sprite_;
@@ -274,5 +307,17 @@ class UISystem : public System {
 // empty when it is under none. UISystem and RectTransform::screenRect use this with the current
 // view's size.
 Rect layoutRect(const GameObject& object, Vec2 screenSize);
+
+// The faults of the scene's interface as laid out for a view of screenSize pixels, one line each
+// for a person to act on:
+// - a text that does not fit its box even wrapped and shrunk, or that runs off the view;
+// - a tappable widget (a Button or a drag handler such as a Joystick) outside the view or outside
+//   the framed picture it sits in (its nearest ancestor with an Image smaller than the view, less
+//   that Image's rim);
+// - a tappable widget drawn over an open panel's dimming (the topmost picture that takes
+//   pointers over the whole view) without being part of that panel;
+// - a tappable widget that a press on it does not reach, because something drawn later covers it
+//   or nothing of it takes pointers.
+std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize);
 
 }  // namespace eng::ui

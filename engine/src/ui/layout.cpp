@@ -89,6 +89,33 @@ void collectNodes(Scene& scene, Vec2 screenSize, std::vector<Node>& out) {
   }
 }
 
+bool isRaycastTarget(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    if (auto* img = dynamic_cast<const Image*>(c.get())) {
+      if (img->enabled() && img->raycastTarget) return true;
+    } else if (auto* txt = dynamic_cast<const Text*>(c.get())) {
+      if (txt->enabled() && txt->raycastTarget) return true;
+    }
+  }
+  return false;
+}
+
+bool hasLiveBehaviour(const GameObject& o) {
+  for (const auto& c : o.components())
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->isActiveAndEnabled())
+      return true;
+  return false;
+}
+
+GameObject* handlerFor(GameObject* hit) {
+  for (GameObject* o = hit; o; o = o->parent()) {
+    if (hasLiveBehaviour(*o)) return o;
+    // Nothing above the interface's root takes its pointers.
+    if (o->getComponent<Canvas>() && !(o->parent() && canvasOf(*o->parent()))) break;
+  }
+  return nullptr;
+}
+
 bool frameOf(const GameObject& object, Vec2 screenSize, Frame& frame, View& view) {
   std::vector<const GameObject*> chain;  // the object first, the scene root last
   for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);

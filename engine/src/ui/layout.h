@@ -65,4 +65,18 @@ bool frameOf(const GameObject& object, Vec2 screenSize, Frame& frame, View& view
 // The size of the game view the interface lays itself out for.
 Vec2 currentViewSize();
 
+// Whether a pointer going down on the object can land on it: an enabled Image or Text of it that
+// takes pointers.
+bool isRaycastTarget(const GameObject& o);
+// Whether the object carries an active, enabled Behaviour (pointer events bubble up to it).
+bool hasLiveBehaviour(const GameObject& o);
+// The object that a press landing on `hit` goes to (see UISystem), or nullptr.
+GameObject* handlerFor(GameObject* hit);
+
+// Where a text's layout box of `size` goes inside r, by its anchor.
+inline Vec2 placeText(Rect r, Vec2 size, TextAnchor a) {
+  int col = int(a) % 3, row = int(a) / 3;
+  return {r.x + (r.w - size.x) * 0.5f * float(col), r.y + (r.h - size.y) * 0.5f * float(row)};
+}
+
 }  // namespace eng::ui::detail

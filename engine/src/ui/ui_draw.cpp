@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "eng/graphics.h"
 #include "eng/ui.h"
@@ -22,14 +24,6 @@ Rect fitted(Rect r, const Sprite& s) {
   float k = std::min(r.w / sw, r.h / sh);
   float w = sw * k, h = sh * k;
   return {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
-}
-
-// Where the text's layout box goes inside r: column and row of the anchor, 0..2 each.
-Vec2 placeText(Rect r, Vec2 size, TextAnchor a) {
-  int col = int(a) % 3, row = int(a) / 3;
-  float x = r.x + (r.w - size.x) * 0.5f * float(col);
-  float y = r.y + (r.h - size.y) * 0.5f * float(row);
-  return {x, y};
 }
 
 class Fonts {
@@ -70,14 +64,47 @@ void drawBar(Graphics& g, const ProgressBar& bar, Rect r, float pixelScale) {
   if (inner.w > 0 && inner.h > 0 && bar.fillColor.a > 0) g.fillRect(inner, bar.fillColor);
 }
 
+// The words of each line of `text` put into lines no wider than maxWidth where spaces allow; a
+// word wider than that keeps a line of its own.
+std::string wrapped(const Font& font, const std::string& text, float size, float maxWidth) {
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line;
+    size_t w = start;
+    while (w < end) {
+      size_t space = text.find(' ', w);
+      if (space == std::string::npos || space > end) space = end;
+      std::string word = text.substr(w, space - w);
+      w = space + 1;
+      if (word.empty()) continue;
+      std::string longer = line.empty() ? word : line + " " + word;
+      if (line.empty() || font.measure(longer, size).x <= maxWidth) {
+        line = std::move(longer);
+      } else {
+        out += line + "\n";
+        line = std::move(word);
+      }
+    }
+    out += line;
+    if (end == text.size()) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 void drawText(Graphics& g, const Text& text, Rect r, float pixelScale, Color tint) {
   if (text.text().empty()) return;
   Color c = times(text.color(), tint);
   if (c.a <= 0) return;
   const Font* font = fonts().get(text.bold);
   if (!font) return;
+  const TextFit fit = fitText(text, {r.w, r.h}, pixelScale);
   TextStyle style;
-  style.size = text.fontSize * pixelScale;
+  style.size = fit.pixelSize;
   if (style.size <= 0) return;
   style.color = c;
   int col = int(text.alignment) % 3;
@@ -89,11 +116,49 @@ void drawText(Graphics& g, const Text& text, Rect r, float pixelScale, Color tin
     style.outlineColor = text.outlineColor;
     style.outlineColor.a *= c.a;  // a fading label fades its outline with it
   }
-  Vec2 size = font->measure(text.text(), style.size);
-  g.drawText(*font, text.text(), placeText(r, size, text.alignment), style);
+  g.drawText(*font, fit.text, detail::placeText(r, fit.size, text.alignment), style);
 }
 
 }  // namespace
+
+TextFit fitText(const Text& text, Vec2 box, float pixelScale) {
+  auto& cache = text.fit_;
+  const float key[6] = {box.x, box.y, pixelScale, text.fontSize, text.minFontScale,
+                        float(text.bold) + 2 * float(text.wrap)};
+  if (cache.text == text.text() && std::equal(key, key + 6, cache.key))
+    return {cache.fitted, cache.pixelSize, cache.size, cache.fits};
+
+  TextFit fit{text.text(), text.fontSize * pixelScale, {}, true};
+  const Font* font = fonts().get(text.bold);
+  if (font && fit.pixelSize > 0 && !text.text().empty()) {
+    // Half a pixel of slack: a text measured exactly as wide as its box fits.
+    auto within = [&](Vec2 size) { return size.x <= box.x + 0.5f && size.y <= box.y + 0.5f; };
+    const float full = fit.pixelSize;
+    const float smallest = full * std::clamp(text.minFontScale, 0.05f, 1.0f);
+    for (float size = full;; size = std::max(smallest, size * 0.94f)) {
+      std::string lines = text.text();
+      Vec2 measured = font->measure(lines, size);
+      if (!within(measured) && text.wrap && measured.x > box.x + 0.5f) {
+        std::string broken = wrapped(*font, lines, size, box.x);
+        Vec2 m = font->measure(broken, size);
+        // Broken lines only when they help; at the smallest size, whichever overflows less.
+        if (within(m) || (size <= smallest && m.x < measured.x && m.y <= box.y + 0.5f)) {
+          lines = std::move(broken);
+          measured = m;
+        }
+      }
+      fit = {std::move(lines), size, measured, within(measured)};
+      if (fit.fits || size <= smallest) break;
+    }
+  }
+  cache.text = text.text();
+  std::copy(key, key + 6, cache.key);
+  cache.fitted = fit.text;
+  cache.pixelSize = fit.pixelSize;
+  cache.size = fit.size;
+  cache.fits = fit.fits;
+  return fit;
+}
 
 void UISystem::draw(Scene& scene, Graphics& g) {
   std::vector<detail::Node> nodes;

@@ -9,24 +9,6 @@
 namespace eng::ui {
 namespace {
 
-bool isRaycastTarget(const GameObject& o) {
-  for (const auto& c : o.components()) {
-    if (auto* img = dynamic_cast<const Image*>(c.get())) {
-      if (img->enabled() && img->raycastTarget) return true;
-    } else if (auto* txt = dynamic_cast<const Text*>(c.get())) {
-      if (txt->enabled() && txt->raycastTarget) return true;
-    }
-  }
-  return false;
-}
-
-bool hasLiveBehaviour(const GameObject& o) {
-  for (const auto& c : o.components())
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->isActiveAndEnabled())
-      return true;
-  return false;
-}
-
 // Widgets whose colour an animator's colour keys drive.
 bool applyWidgetColor(GameObject& o, Color c) {
   bool applied = false;
@@ -71,18 +53,13 @@ GameObject* UISystem::hitTest(Scene& scene, Vec2 screenPos) const {
   detail::collectNodes(scene, detail::currentViewSize(), nodes);
   for (size_t i = nodes.size(); i-- > 0;) {
     const auto& n = nodes[i];
-    if (n.screen.contains(screenPos) && isRaycastTarget(*n.object)) return n.object;
+    if (n.screen.contains(screenPos) && detail::isRaycastTarget(*n.object)) return n.object;
   }
   return nullptr;
 }
 
 GameObject* UISystem::handlerFor(GameObject* hit) const {
-  for (GameObject* o = hit; o; o = o->parent()) {
-    if (hasLiveBehaviour(*o)) return o;
-    // Nothing above the interface's root takes its pointers.
-    if (o->getComponent<Canvas>() && !(o->parent() && detail::canvasOf(*o->parent()))) break;
-  }
-  return nullptr;
+  return detail::handlerFor(hit);
 }
 
 void UISystem::press(Scene& scene, const Pointer& p) {

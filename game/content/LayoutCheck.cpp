@@ -1,0 +1,270 @@
+#include "game/content/LayoutCheck.h"
+
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eng/clock.h"
+#include "eng/graphics.h"
+#include "eng/log.h"
+#include "eng/scene.h"
+#include "eng/storage/preferences.h"
+#include "eng/time.h"
+#include "eng/ui.h"
+#include "game/content/Scenes.h"
+#include "game/progress/KeepScore.h"
+#include "game/progress/SaveSystem.h"
+#include "game/scenes/ProgressGuideClass.h"
+#include "game/shop/SpriteChanger.h"
+#include "game/shop/SpriteChangerPlane.h"
+
+namespace content {
+namespace {
+
+// Phones upright and on their side, a tall phone, the headless view and a large screen.
+constexpr struct {
+  int w, h;
+} kScreens[] = {{360, 640}, {390, 844}, {360, 800}, {844, 390}, {540, 960}, {1080, 1920}};
+
+class Checker {
+ public:
+  Checker(eng::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+
+  // Every screen size on the scene as it stands now.
+  void check(const std::string& state) {
+    for (auto s : kScreens) {
+      const eng::Viewport v = eng::letterbox(s.w, s.h);
+      for (const std::string& line :
+           eng::ui::checkLayout(engine_.scene(), {float(v.w), float(v.h)})) {
+        std::string text = std::to_string(s.w) + "x" + std::to_string(s.h) + " " + state + ": " +
+                           line;
+        if (seen_.insert(text).second) {
+          out_ << text << "\n";
+          ++problems_;
+        }
+      }
+    }
+  }
+
+  void open(int sceneNumber) {
+    eng::Time::setTimeScale(1);
+    engine_.loadSceneNow(sceneNumber);
+    settle(5);
+  }
+  void settle(int frames) { engine_.run(frames, 1.0 / 60); }
+
+  void show(const std::string& name) {
+    if (auto* o = findAnywhere(name)) {
+      for (eng::GameObject* p = o; p; p = p->parent()) p->setActive(true);
+      settle(2);
+    }
+  }
+  void tap(const std::string& name) {
+    if (auto* o = findAnywhere(name))
+      if (auto* b = o->getComponent<eng::ui::Button>()) {
+        b->click();
+        settle(2);
+      }
+  }
+  void setText(const std::string& name, const std::string& value) {
+    if (auto* o = findAnywhere(name))
+      if (auto* t = o->getComponent<eng::ui::Text>()) t->setText(value);
+  }
+
+  // Each hidden part of the scene's interface shown on its own (with whatever holds it): panels,
+  // their pop-ups, badges and notices, including those added to the scene later.
+  void everyHiddenPart(const std::string& sceneName, int sceneNumber) {
+    open(sceneNumber);
+    std::vector<std::string> hidden;
+    for (eng::ui::Canvas* c : canvases()) collectHidden(c->gameObject(), false, hidden);
+    for (const std::string& path : hidden) {
+      open(sceneNumber);
+      eng::GameObject* o = byPath(path);
+      if (!o) continue;
+      for (eng::GameObject* p = o; p; p = p->parent()) p->setActive(true);
+      settle(40);  // opening animations come to rest
+      check(sceneName + " with " + path + " shown");
+    }
+  }
+
+  int problems() const { return problems_; }
+
+ private:
+  std::vector<eng::ui::Canvas*> canvases() {
+    std::vector<eng::ui::Canvas*> out;
+    for (eng::Component* c : engine_.scene().registered<eng::ui::Canvas>())
+      if (c) out.push_back(static_cast<eng::ui::Canvas*>(c));
+    return out;
+  }
+  eng::GameObject* findAnywhere(const std::string& name) {
+    for (eng::ui::Canvas* c : canvases()) {
+      eng::GameObject& root = c->gameObject();
+      if (root.name() == name) return &root;
+      if (auto* o = root.findDescendant(name)) return o;
+    }
+    return engine_.scene().find(name);
+  }
+  static std::string pathOf(const eng::GameObject& o) {
+    std::string p = o.name();
+    for (const eng::GameObject* q = o.parent(); q; q = q->parent()) p = q->name() + "/" + p;
+    return p;
+  }
+  eng::GameObject* byPath(const std::string& path) {
+    for (eng::ui::Canvas* c : canvases()) {
+      eng::GameObject* o = &c->gameObject();
+      size_t start = 0, slash = path.find('/');
+      if (path.substr(0, slash) != o->name()) continue;
+      while (o && slash != std::string::npos) {
+        start = slash + 1;
+        slash = path.find('/', start);
+        o = o->child(path.substr(start, slash - start));
+      }
+      if (o) return o;
+    }
+    return nullptr;
+  }
+  void collectHidden(eng::GameObject& o, bool underHidden, std::vector<std::string>& out) {
+    for (const auto& ch : o.children()) {
+      const bool hidden = !ch->activeSelf();
+      if (hidden) out.push_back(pathOf(*ch));
+      collectHidden(*ch, underHidden || hidden, out);
+    }
+  }
+
+  eng::Engine& engine_;
+  std::ostream& out_;
+  std::set<std::string> seen_;
+  int problems_ = 0;
+};
+
+void save(int32_t stars, std::vector<int32_t> scores) {
+  SaveSystem::SavePlayer(stars, scores, 1);
+}
+
+void menuStates(Checker& c) {
+  auto& prefs = eng::storage::Preferences::shared();
+  for (int k = 1; k <= 4; ++k) prefs.deleteKey("bullet" + std::to_string(k));
+  prefs.deleteKey("LastChestOpened");
+  save(40, {123456, 98765, 4321});
+
+  c.open(kMenuScene);
+  c.check("menu");
+
+  // The shop: each type with too few stars for most, then the two messages and a purchase.
+  c.show("panelShop");
+  for (int i = 0; i < SpriteChanger::kTypes; ++i) {
+    c.check("shop showing type " + std::to_string(i) + " with 40 stars");
+    c.tap("btnProAdelante");
+  }
+  c.open(kMenuScene);
+  c.show("panelShop");
+  c.tap("btnApply");
+  c.check("shop message after buying an owned type");
+  c.open(kMenuScene);
+  c.show("panelShop");
+  c.setText("txtMisEstrellas", "99999");
+  for (int i = 0; i < 3; ++i) c.tap("btnProAdelante");
+  c.tap("btnApply");
+  c.check("shop message when the stars are short");
+  save(99999, {123456, 98765, 4321});
+  c.open(kMenuScene);
+  c.show("panelShop");
+  c.tap("btnProAdelante");
+  c.tap("btnApply");
+  c.check("shop right after a purchase");
+  c.settle(90);
+  c.check("shop with a type owned");
+  c.tap("btnOkPro");
+  c.check("shop with a type in use");
+
+  c.open(kMenuScene);
+  c.show("panelPlanes");
+  for (int i = 0; i < SpriteChangerPlane::kModels; ++i) {
+    c.check("plane chooser showing model " + std::to_string(i));
+    c.tap("btnPlaneAdelante");
+  }
+
+  c.open(kMenuScene);
+  c.show("panelChest");
+  c.check("chest ready");
+  c.tap("btnChestOpen");
+  c.settle(40);
+  c.check("chest reward");
+  c.tap("btnCloseReward");
+  c.settle(5);
+  c.check("chest locked");
+
+  c.open(kMenuScene);
+  c.tap("btnScores");
+  c.check("high scores");
+  c.tap("btnLeave");
+  c.check("high scores with the leave button tapped");
+
+  c.open(kMenuScene);
+  c.tap("btnLeave");
+  c.check("leave the game");
+
+  c.open(kMenuScene);
+  c.tap("btnPlay");
+  c.check("loading");
+  ProgressGuideClass goals;
+  for (const std::string& goal : goals.guideText) {
+    c.setText("txtGuide", goal);
+    c.setText("txtLoading", "100%");
+    c.check("loading with the goal \"" + goal + "\"");
+  }
+}
+
+void battleStates(Checker& c) {
+  c.open(kBattleScene);
+  c.check("battle");
+  KeepScore::totalScore = 123456;
+  KeepScore::starScore = 9999;
+  KeepScore::changeTotalScore = KeepScore::changeStarScore = true;
+  c.settle(30);
+  c.check("battle with large counters");
+  c.tap("btnPause");
+  c.check("pause");
+
+  struct Ending {
+    const char* name;
+    std::vector<int32_t> table;
+    int score;
+  };
+  for (const Ending& e : {Ending{"game over with a new best", {90, 50, 10}, 123456},
+                          Ending{"game over in second place", {200000, 50, 10}, 123456},
+                          Ending{"game over without a trophy", {900, 800, 700}, 12},
+                          Ending{"game over with no score", {0, 0, 0}, 0}}) {
+    save(120, e.table);
+    c.open(kBattleScene);
+    KeepScore::totalScore = e.score;
+    KeepScore::starScore = 999;
+    c.show("panelScore");
+    c.settle(60);
+    c.check(e.name);
+  }
+
+  c.open(kBattleScene);
+  c.show("panelExit");
+  c.check("battle with leave the game");
+}
+
+}  // namespace
+
+int checkGameLayout(eng::Engine& engine, std::ostream& out) {
+  eng::LogCapture quiet;  // the behaviours' own log lines are not the check's output
+  eng::Clock::set(eng::LocalDateTime{2026, 6, 1, 12, 0, 0});
+  Checker c(engine, out);
+  menuStates(c);
+  battleStates(c);
+  c.everyHiddenPart("menu", kMenuScene);
+  c.everyHiddenPart("battle", kBattleScene);
+  eng::Time::setTimeScale(1);
+  out << "layout: " << c.problems() << " problems\n";
+  return c.problems();
+}
+
+}  // namespace content
