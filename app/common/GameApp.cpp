@@ -23,6 +23,7 @@
 #include "eng/storage/preferences.h"
 #include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
+#include "game/battle/LivesDisplay.h"
 #include "game/battle/PlayerScript.h"
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
@@ -232,6 +233,15 @@ bool GameApp::debugEndRun() {
   return true;
 }
 
+bool GameApp::debugHit() {
+  if (!impl_->engine.hasScene()) return false;
+  eng::GameObject* plane = impl_->engine.scene().findWithTag("Player");
+  auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
+  if (!player) return false;
+  player->ReceiveDamage();
+  return true;
+}
+
 eng::Engine& GameApp::engine() {
   return impl_->engine;
 }
@@ -256,6 +266,7 @@ std::string GameApp::debugState() const {
       out << ",\"playerX\":" << pos.x << ",\"playerY\":" << pos.y;
       if (auto* ps = p->getComponent<PlayerScript>()) out << ",\"health\":" << ps->playerHealth;
     }
+    if (auto* lives = e.scene().findObjectOfType<LivesDisplay>()) out << ",\"lives\":" << lives->shown();
     if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
       if (auto* stick = s->getComponent<eng::ui::Joystick>())
         out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();

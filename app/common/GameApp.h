@@ -49,7 +49,8 @@ class GameApp {
   void onShown();
 
   // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
-  // enemies launched, player position, frames, time scale, which pausing panel is shown.
+  // enemies launched, player position, health and the lives shown, frames, time scale, which
+  // pausing panel is shown.
   std::string debugState() const;
 
   // The saved record as one-line JSON ({"stars":…,"scores":[…]}), or "null" when there is none.
@@ -59,6 +60,8 @@ class GameApp {
   std::string debugWidget(const std::string& name) const;
   // Ends the battle's run as a last hit would (the real game-over path); false outside a battle.
   bool debugEndRun();
+  // One hit on the battle's plane, through its own damage path; false outside a battle.
+  bool debugHit();
 
   eng::Engine& engine();
   eng::Platform& platform();

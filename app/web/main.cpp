@@ -121,6 +121,11 @@ EMSCRIPTEN_KEEPALIVE void vantorel_kept(double write, const char* reason) {
   eng::storage::reportKept(uint64_t(write), reason ? reason : "");
 }
 
+// One hit on the plane through its own damage path (for the lives test).
+EMSCRIPTEN_KEEPALIVE int vantorel_debug_hit() {
+  return game && game->debugHit() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void vantorel_back() {
   if (!game || backHeld) return;
   sendBackKey(true);
@@ -129,6 +134,11 @@ EMSCRIPTEN_KEEPALIVE void vantorel_back() {
 
 EMSCRIPTEN_KEEPALIVE void vantorel_hidden() {
   if (game) game->onHidden(!coveredAtStart);
+}
+
+// The page covers the game (its upright screen): time stands still, nobody left the battle.
+EMSCRIPTEN_KEEPALIVE void vantorel_covered() {
+  if (game) game->onHidden(false);
 }
 
 EMSCRIPTEN_KEEPALIVE void vantorel_shown() {

@@ -81,13 +81,14 @@
     });
   }
 
-  // The game's time stands still while the tab is hidden (it gets no frames then) and while the
-  // "Tap to play" screen covers it. A hidden tab's data goes to storage at once, as the tab may
+  // The game's time stands still while the tab is hidden (it gets no frames then) and while a
+  // screen of the page covers it ("Tap to play", the upright screen of upright.js). A hidden tab's data goes to storage at once, as the tab may
   // never come back.
   const pauses = new Set();
   function pause(reason) {
     if (state === 'loading' || state === 'stopped' || !Module._vantorel_hidden) return;
-    if (pauses.size === 0) Module._vantorel_hidden();
+    // Only a hidden tab means the player left; a screen over the game keeps the battle as it is.
+    if (pauses.size === 0) (reason === 'tab' ? Module._vantorel_hidden : Module._vantorel_covered)();
     pauses.add(reason);
     if (reason === 'tab') flush();
   }
@@ -150,6 +151,11 @@
     // Each store of the saved data (pre.js): null when everything is stored, else the reason.
     vantorelStoreProblem(problem) {
       storeProblem(problem);
+    },
+    // A screen of the page's own over the game (upright.js): the game holds still under it.
+    vantorelCover(reason, covered) {
+      if (covered) pause(reason);
+      else resume(reason);
     },
   };
 
@@ -290,6 +296,7 @@
     savedRecord: () => JSON.parse(Module.UTF8ToString(Module._vantorel_debug_saved())),
     widget: (name) => JSON.parse(Module.UTF8ToString(Module.ccall('vantorel_debug_widget', 'number', ['string'], [name]))),
     endRun: () => Module._vantorel_debug_end_run() === 1,
+    hit: () => Module._vantorel_debug_hit() === 1,
     content: () => (Module.vantorelContent ? Module.vantorelContent.counts() : null),
     persist: () => Module.vantorelPersist(),
   };

@@ -136,18 +136,24 @@
   }
 
   // ---- Reminders ----
-  // Browsers only ask for permission from a gesture, and asking at load is rude: the request waits
-  // for the player's first tap on the game itself after the game has said it will send reminders.
+  // Browsers only ask for permission from a gesture, and asking before the player knows the game
+  // is rude: the game says when the moment has come (a run has just ended), and the request waits
+  // for the player's next tap on the game itself after that.
   let wanted = false;
   let asked = false;
+  let armed = false;
+  let pressedSince = false;  // a finger or button went down after the game said so
+  const markPress = () => { pressedSince = true; };
   function permission() {
     return typeof Notification === 'undefined' ? 'unsupported' : Notification.permission;
   }
   function askOnNextTap(event) {
-    if (!wanted || asked) return;
+    // The finger that was on the joystick when the run ended is not the player's answer to it.
+    if (asked || !pressedSince) return;
     if (event.target && event.target.closest && !event.target.closest('canvas')) return;
     asked = true;
     for (const type of ['pointerup', 'touchend']) document.removeEventListener(type, askOnNextTap, true);
+    for (const type of ['pointerdown', 'touchstart']) document.removeEventListener(type, markPress, true);
     if (permission() !== 'default') return;
     Notification.requestPermission().then((answer) => {
       log(`Notifications: ${answer}`);
@@ -162,6 +168,13 @@
       return;
     }
     if (permission() === 'granted') registerPeriodicCheck();
+  }
+  // Reminders may be scheduled from an earlier visit, so this asks whether or not this visit set
+  // one up.
+  function askPermissionSoon() {
+    if (armed || asked || permission() !== 'default') return;
+    armed = true;
+    for (const type of ['pointerdown', 'touchstart']) document.addEventListener(type, markPress, true);
     for (const type of ['pointerup', 'touchend']) document.addEventListener(type, askOnNextTap, true);
   }
 
@@ -208,7 +221,7 @@
 
   // Fixed: no other script of the page can put its own functions in the game's way.
   Object.defineProperty(window, 'vantorelServices', {
-    value: Object.freeze({share, openUrl, copyText, toast, wantNotifications, notify, closeNotification}),
+    value: Object.freeze({share, openUrl, copyText, toast, wantNotifications, askPermissionSoon, notify, closeNotification}),
     enumerable: true,
   });
 })();

@@ -8,10 +8,13 @@
 #include "eng/input.h"
 #include "eng/log.h"
 #include "eng/physics.h"
+#include "eng/render.h"
+#include "eng/services.h"
 #include "eng/time.h"
 #include "game/audio/GameSound.h"
 #include "game/battle/BulletScript.h"
 #include "game/battle/CreateEnemies.h"
+#include "game/battle/HitMoment.h"
 #include "game/battle/ScreenBounds.h"
 #include "game/battle/firingButton.h"
 #include "game/progress/KeepScore.h"
@@ -120,12 +123,21 @@ void PlayerScript::applyPower(const eng::GameObject& pickup) {
 void PlayerScript::ReceiveDamage() {
   sr->setMaterial(whiteMaterial);
   GameSound::PlaySpecificSound(GameSound::GAMEOBJECT_DAMAGE);
-  if (playerHealth <= 0) {
+  const bool lastHit = playerHealth <= 0;
+  if (lastHit) {
     gameOverScreen();
   } else {
     playerHealth -= 1;
   }
   invoke("setNormalMat", 0.1f);
+  playHitMoment(lastHit);
+}
+
+// The plane's own flash is over in 0.1 s; the screen around it tells the player more.
+void PlayerScript::playHitMoment(bool lastHit) {
+  eng::Camera* camera = eng::Camera::main();
+  if (auto* moment = camera ? camera->gameObject().getComponent<HitMoment>() : nullptr)
+    moment->play(lastHit);
 }
 
 // The plane stays and the game runs on: the score panel's behaviours take over from here.
@@ -133,6 +145,8 @@ void PlayerScript::gameOverScreen() {
   eng::log("Game over screen");
   eng::Device::vibrate();
   panelScore->setActive(true);
+  // A run just ended: the moment to ask whether reminders may be shown, not the first tap.
+  eng::Services::notifications().requestPermission();
 }
 
 void PlayerScript::ResetShooting() {

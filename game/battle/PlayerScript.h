@@ -57,6 +57,7 @@ class PlayerScript : public eng::Script<PlayerScript> {
  private:
   void MovePlane();
   void applyPower(const eng::GameObject& pickup);
+  void playHitMoment(bool lastHit);
 
   eng::Ref<eng::ui::Joystick> joystick;
   float flySpeed = 4.3f;             // sideways, world units per second

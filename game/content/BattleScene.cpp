@@ -10,6 +10,9 @@
 #include "game/audio/GameSound.h"
 #include "game/battle/BoundariesX.h"
 #include "game/battle/CreateEnemies.h"
+#include "game/battle/FlightHint.h"
+#include "game/battle/HitMoment.h"
+#include "game/battle/LivesDisplay.h"
 #include "game/battle/PlayerScript.h"
 #include "game/battle/firingButton.h"
 #include "game/content/GameResources.h"
@@ -128,6 +131,50 @@ eng::GameObject& makePlayer(eng::Scene& scene) {
   return plane;
 }
 
+// The lives under the score: six slots, of which the starting four always show, full or lost.
+void makeLives(eng::GameObject& canvas) {
+  auto& row = ui::widget(canvas, "imgLives", {0, 1}, {48, -170}, {560, 84});
+  auto* lives = row.addComponent<LivesDisplay>();
+  lives->fullHeart = sprite("heartFull");
+  lives->emptyHeart = sprite("heartEmpty");
+  for (int i = 0; i < 6; ++i) {
+    auto& slot = ui::widget(row, "imgLife" + std::to_string(i + 1), {0, 0.5f},
+                            {42 + 80 * float(i), 0}, {76, 76});
+    auto& heart = ui::image(slot, lives->fullHeart);
+    heart.raycastTarget = false;
+    heart.preserveAspect = true;
+    lives->hearts.push_back(&heart);
+  }
+  auto& more = ui::widget(row, "txtLivesMore", {0, 0.5f}, {560, 0}, {120, 84});
+  auto& moreText = ui::text(more, "", 56, eng::ui::TextAnchor::Left);
+  moreText.raycastTarget = false;
+  lives->extra = &moreText;
+  more.setActive(false);
+}
+
+// Above the plane, on a dark plate, until the player first steers.
+void makeHint(eng::GameObject& canvas) {
+  auto& hint = ui::widget(canvas, "panelHint", {0.5f, 0}, {0, 700}, {940, 120});
+  auto& plate = ui::image(hint, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.6f));
+  plate.raycastTarget = false;
+  auto& words = ui::widget(hint, "txtHint", {0.5f, 0.5f}, {0, 0}, {900, 110});
+  auto& text = ui::text(words, FlightHint::kText, 54);
+  text.raycastTarget = false;
+  auto* behaviour = hint.addComponent<FlightHint>();
+  behaviour->plate = &plate;
+  behaviour->label = &text;
+}
+
+// The red flush of a hit over the whole battle, under the panels; it never takes a touch.
+eng::ui::Image& makeHitFlash(eng::GameObject& canvas) {
+  auto& o = ui::widget(canvas, "imgHitFlash", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  o.getComponent<eng::ui::RectTransform>()->stretch();
+  auto& flash = ui::image(o, nullptr, eng::Color(0.9f, 0.08f, 0.05f, 0));
+  flash.raycastTarget = false;
+  o.setActive(false);
+  return flash;
+}
+
 std::shared_ptr<eng::AnimationClip> pulseClip() {
   auto c = std::make_shared<eng::AnimationClip>("pulse", 0.3f, false);
   auto& t = c->track();
@@ -189,8 +236,13 @@ void buildBattleScene(eng::Scene& scene) {
   auto& handle = ui::widget(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {170, 170});
   ui::image(handle, sprite("joystickHandle"), eng::Color(1, 1, 1, 0.9f));
 
+  makeLives(canvasObj);
+  makeHint(canvasObj);
+  auto& hitFlash = makeHitFlash(canvasObj);
+
   auto& pause = makePauseButton(canvasObj);
-  makeCamera(scene, banner, bannerText);
+  auto& camera = makeCamera(scene, banner, bannerText);
+  camera.addComponent<HitMoment>()->flash = &hitFlash;
   auto& player = makePlayer(scene);
   player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
   // Over everything, the score panel included.

@@ -216,6 +216,7 @@ PictureList menuPictures() {
   out.emplace_back("musicOff", [] { return art::musicIcon(false); });
   out.emplace_back("shareIcon", art::shareIcon);
   out.emplace_back("privacyIcon", art::privacyIcon);
+  out.emplace_back("gearIcon", art::gearIcon);
   // The exit panel, which the back key opens in every scene.
   out.emplace_back("resumeIcon", art::resumeIcon);
   out.emplace_back("exitIcon", art::exitIcon);
@@ -254,6 +255,8 @@ PictureList battlePictures() {
   out.emplace_back("joystickHandle", art::joystickHandle);
   out.emplace_back("pauseIcon", art::pauseIcon);
   out.emplace_back("homeIcon", art::homeIcon);
+  out.emplace_back("heartFull", [] { return art::heart(true); });
+  out.emplace_back("heartEmpty", [] { return art::heart(false); });
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/SettingsPanel.h"
 #include "game/content/ShopPanels.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadScores.h"
@@ -31,6 +32,8 @@
 #include "game/services/NotifManager.h"
 #include "game/services/OpenPrivacyPolicy.h"
 #include "game/services/ShareAppButton.h"
+#include "game/shop/ChosenPlaneIcon.h"
+#include "game/shop/SpriteChangerPlane.h"
 
 namespace content {
 namespace {
@@ -258,6 +261,18 @@ void makeLoadingPanel(eng::GameObject& canvas, PlayScript& play) {
   play.loadingText = &text;
 }
 
+// The Planes button's picture follows the chooser.
+void showChosenPlane(eng::GameObject& canvas) {
+  eng::GameObject* place = canvas.findDescendant("btnPlanes");
+  eng::GameObject* icon = place ? place->child("icon") : nullptr;
+  auto* image = icon ? icon->getComponent<eng::ui::Image>() : nullptr;
+  if (!image) return;
+  auto* follow = icon->addComponent<ChosenPlaneIcon>();
+  for (int i = 0; i < SpriteChangerPlane::kModels; ++i)
+    follow->planes.push_back(sprite(names::kPlane + std::to_string(i)));
+  follow->icon = image;
+}
+
 PlayScript& makePlay(eng::GameObject& canvas) {
   auto& play = ui::button(canvas, "btnPlay", "PLAY", {0.5f, 0.5f}, {0, 180}, {620, 230});
   auto& o = play.gameObject();
@@ -302,6 +317,8 @@ void buildMenuScene(eng::Scene& scene) {
   auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
   makeScores(canvas);
   buildShopButtons(canvas);
+  showChosenPlane(canvas);
+  buildSettings(canvas);
   // Over everything above; the exit panel over the loading panel too, since the back key works
   // while the battle loads.
   makeLoadingPanel(canvas, play);

@@ -10,6 +10,7 @@
 #include "eng/storage/folders.h"
 #include "game/platform/NotificationIcons.h"
 #include "game/platform/PrivacyPage.h"
+#include "game/scenes/GameSettings.h"
 #include "game/services/GameIdentity.h"
 
 namespace content {
@@ -23,6 +24,8 @@ void setUpServices(eng::Engine& engine, eng::Platform& platform) {
   GameIdentity::apply();
   const std::string icons = data + "/icons";
   eng::installPlatformServices(engine, platform, {icons});
+  // The player's vibration and full-screen choices, now that the device's providers are in.
+  GameSettings::apply();
   // Without its icon the reminder still comes, plainer.
 #if defined(VANTOREL_WEB)
   // A page paints on its one thread, and the first reminder is hours away: after the first frame.

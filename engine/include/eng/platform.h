@@ -72,6 +72,9 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   Viewport viewport() const { return viewport_; }
   // Resizes the window (screen coordinates); the game view follows at the next event pump.
   void setWindowSize(int width, int height);
+  // Fills the screen with the window (at the desktop's own resolution) or gives it back its
+  // size; the game view follows at the next event pump. Nothing without a window.
+  void setFullscreen(bool on);
 
   // The frame drawn so far (see RenderSystem::readPixels).
   PixelBuffer readPixels(bool gameViewOnly = false) { return render_->readPixels(gameViewOnly); }

@@ -151,6 +151,10 @@ class Camera final : public ComponentT<Camera> {
   // A picture that does not tile (a sky darkening upward) is mirrored up and down as well.
   bool barFillMirrorsUpDown() const { return barFillMirrorsUpDown_; }
   void setBarFillMirrorsUpDown(bool m) { barFillMirrorsUpDown_ = m; }
+  // Moves what the camera draws by a world offset (a shake) while every conversion between screen
+  // and world, and so every bound the game takes from the camera, stays where the camera is.
+  Vec2 drawOffset() const { return drawOffset_; }
+  void setDrawOffset(Vec2 offset) { drawOffset_ = offset; }
 
   // Screen pixels (x right, y up from the BOTTOM edge of the game view; z = distance in front of
   // the camera) to world. (Screen::width(), Screen::height()) maps to the view's top-right corner.
@@ -174,6 +178,7 @@ class Camera final : public ComponentT<Camera> {
   bool enabled_ = true;
   std::optional<int> barFillOrder_;
   bool barFillMirrorsUpDown_ = false;
+  Vec2 drawOffset_;
 };
 
 // The game view's size in pixels. The platform sets it from the window (the largest 9:16 area that

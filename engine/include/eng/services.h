@@ -83,6 +83,9 @@ class NotificationService {
   virtual void remove(int id) = 0;
   // Called for each notification shown while the game runs. One handler; a new one replaces it.
   virtual void setReceivedHandler(ReceivedHandler handler) = 0;
+  // The game has come to a good moment to ask the player whether reminders may be shown; a device
+  // that asks (a browser, at the player's next tap) asks once, one that needs no leave ignores it.
+  virtual void requestPermission() {}
   // Shows what has fallen due by `now`; the engine calls it once per frame.
   virtual void poll(int64_t now) = 0;
   // The schedules still waiting, for tests and the debug state.
@@ -103,6 +106,7 @@ class NullNotifications final : public NotificationService {
   void cancelScheduled(std::string_view channel) override;
   void remove(int id) override;
   void setReceivedHandler(ReceivedHandler handler) override;
+  void requestPermission() override { ++permissionRequests_; }
   void poll(int64_t now) override;
   std::vector<Pending> pending() const override { return pending_; }
 
@@ -112,6 +116,7 @@ class NullNotifications final : public NotificationService {
   const std::vector<int>& removed() const { return removed_; }
   bool hasHandler() const { return bool(handler_); }
   int sendCount() const { return sends_; }
+  int permissionRequests() const { return permissionRequests_; }
 
  private:
   std::vector<NotificationChannel> channels_;
@@ -121,6 +126,7 @@ class NullNotifications final : public NotificationService {
   int nextId_ = 1;
   int nextShownId_ = 1;
   int sends_ = 0;
+  int permissionRequests_ = 0;
 };
 
 // ---- Share sheet ----

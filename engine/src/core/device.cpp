@@ -3,8 +3,11 @@
 namespace eng {
 namespace {
 struct DeviceState {
-  std::function<void()> vibrator;
+  std::function<void(int)> vibrator;
   int vibrations = 0;
+  bool vibrationAllowed = true;
+  bool reducedMotion = false;
+  std::function<void(bool)> fullscreenSwitch;
 };
 DeviceState& state() {
   static DeviceState s;
@@ -12,15 +15,39 @@ DeviceState& state() {
 }
 }  // namespace
 
-void Device::vibrate() {
+void Device::vibrate(int milliseconds) {
+  if (!state().vibrationAllowed) return;
   ++state().vibrations;
-  if (state().vibrator) state().vibrator();
+  if (state().vibrator) state().vibrator(milliseconds);
 }
 int Device::vibrationCount() {
   return state().vibrations;
 }
-void Device::setVibrator(std::function<void()> vibrator) {
+void Device::setVibrator(std::function<void(int)> vibrator) {
   state().vibrator = std::move(vibrator);
+}
+void Device::setVibrationAllowed(bool allowed) {
+  state().vibrationAllowed = allowed;
+}
+bool Device::vibrationAllowed() {
+  return state().vibrationAllowed;
+}
+
+bool Device::prefersReducedMotion() {
+  return state().reducedMotion;
+}
+void Device::setPrefersReducedMotion(bool reduce) {
+  state().reducedMotion = reduce;
+}
+
+bool Device::canSwitchFullscreen() {
+  return bool(state().fullscreenSwitch);
+}
+void Device::setFullscreen(bool on) {
+  if (state().fullscreenSwitch) state().fullscreenSwitch(on);
+}
+void Device::setFullscreenSwitch(std::function<void(bool)> fullscreenSwitch) {
+  state().fullscreenSwitch = std::move(fullscreenSwitch);
 }
 
 }  // namespace eng

@@ -146,6 +146,12 @@ void Platform::setWindowSize(int width, int height) {
   if (impl_->window) SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
 }
 
+void Platform::setFullscreen(bool on) {
+  if (!impl_->window) return;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    logError(std::string("The window could not change to or from full screen: ") + SDL_GetError());
+}
+
 void Platform::setBackgroundListener(std::function<void(bool)> listener) {
   impl_->backgroundListener = std::move(listener);
 }

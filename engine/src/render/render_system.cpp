@@ -224,7 +224,7 @@ void fillBars(SDL_Renderer* r, detail::SdlCanvas& canvas, const Camera& cam,
   if (bars.empty()) return;
   const int limit = *cam.barFillOrder();
   const bool mirrorY = cam.barFillMirrorsUpDown();
-  Vec3 cp = cam.transform().position();
+  Vec3 cp = cam.transform().position() - Vec3{cam.drawOffset().x, cam.drawOffset().y, 0};
   CameraMapping map{cp.x, cp.y, ppu, float(vp.x) + float(vp.w) * 0.5f,
                     float(vp.y) + float(vp.h) * 0.5f};
   SDL_RenderSetViewport(r, nullptr);
@@ -433,7 +433,8 @@ void RenderSystem::draw(Scene& scene) {
     float ppu = float(vp.h) / (2 * std::max(1e-6f, cam->orthographicSize()));
     if (cam->barFillOrder()) fillBars(r, canvas, *cam, items, vp, ow, oh, ppu, stats_);
     if (viewCovered) continue;
-    Vec3 cp = cam->transform().position();
+    // The view drawn moves with the offset, the camera seen from the game does not.
+    Vec3 cp = cam->transform().position() - Vec3{cam->drawOffset().x, cam->drawOffset().y, 0};
     float halfH = float(vp.h) * 0.5f, halfW = float(vp.w) * 0.5f;
     CameraMapping map{cp.x, cp.y, ppu, halfW, halfH};
     float viewHalfW = halfW / ppu, viewHalfH = halfH / ppu;

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "eng/device.h"
 #include "eng/log.h"
 #include "eng/platform.h"
 #include "eng/platform_services.h"
@@ -92,6 +93,12 @@ void installPlatformServices(Engine& engine, Platform& platform,
   const std::string icons = options.iconFolder.empty() ? data + "/icons" : options.iconFolder;
   Services::setNotifications(std::make_shared<ScheduledNotifications>(
       data + "/reminders.txt", icons, makeDbusNotificationDisplay(Services::settings().appName)));
+  if (platform.mode() != PlatformMode::Headless) {
+    std::weak_ptr<Platform> window = platform.weak_from_this();
+    Device::setFullscreenSwitch([window](bool on) {
+      if (auto p = window.lock()) p->setFullscreen(on);
+    });
+  }
 #endif
 }
 

@@ -40,9 +40,13 @@ EM_JS(int, js_notify, (const char* title, const char* text, const uint8_t* icon,
                                                iconSize > 0 ? HEAPU8.slice(icon, icon + iconSize) : null);
 });
 // Phones' browsers vibrate (after the page has had a tap); the others have no motor and say nothing.
-EM_JS(void, js_vibrate, (), {
-  if (navigator.vibrate) navigator.vibrate(200);
+EM_JS(void, js_vibrate, (int milliseconds), {
+  if (navigator.vibrate) navigator.vibrate(milliseconds);
 });
+EM_JS(int, js_prefers_reduced_motion, (), {
+  return globalThis.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+EM_JS(void, js_ask_permission_soon, (), { globalThis['vantorelServices'].askPermissionSoon(); });
 EM_JS(void, js_close_notification, (int id), { globalThis['vantorelServices'].closeNotification(id); });
 
 class WebShare final : public eng::ShareService {
@@ -79,7 +83,7 @@ class WebToast final : public eng::Toast {
 };
 
 // The page shows notifications through its service worker once the player has allowed them; the
-// request for permission waits for the player's next tap (browsers refuse it without one).
+// request for permission waits for a tap (browsers refuse it without one).
 class WebDisplay final : public eng::NotificationDisplay {
  public:
   std::optional<int> show(const eng::Notification& n, const eng::NotificationChannel&,
@@ -105,7 +109,8 @@ class WebDisplay final : public eng::NotificationDisplay {
   std::string iconPath_, iconBytes_;
 };
 
-// Registering a channel is the game saying it will send reminders: the page may ask at next tap.
+// Registering a channel is the game saying it will send reminders; the page asks for permission at
+// the first tap after the game says the moment has come.
 class WebNotifications final : public eng::NotificationService {
  public:
   explicit WebNotifications(std::shared_ptr<eng::NotificationService> inner)
@@ -114,6 +119,8 @@ class WebNotifications final : public eng::NotificationService {
     js_want_notifications();
     inner_->registerChannel(c);
   }
+  // Browsers ask the player with a prompt of their own, at a tap: the page puts it at the next one.
+  void requestPermission() override { js_ask_permission_soon(); }
   int send(const eng::Notification& n, std::string_view channel) override {
     return inner_->send(n, channel);
   }
@@ -136,7 +143,8 @@ void installWebServices(Engine&) {
     log("services.js is not loaded: sharing, links and reminders do nothing");
     return;
   }
-  Device::setVibrator([] { js_vibrate(); });
+  Device::setVibrator([](int milliseconds) { js_vibrate(milliseconds); });
+  Device::setPrefersReducedMotion(js_prefers_reduced_motion() != 0);
   Services::setShare(std::make_shared<WebShare>());
   Services::setUrlOpener(std::make_shared<WebUrlOpener>());
   Services::setClipboard(std::make_shared<WebClipboard>());

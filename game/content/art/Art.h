@@ -71,6 +71,9 @@ Picture exitIcon();
 Picture soundIcon(bool on);
 Picture musicIcon(bool on);
 Picture chest(bool open);
+Picture gearIcon();
+// A life in the battle's lives row; false: a life lost.
+Picture heart(bool full);
 // Square icon of px by px pixels for the web app manifest.
 Picture appIcon(int px);
 // The reminder notification's icon "icon_1", a round badge of px by px pixels.

@@ -325,6 +325,55 @@ Picture musicIcon(bool on) {
   return finishUi(c);
 }
 
+// The settings button: a cog on a slate face.
+Picture gearIcon() {
+  Canvas c = squareCanvas(128);
+  roundButton(c, 0.92f, hex(0x2aa0c0));
+  embossed(c, [&](Color col) {
+    constexpr int kTeeth = 8;
+    Path cog;
+    for (int i = 0; i < kTeeth * 4; ++i) {
+      // Each tooth: two points out at the rim, two in at the root.
+      const float a = 2 * kPi * (float(i) - 0.5f) / float(kTeeth * 4);
+      const float r = (i % 4 == 1 || i % 4 == 2) ? 0.5f : 0.36f;
+      const Vec2 p{r * std::cos(a), r * std::sin(a)};
+      if (i == 0) cog.moveTo(p);
+      else cog.lineTo(p);
+    }
+    cog.close();
+    cog.circle({0, 0}, 0.15f);
+    c.fill(cog, col, eng::kit::FillRule::EvenOdd);
+  });
+  return finishUi(c);
+}
+
+// A life in the battle's row: a glossy red heart, or the outline of one lost.
+Picture heart(bool full) {
+  Canvas c = squareCanvas(96);
+  Path h = Path()
+               .moveTo({0, 0.8f})
+               .cubicTo({-0.5f, 0.45f}, {-0.9f, 0.1f}, {-0.9f, -0.28f})
+               .cubicTo({-0.9f, -0.62f}, {-0.62f, -0.82f}, {-0.42f, -0.82f})
+               .cubicTo({-0.2f, -0.82f}, {-0.05f, -0.68f}, {0, -0.5f})
+               .cubicTo({0.05f, -0.68f}, {0.2f, -0.82f}, {0.42f, -0.82f})
+               .cubicTo({0.62f, -0.82f}, {0.9f, -0.62f}, {0.9f, -0.28f})
+               .cubicTo({0.9f, 0.1f}, {0.5f, 0.45f}, {0, 0.8f})
+               .close();
+  c.save();
+  c.scale(0.92f);
+  if (full) {
+    c.stroke(h, {0.2f}, ink::outline);
+    c.fill(h, Paint::linear({0, -0.8f}, {0, 0.8f}, hex(0xff6a6a), hex(0xb0141e)));
+    c.fill(Path().ellipse({-0.42f, -0.42f}, {0.22f, 0.14f}), withAlpha(Color::white(), 0.55f));
+  } else {
+    c.stroke(h, {0.2f}, withAlpha(ink::outline, 0.8f));
+    c.fill(h, Color(0.05f, 0.07f, 0.15f, 0.55f));
+    c.stroke(h, {0.08f}, withAlpha(hex(0xc8d0e0), 0.8f));
+  }
+  c.restore();
+  return finishUi(c);
+}
+
 Picture chest(bool open) {
   Canvas c = squareCanvas(256);
   const Color wood = hex(0xa0582a), woodDark = hex(0x5a2a12);
