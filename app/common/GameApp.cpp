@@ -88,6 +88,7 @@ struct GameApp::Impl {
   float timeScaleBeforeHidden = 1;
   bool hidden = false;
   double owed = 0;  // real seconds a battle has not yet stepped
+  int battleSpeed = 1;
 
   static uint64_t pickSeed(uint64_t s) {
     if (s) return s;
@@ -193,7 +194,7 @@ bool GameApp::frame(double realDeltaSeconds) {
     // Nothing new to draw: the frame on the screen stays.
     if (ticks == 0)
       return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
-    const int frames = ticks * runs.speed();
+    const int frames = ticks * runs.speed() * impl_->battleSpeed;
     for (int i = 0; i < frames; ++i) {
       runs.beginFrame(impl_->engine);
       impl_->engine.frame(kTick);
@@ -270,6 +271,9 @@ bool GameApp::debugEndRun() {
 
 eng::Engine& GameApp::engine() {
   return impl_->engine;
+}
+void GameApp::setBattleSpeed(int frames) {
+  impl_->battleSpeed = std::clamp(frames, 1, 64);
 }
 RunDirector& GameApp::runs() {
   return *impl_->director;

@@ -68,6 +68,9 @@ class GameApp {
 
   eng::Engine& engine();
   RunDirector& runs();
+  // Frames a battle runs per frame shown (1 by default; a watched run's own speed multiplies
+  // it). For tests that must get through long runs; the runs stay the same.
+  void setBattleSpeed(int frames);
   eng::Platform& platform();
 
  private:

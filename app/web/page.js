@@ -57,6 +57,7 @@
       canvas.focus();
       trapBackButton();
       resume('overlay');
+      if (window.vantorelReplay) window.vantorelReplay.started(Module);
     }
   }
   overlay.addEventListener('touchend', start);
@@ -150,6 +151,8 @@
     endRun: () => Module._vantorel_debug_end_run() === 1,
     content: () => (Module.vantorelContent ? Module.vantorelContent.counts() : null),
     persist: () => Module.vantorelPersist(),
+    runLink: () => Module.UTF8ToString(Module._vantorel_debug_run_link()),
+    speed: (n) => Module._vantorel_debug_speed(n),
   };
 
   // Loading. The three files download side by side, each checked on its own, so that any failure

@@ -4,8 +4,12 @@
 
 #include "eng/engine.h"
 #include "eng/input.h"
+#include "eng/log.h"
+#include "eng/services.h"
 #include "game/content/UiBuilder.h"
 #include "game/replay/RunDirector.h"
+#include "game/replay/RunLink.h"
+#include "game/replay/RunStore.h"
 #include "game/scenes/BackButton.h"
 
 namespace content {
@@ -67,6 +71,41 @@ void buildWatchPanel(eng::Scene& battle) {
   ui::text(over, "End of the run", 60).raycastTarget = false;
   over.setActive(false);
   watch->overNotice = &over;
+}
+
+bool watchKeptRun(const char* name) {
+  RunDirector* director = RunDirector::current();
+  if (!director) return false;
+  RunReadResult kept = RunStore::read(RunStore::pathOf(name));
+  if (!kept.run) {
+    eng::log(std::string("Cannot watch ") + name + ": " + kept.why);
+    eng::Services::toast().show("This run cannot be played here");
+    return false;
+  }
+  director->watch(std::move(*kept.run));
+  return true;
+}
+
+bool watchRunJustEnded() {
+  RunDirector* director = RunDirector::current();
+  if (!director) return false;
+  if (std::optional<RunRecord> run = director->runJustEnded()) {
+    director->watch(std::move(*run));
+    return true;
+  }
+  return watchKeptRun(RunStore::kLastRun);
+}
+
+bool copyRunLink() {
+  RunDirector* director = RunDirector::current();
+  std::optional<RunRecord> run = director ? director->runJustEnded() : std::nullopt;
+  if (!run) return false;
+  if (!eng::Services::clipboard().setText(RunLink::linkTo(*run))) {
+    eng::log("Could not put the run's link on the clipboard");
+    return false;
+  }
+  eng::Services::toast().show("Link to this run copied");
+  return true;
 }
 
 }  // namespace content

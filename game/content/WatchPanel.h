@@ -21,4 +21,12 @@ class WatchPanel : public eng::Script<WatchPanel> {
 
 void buildWatchPanel(eng::Scene& battle);
 
+// Watches the run kept in the data folder under that name (RunStore); a file that cannot be
+// replayed is one log line and a short message, and nothing else happens.
+bool watchKeptRun(const char* name);
+// Watches the run the score panel is showing the end of.
+bool watchRunJustEnded();
+// Puts the link to the run the score panel shows on the clipboard, with a short message.
+bool copyRunLink();
+
 }  // namespace content

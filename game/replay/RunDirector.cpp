@@ -56,6 +56,7 @@ void RunDirector::battleBuilt(eng::Scene& scene) {
     pending_.reset();
     eng::Random::seed(run.seed);
     engine_.setClockState({run.time, run.fixedTime, run.unscaledTime, run.accumulator});
+    lastWatched_ = run;
     playback_.emplace(std::move(run));
     watching_ = true;
     return;
@@ -212,6 +213,10 @@ void RunDirector::stopWatching() {
   pending_.reset();
   eng::Time::setTimeScale(1);
   engine_.loadScene(content::kMenuScene);
+}
+
+std::optional<RunRecord> RunDirector::runJustEnded() const {
+  return watching_ ? lastWatched_ : lastRecorded_;
 }
 
 bool RunDirector::playbackEnded() const {

@@ -62,6 +62,8 @@ class RunDirector : public eng::System {
   uint32_t battleFrame() const { return frame_; }
   uint32_t runFrames() const { return playback_ ? playback_->run().frames : 0; }
   std::optional<RunRecord> lastRecorded() const { return lastRecorded_; }
+  // The run whose end the score panel shows: the one being watched, or the one just played.
+  std::optional<RunRecord> runJustEnded() const;
 
  private:
   void finishRecording(eng::Scene& scene, uint32_t frames);
@@ -80,6 +82,7 @@ class RunDirector : public eng::System {
   std::optional<RunPlayback> playback_;
   std::optional<RunRecord> pending_;
   std::optional<RunRecord> lastRecorded_;
+  std::optional<RunRecord> lastWatched_;
   struct Choices {
     int plane = 0, projectile = 0, background = 0;
   };
