@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 #include <string>
 #include <thread>
@@ -39,6 +40,8 @@
 #include "game/progress/KeepScore.h"
 #include "game/progress/PrintSave.h"
 #include "game/progress/SetNewScore.h"
+#include "game/replay/RunDirector.h"
+#include "game/replay/RunStore.h"
 
 namespace app {
 namespace {
@@ -47,8 +50,9 @@ constexpr double kStep = 1.0 / 60.0;
 
 struct Args {
   bool headless = false, autoplay = false, demo = false, verbose = false;
-  bool printSave = false, soak = false, checkLayout = false;
+  bool printSave = false, soak = false, checkLayout = false, hashes = false;
   std::string saveFile, screenshot;
+  std::string recordFile, replayFile, verifyFile;
   long frames = -1;
   double seconds = 120;
   uint64_t seed = 0;
@@ -74,6 +78,9 @@ void usage() {
       "                [--scene 0|1] [--verbose]\n"
       "       vantorel --screenshot FILE.png [--window WxH] [--frames N] [--demo] [--autoplay]\n"
       "                [--scene 0|1] [--tap BUTTON@FRAME]... [--seed S]\n"
+      "       vantorel --record FILE [--headless] [--autoplay] ...   (writes each run played)\n"
+      "       vantorel --replay FILE [--headless] [--hashes]\n"
+      "       vantorel --verify FILE [--hashes]   (0: reproduced, 1: not, 2: unreadable)\n"
       "       vantorel --print-save [FILE]\n"
       "       vantorel --check-layout   (every scene and panel at six screen sizes)\n"
       "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
@@ -151,6 +158,14 @@ bool parse(int argc, char** argv, Args& a) {
       a.soak = true;
     else if (s == "--check-layout")
       a.checkLayout = true;
+    else if (s == "--hashes")
+      a.hashes = true;
+    else if (s == "--record" || s == "--replay" || s == "--verify") {
+      const char* v = next(s.c_str());
+      if (!v) return false;
+      if (!*v) return refuse(s, v, "the name of a run file");
+      (s == "--record" ? a.recordFile : s == "--replay" ? a.replayFile : a.verifyFile) = v;
+    }
     else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
@@ -231,6 +246,64 @@ void tapButton(eng::Engine& engine, const std::string& name, bool down) {
     eng::Input::pointerUp(kFinger, at);
 }
 
+void printHashes(const RunDirector& runs) {
+  std::printf("hashes=");
+  for (size_t i = 0; i < runs.secondHashes().size(); ++i)
+    std::printf("%s%08x", i ? "," : "", unsigned(runs.secondHashes()[i]));
+  std::printf("\n");
+}
+
+// Reads a run for --replay or --verify; on refusal, the one line saying why.
+std::optional<RunRecord> readRun(const std::string& path) {
+  RunReadResult r = RunStore::read(path);
+  if (!r.run) std::fprintf(stderr, "vantorel: cannot replay %s: %s\n", path.c_str(), r.why.c_str());
+  return std::move(r.run);
+}
+
+// Plays a run headless, as fast as it goes, and prints the summary line of a run. With `verify`,
+// 0 when it ended with the figures it recorded, 1 when it did not.
+int runReplayHeadless(const Args& a, RunRecord run, bool verify) {
+  eng::setLogToStderr(a.verbose);
+  GameAppOptions o;
+  o.headless = true;
+  o.seed = 1;
+  const uint32_t recorded = run.frames;
+  o.replay = std::move(run);
+  GameApp game(o);
+  RunDirector& runs = game.runs();
+  long frames = 0;
+  double total = 0, worst = 0;
+  const long most = long(recorded) + 600;
+  while (!runs.outcome().ended && runs.battleOn() && frames < most) {
+    auto t0 = std::chrono::steady_clock::now();
+    game.frame(kStep);
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    total += ms;
+    worst = std::max(worst, ms);
+    ++frames;
+  }
+  const RunDirector::Outcome& end = runs.outcome();
+  int launched = 0;
+  if (auto* spawner = game.engine().scene().findObjectOfType<CreateEnemies>())
+    launched = spawner->launchedCount();
+  std::printf("score=%d stars=%d level=%d launched=%d frames=%ld game_over=%s saved=no", end.score,
+              end.stars, end.level, launched, frames, end.ended ? "yes" : "no");
+  std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames ? total / double(frames) : 0.0,
+              worst);
+  if (a.hashes) printHashes(runs);
+  if (!end.ended) {
+    std::fprintf(stderr, "vantorel: the run did not reach its end\n");
+    return 1;
+  }
+  if (!end.reproduced) {
+    std::fprintf(stderr, "vantorel: the run did not reproduce: %s\n", end.mismatch.c_str());
+    return verify ? 1 : 0;
+  }
+  if (!end.mismatch.empty()) std::fprintf(stderr, "vantorel: note: %s\n", end.mismatch.c_str());
+  return 0;
+}
+
 int runHeadless(const Args& a) {
   eng::setLogToStderr(a.verbose);
   GameAppOptions o;
@@ -242,6 +315,7 @@ int runHeadless(const Args& a) {
   // --window gives the offscreen picture's size, letterbox bars included.
   o.windowWidth = a.width;
   o.windowHeight = a.height;
+  o.recordFile = a.recordFile;
   // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
   // its way into the next battle.
   if (a.autoplay)
@@ -316,6 +390,7 @@ int runHeadless(const Args& a) {
     }
     std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames ? total / double(frames) : 0.0,
                 worst);
+    if (a.hashes) printHashes(game.runs());
   } else {
     std::printf("frames=%ld mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames,
                 frames ? total / double(frames) : 0.0, worst);
@@ -399,6 +474,12 @@ int runWindow(const Args& a) {
   o.demo = a.demo;
   o.startScene = a.scene;
   o.seed = a.seed;
+  o.recordFile = a.recordFile;
+  if (!a.replayFile.empty()) {
+    std::optional<RunRecord> run = readRun(a.replayFile);
+    if (!run) return 2;
+    o.replay = std::move(run);
+  }
   o.windowWidth = a.width;
   o.windowHeight = a.height;
   // The pilot plays in a window too, for measuring a busy battle on a real display.
@@ -482,6 +563,12 @@ int runCommandLine(int argc, char** argv) {
     if (a.frames >= 0) soak.frames = a.frames;
     soak.seed = a.seed;
     return runSoak(soak);
+  }
+  if (!a.verifyFile.empty() || (!a.replayFile.empty() && a.headless)) {
+    const std::string& path = a.verifyFile.empty() ? a.replayFile : a.verifyFile;
+    std::optional<RunRecord> run = readRun(path);
+    if (!run) return 2;
+    return runReplayHeadless(a, std::move(*run), !a.verifyFile.empty());
   }
   if (a.headless || !a.screenshot.empty()) return runHeadless(a);
   return runWindow(a);

@@ -31,6 +31,7 @@
 #include "game/platform/ServicesSetup.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
+#include "game/replay/RunDirector.h"
 
 namespace app {
 namespace {
@@ -85,8 +86,11 @@ struct GameApp::Impl {
   eng::Engine engine;
   std::shared_ptr<eng::Platform> platform;
   std::unique_ptr<eng::Audio> audio;
+  std::shared_ptr<RunDirector> director;
   float timeScaleBeforeHidden = 1;
   bool hidden = false;
+  double owed = 0;  // real seconds a battle has not yet stepped
+  int battleSpeed = 1;
 
   static uint64_t pickSeed(uint64_t s) {
     if (s) return s;
@@ -119,6 +123,10 @@ struct GameApp::Impl {
     content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
+    // After the UI: it samples what the UI made of this frame's fingers.
+    director = std::make_shared<RunDirector>(engine);
+    director->recordPath = o.recordFile;
+    engine.addSystem(director);
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
     if (auto handOver = menu.get()) handOver();
@@ -150,7 +158,10 @@ struct GameApp::Impl {
 
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
   content::registerScenes(impl_->engine, options.afterSceneBuilt);
-  impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
+  if (options.replay && !options.demo)
+    impl_->director->watch(*options.replay, true);
+  else
+    impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
   impl_->engine.prepareSoon(content::menuAfterFirstFrame());
 #ifndef __EMSCRIPTEN__
   // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
@@ -163,7 +174,35 @@ GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(o
 GameApp::~GameApp() = default;
 
 bool GameApp::frame(double realDeltaSeconds) {
-  impl_->engine.frame(realDeltaSeconds);
+  RunDirector& runs = *impl_->director;
+  if (!runs.battleOn()) {
+    impl_->owed = 0;
+    impl_->engine.frame(realDeltaSeconds);
+  } else {
+    // A battle steps in frames of exactly 1/60 s, as many as the real time owes (a few at most),
+    // so it runs the same frames on any display and replays the same in any build.
+    constexpr double kTick = 1.0 / 60.0;
+    constexpr int kMostTicks = 4;
+    impl_->owed += std::max(0.0, realDeltaSeconds);
+    int ticks = int(impl_->owed / kTick + 1e-6);
+    if (ticks > kMostTicks) {
+      ticks = kMostTicks;
+      impl_->owed = 0;
+    } else {
+      impl_->owed = std::max(0.0, impl_->owed - ticks * kTick);
+    }
+    // A run being watched waits while nobody can see it.
+    if (runs.watching() && impl_->hidden) ticks = 0;
+    // Nothing new to draw: the frame on the screen stays.
+    if (ticks == 0)
+      return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
+    const int frames = ticks * runs.speed() * impl_->battleSpeed;
+    for (int i = 0; i < frames; ++i) {
+      runs.beginFrame(impl_->engine);
+      impl_->engine.frame(kTick);
+      if (!runs.battleOn()) break;
+    }
+  }
   // A damaged preferences file was kept aside and read as far as it could be: bought projectiles
   // may now read as not bought, so the player hears of it, once.
   if (eng::storage::Preferences::shared().takeDamageNotice())
@@ -175,6 +214,8 @@ bool GameApp::frame(double realDeltaSeconds) {
 void GameApp::onHidden(bool playerLeft) {
   if (impl_->hidden) return;
   impl_->hidden = true;
+  // A run being watched keeps its own time; it only waits for the player to come back.
+  if (RunDirector::watching()) return;
   // A battle comes back behind its pause panel, never straight into action.
   if (playerLeft && impl_->engine.hasScene()) content::pauseForAbsence(impl_->engine.scene());
   impl_->timeScaleBeforeHidden = eng::Time::timeScale();
@@ -187,6 +228,7 @@ void GameApp::onHidden(bool playerLeft) {
 void GameApp::onShown() {
   if (!impl_->hidden) return;
   impl_->hidden = false;
+  if (RunDirector::watching()) return;
   eng::Time::setTimeScale(impl_->timeScaleBeforeHidden);
   if (impl_->audio) impl_->audio->setPaused(false);
 }
@@ -245,6 +287,12 @@ bool GameApp::debugHit() {
 eng::Engine& GameApp::engine() {
   return impl_->engine;
 }
+void GameApp::setBattleSpeed(int frames) {
+  impl_->battleSpeed = std::clamp(frames, 1, 64);
+}
+RunDirector& GameApp::runs() {
+  return *impl_->director;
+}
 eng::Platform& GameApp::platform() {
   return *impl_->platform;
 }
@@ -270,6 +318,22 @@ std::string GameApp::debugState() const {
     if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
       if (auto* stick = s->getComponent<eng::ui::Joystick>())
         out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
+    }
+    const RunDirector& runs = *impl_->director;
+    if (RunDirector::watching()) {
+      const RunDirector::Outcome& end = runs.outcome();
+      out << ",\"replay\":{\"playing\":" << (end.ended ? "false" : "true")
+          << ",\"frame\":" << runs.battleFrame() << ",\"frames\":" << runs.runFrames()
+          << ",\"ended\":" << (end.ended ? "true" : "false");
+      if (end.ended) {
+        out << ",\"score\":" << end.score << ",\"stars\":" << end.stars
+            << ",\"level\":" << end.level << ",\"reproduced\":"
+            << (end.reproduced ? "true" : "false") << ",\"hash\":" << end.hash << ",\"hashes\":[";
+        for (size_t i = 0; i < runs.secondHashes().size(); ++i)
+          out << (i ? "," : "") << runs.secondHashes()[i];
+        out << "]";
+      }
+      out << "}";
     }
     // The labels on screen by object name ("txt..."), so a test can read what a player reads.
     out << ",\"labels\":{";

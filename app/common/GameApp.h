@@ -4,13 +4,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "game/replay/RunFile.h"
 
 namespace eng {
 class Engine;
 class Platform;
 class Scene;
 }  // namespace eng
+
+class RunDirector;
 
 namespace app {
 
@@ -28,6 +33,10 @@ struct GameAppOptions {
   int windowHeight = 960;
   // Runs after each menu and battle scene is built (the headless autopilot joins here).
   std::function<void(eng::Scene&)> afterSceneBuilt;
+  // A recorded run to play in the battle scene from the start, instead of opening startScene.
+  std::optional<RunRecord> replay;
+  // Where each run played to its end is written, besides the data folder's last and best.
+  std::string recordFile;
 };
 
 class GameApp {
@@ -50,7 +59,8 @@ class GameApp {
 
   // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
   // enemies launched, player position, health and the lives shown, frames, time scale, which
-  // pausing panel is shown.
+  // pausing panel is shown, and a run being watched (its frame, and at its end the figures and the
+  // state hash of each second).
   std::string debugState() const;
 
   // The saved record as one-line JSON ({"stars":…,"scores":[…]}), or "null" when there is none.
@@ -64,6 +74,10 @@ class GameApp {
   bool debugHit();
 
   eng::Engine& engine();
+  RunDirector& runs();
+  // Frames a battle runs per frame shown (1 by default; a watched run's own speed multiplies
+  // it). For tests that must get through long runs; the runs stay the same.
+  void setBattleSpeed(int frames);
   eng::Platform& platform();
 
  private:

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/GameApp.h"
@@ -13,6 +14,9 @@
 #include "eng/log.h"
 #include "eng/platform.h"
 #include "eng/storage/files.h"
+#include "game/replay/RunDirector.h"
+#include "game/replay/RunLink.h"
+#include "game/replay/RunStore.h"
 
 namespace {
 
@@ -145,6 +149,41 @@ EMSCRIPTEN_KEEPALIVE void vantorel_shown() {
   // No animation frames ran while hidden; measuring from the last one would be one huge step.
   lastFrameMs = 0;
   if (game) game->onShown();
+}
+
+// The address links to runs point at: the page's own.
+EMSCRIPTEN_KEEPALIVE void vantorel_set_site(const char* address) {
+  RunLink::setSiteAddress(address);
+}
+
+// Plays the run of a link's fragment (the base64url after "#run="); 0, with one log line, when
+// it cannot be played here.
+EMSCRIPTEN_KEEPALIVE int vantorel_watch_link(const char* text) {
+  if (!game) return 0;
+  std::optional<std::string> bytes = RunLink::fromBase64url(text);
+  if (!bytes) {
+    eng::log("Cannot play the linked run: the link is damaged");
+    return 0;
+  }
+  RunReadResult run = decodeRun(*bytes, RunStore::contentId());
+  if (!run.run) {
+    eng::log("Cannot play the linked run: " + run.why);
+    return 0;
+  }
+  game->runs().watch(std::move(*run.run));
+  return 1;
+}
+
+// The link to the run the score panel shows, or "" (for the browser tests).
+EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_run_link() {
+  std::optional<RunRecord> run = game ? game->runs().runJustEnded() : std::nullopt;
+  debugText = run ? RunLink::linkTo(*run) : std::string();
+  return debugText.c_str();
+}
+
+// Frames a battle runs per frame shown, live or watched (for the browser tests' long runs).
+EMSCRIPTEN_KEEPALIVE void vantorel_debug_speed(int frames) {
+  if (game) game->setBattleSpeed(frames);
 }
 
 }  // extern "C"

@@ -63,6 +63,7 @@
       canvas.focus();
       trapBackButton();
       resume('overlay');
+      if (window.vantorelReplay) window.vantorelReplay.started(Module);
     }
   }
   overlay.addEventListener('touchend', start);
@@ -299,6 +300,8 @@
     hit: () => Module._vantorel_debug_hit() === 1,
     content: () => (Module.vantorelContent ? Module.vantorelContent.counts() : null),
     persist: () => Module.vantorelPersist(),
+    runLink: () => Module.UTF8ToString(Module._vantorel_debug_run_link()),
+    speed: (n) => Module._vantorel_debug_speed(n),
   };
 
   // Loading. The three files download side by side, each checked on its own, so that any failure

@@ -6,7 +6,8 @@ set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # What the page calls into; everything else may be dropped by the optimiser.
 set(web_exports _main _vantorel_debug_state _vantorel_debug_saved _vantorel_debug_widget _vantorel_debug_end_run _vantorel_debug_hit
-    _vantorel_back _vantorel_kept _vantorel_hidden _vantorel_covered _vantorel_shown)
+    _vantorel_back _vantorel_kept _vantorel_hidden _vantorel_covered _vantorel_shown _vantorel_set_site
+    _vantorel_watch_link _vantorel_debug_run_link _vantorel_debug_speed)
 list(JOIN web_exports "," web_exports)
 
 # The fonts the engine looks for under /fonts (fonts-dejavu-core), packed into vantorel.data. They
@@ -104,7 +105,7 @@ add_custom_command(OUTPUT ${icons}
   VERBATIM)
 
 # Hand-written page files are copied as they are.
-set(page_files index.html page.js upright.js page.css manifest.webmanifest services.js services-sw.js privacy.html)
+set(page_files index.html page.js upright.js replay.js page.css manifest.webmanifest services.js services-sw.js privacy.html)
 set(page_copies)
 foreach(f ${page_files})
   add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}

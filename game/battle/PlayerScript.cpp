@@ -18,6 +18,7 @@
 #include "game/battle/ScreenBounds.h"
 #include "game/battle/firingButton.h"
 #include "game/progress/KeepScore.h"
+#include "game/replay/PlaneControls.h"
 #include "game/shop/SpriteChanger.h"
 #include "game/shop/SpriteChangerPlane.h"
 
@@ -50,15 +51,17 @@ void PlayerScript::fixedUpdate() {
 }
 
 void PlayerScript::MovePlane() {
+  // Read through PlaneControls, so a recorded battle steers exactly as the plane did.
+  const PlaneInput in = PlaneControls::current(joystick.get());
   float speed = 0;
-  if (eng::Input::getKey(eng::Key::Right)) {
+  if (in.right) {
     speed = flySpeed;
     firingButton::shouldFire = true;
-  } else if (eng::Input::getKey(eng::Key::Left)) {
+  } else if (in.left) {
     speed = -flySpeed;
     firingButton::shouldFire = true;
   } else if (firingButton::joystickPress) {
-    speed = joystick->horizontal() * flySpeed;
+    speed = in.stickValue() * flySpeed;
   } else {
     firingButton::shouldFire = false;
   }

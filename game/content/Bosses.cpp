@@ -79,7 +79,7 @@ std::shared_ptr<eng::AnimationClip> entryClip(eng::Vec2 from, eng::Vec2 to, floa
     const float u = float(i) / kSteps;
     const float descent = 1 - (1 - u) * (1 - u);
     const float across = u * u * (3 - 2 * u);
-    const float x = from.x + (to.x - from.x) * across + sway * std::sin(kPi * u);
+    const float x = from.x + (to.x - from.x) * across + sway * eng::sinRad(kPi * u);
     const float y = from.y + (to.y - from.y) * descent;
     keys.push_back({delay + seconds * u, {x, y, 0}});
   }

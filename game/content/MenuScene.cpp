@@ -21,6 +21,8 @@
 #include "game/content/ShopPanels.h"
 #include "game/content/UiBuilder.h"
 #include "game/progress/LoadScores.h"
+#include "game/content/WatchPanel.h"
+#include "game/replay/RunStore.h"
 #include "game/progress/StarNumberUpdater.h"
 #include "game/progress/StarNumberUpdater2.h"
 #include "game/scenes/AppearPanelPro.h"
@@ -196,6 +198,11 @@ void makeScores(eng::GameObject& canvas) {
   auto& close = ui::button(box, "btnCloseScores", "Close", {0.5f, 0}, {0, 100}, {480, 160});
   close.gameObject().addComponent<ClosePanel>()->panel = &panel;
   close.onClickSend(&close.gameObject(), "determinarEstado");
+
+  // The best run kept, played again; there only when one is kept that this build can play.
+  auto& best = ui::button(box, "btnWatchBest", "Watch best run", {0.5f, 0}, {0, 255}, {480, 130});
+  best.onClick([] { watchKeptRun(RunStore::kBestRun); });
+  if (!RunStore::read(RunStore::pathOf(RunStore::kBestRun)).run) best.gameObject().setActive(false);
 
   open.gameObject().addComponent<AppearPanelPro>()->panel = &panel;
   open.onClickSend(&open.gameObject(), "determinarEstado");

@@ -10,6 +10,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
 #include "game/content/UiBuilder.h"
+#include "game/content/WatchPanel.h"
 #include "game/progress/LoadTrophySound.h"
 #include "game/progress/SetNewScore.h"
 #include "game/scenes/QuitFunction.h"
@@ -87,6 +88,12 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   auto& share = ui::button(sub, "btnShareScore", "Share", {0.5f, 0.5f}, {330, 270}, {220, 130});
   share.gameObject().addComponent<ShareButton>();
   share.onClickSend(&share.gameObject(), "ShareScore");
+  // The run itself goes too, as a link that plays it (on the clipboard, beside the share sheet).
+  share.onClick([] { copyRunLink(); });
+
+  // The run that just ended, played again; watching it keeps nothing.
+  auto& watch = ui::button(sub, "btnWatch", "Watch", {0.5f, 0.5f}, {-330, 270}, {220, 130});
+  watch.onClick([] { watchRunJustEnded(); });
 
   auto* merge = panel.addComponent<SetNewScore>();
   merge->txttotalscore = &score;

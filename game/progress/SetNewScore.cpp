@@ -10,6 +10,7 @@
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 #include "game/progress/StarTotal.h"
+#include "game/replay/RunDirector.h"
 
 namespace {
 
@@ -35,6 +36,13 @@ void SetNewScore::saveNewScores() {
   currentStars = KeepScore::starScore;
   currentScore = KeepScore::totalScore;
   if (saveFailedNotice) saveFailedNotice->setActive(false);
+  // A run watched again is not played: its end touches neither the save nor the trophies.
+  if (RunDirector::watching()) {
+    newScore = currentScore;
+    panelScore = eng::find("subpanelToScore");
+    animationScore();
+    return;
+  }
   try {
     panelScore = eng::find("subpanelToScore");
     if (std::optional<PlayerData> saved = SaveSystem::LoadPlayer()) {

@@ -8,7 +8,7 @@ shim="$2"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VANTOREL_DATA_DIR="$work/data" VANTOREL_CACHE_DIR="$work/cache"
-"$game" --headless --autoplay --seconds 1200 --seed 5 >/dev/null
+"$game" --headless --autoplay --seconds 1200 --seed 1 >/dev/null
 cp "$work/data/thescores.fun" "$work/before.fun"
 
 line=$(LD_PRELOAD="$shim" VANTOREL_FULL_DISK_FOR=thescores.fun.new \

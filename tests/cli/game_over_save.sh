@@ -7,7 +7,7 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 export VANTOREL_DATA_DIR="$data/data" VANTOREL_CACHE_DIR="$data/cache"
 # The pilot is no ace: within twenty minutes of game time the waves and bosses wear it down.
-line=$("$game" --headless --seconds 1200 --seed 5 --autoplay)
+line=$("$game" --headless --seconds 1200 --seed 1 --autoplay)
 echo "$line"
 case "$line" in *game_over=yes*saved=yes*) ;; *) echo "expected a game over with a save"; exit 1 ;; esac
 # A first game's save holds the run's stars and its score in first place: the summary must say

@@ -21,7 +21,7 @@ echo "via:    $via"
 
 # Two battles: the second starts from the first one's score panel.
 log="$data/rounds.log"
-line=$("$game" --headless --autoplay --rounds 2 --seconds 3000 --seed 5 --verbose 2>"$log")
+line=$("$game" --headless --autoplay --rounds 2 --seconds 3000 --seed 1 --verbose 2>"$log")
 echo "rounds: $line"
 case "$line" in *game_over=yes*saved=yes*) ;; *) echo "the second battle did not end"; exit 1 ;; esac
 [ "$(grep -c '^Game over screen' "$log")" = 2 ] || { echo "expected two game overs"; exit 1; }

@@ -117,6 +117,21 @@ class Engine {
   // Called by the physics system after a step: contact handlers of both objects' behaviours.
   void dispatchContact(GameObject& a, GameObject& b, Vec2 point);
 
+  // The clock as it stands between frames. A replayed battle starts from the clock its recording
+  // started from, so its fixed steps fall in the same frames and its waits end in the same ones.
+  struct ClockState {
+    double time = 0, fixedTime = 0, unscaledTime = 0, accumulator = 0;
+  };
+  ClockState clockState() const {
+    return {clock_.time, clock_.fixedTime, clock_.unscaledTime, clock_.accumulator};
+  }
+  void setClockState(const ClockState& c) {
+    clock_.time = c.time;
+    clock_.fixedTime = c.fixedTime;
+    clock_.unscaledTime = c.unscaledTime;
+    clock_.accumulator = c.accumulator;
+  }
+
   // The application asked to quit.
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }

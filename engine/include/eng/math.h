@@ -37,6 +37,11 @@ inline Vec2 moveTowards(Vec2 p, Vec2 target, float maxDistance) {
   return p + d / len * maxDistance;
 }
 
+// Sine and cosine of an angle in radians, the same to the last bit in every build (the C
+// libraries' differ); whatever the battle turns into positions goes through these.
+float sinRad(float radians);
+float cosRad(float radians);
+
 inline float clampf(float v, float lo, float hi) {
   return v < lo ? lo : (v > hi ? hi : v);
 }

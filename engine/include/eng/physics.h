@@ -195,6 +195,7 @@ class PhysicsSystem : public System, private detail::PhysicsBackend {
   void releaseCollider(BoxCollider2D&) override;
   struct World;
   std::unique_ptr<World> world_;
+  bool freshWorldDue_ = false;  // a scene was unloaded: start the next one in a new world
 };
 
 // No collisions: integrates the velocity and gravity of dynamic and kinematic bodies the way the

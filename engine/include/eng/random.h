@@ -14,6 +14,8 @@ class Random {
   static float range(float min, float max);
   static float value();  // [0, 1]
   static uint64_t nextU64();
+  // A digest of the generator's state, for checking that two runs drew alike.
+  static uint64_t stateDigest();
 };
 
 }  // namespace eng

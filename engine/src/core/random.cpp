@@ -44,6 +44,11 @@ uint64_t Random::nextU64() {
   return gen().next();
 }
 
+uint64_t Random::stateDigest() {
+  const Xoshiro& g = gen();
+  return g.s[0] ^ Xoshiro::rotl(g.s[1], 16) ^ Xoshiro::rotl(g.s[2], 32) ^ Xoshiro::rotl(g.s[3], 48);
+}
+
 int Random::range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   uint64_t span = uint64_t(int64_t(maxExclusive) - int64_t(minInclusive));

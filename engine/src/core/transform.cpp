@@ -10,7 +10,7 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 Vec2 rotated(Vec2 v, float degrees) {
   float r = degrees * kDegToRad;
-  float c = std::cos(r), s = std::sin(r);
+  float c = cosRad(r), s = sinRad(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 }  // namespace

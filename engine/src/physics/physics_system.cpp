@@ -479,6 +479,11 @@ int PhysicsSystem::bodyCount() const {
 void PhysicsSystem::onFixedStep(Engine& engine, float) {
   if (!engine.hasScene()) return;
   Scene& scene = engine.scene();
+  // A new scene gets a new world once the old scene's bodies are gone: Box2D numbers its proxies
+  // and orders its contacts by what the world held before, so a battle that follows the menu or
+  // another battle steps exactly like one that starts a fresh program (a replay).
+  if (freshWorldDue_ && world_->world.GetBodyCount() == 0) world_ = std::make_unique<World>();
+  freshWorldDue_ = false;
   World& w = *world_;
   w.prepareBodies(scene, this);
   w.prepareColliders(scene, this);
@@ -496,6 +501,7 @@ void PhysicsSystem::onFixedStep(Engine& engine, float) {
 }
 
 void PhysicsSystem::onSceneUnloading(Scene&) {
+  freshWorldDue_ = true;
   world_->pairs.clear();
   world_->fresh.clear();
 }

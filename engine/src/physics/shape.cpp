@@ -16,7 +16,7 @@ float half(float size, float scale) {
 }
 
 Vec2 rotated(Vec2 v, float degrees) {
-  float r = degrees * kDegToRad, c = std::cos(r), s = std::sin(r);
+  float r = degrees * kDegToRad, c = cosRad(r), s = sinRad(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 }  // namespace

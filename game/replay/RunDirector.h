@@ -1,0 +1,92 @@
+#pragma once
+// Records every battle and plays recorded ones back. The app runs it as an engine system and
+// calls beginFrame before each frame of a battle: before the frame the time scale is noted (or
+// set), after the frame's input phase what the plane will read (or, in a replay, what it read).
+// Watching a run changes no progress: the score panel of its end saves nothing.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "eng/engine.h"
+#include "eng/object.h"
+#include "eng/ui.h"
+#include "game/replay/RunFile.h"
+#include "game/replay/RunPlayback.h"
+#include "game/replay/RunRecorder.h"
+
+class RunDirector : public eng::System {
+ public:
+  explicit RunDirector(eng::Engine& engine);
+  ~RunDirector() override;
+
+  static RunDirector* current();
+  // A recorded run is playing in the battle scene (watched, replayed or verified).
+  static bool watching();
+
+  // The battle scene has just been built: a recording starts, or the pending replay.
+  void battleBuilt(eng::Scene& scene);
+  bool battleOn() const { return battleOn_; }
+  // Before each frame of a battle.
+  void beginFrame(eng::Engine& engine);
+  void onInput(eng::Engine& engine) override;
+  void onSceneUnloading(eng::Scene& scene) override;
+
+  // Plays a run in the battle scene: the battle is built at the end of this frame, or at once
+  // with `now` (start-up, outside a frame). The player's menu choices come back afterwards.
+  void watch(RunRecord run, bool now = false);
+  // Leaves a run being watched for the menu.
+  void stopWatching();
+  bool playbackEnded() const;
+  // 1, 2 or 4 frames of the run per frame shown.
+  int speed() const { return watching_ ? speed_ : 1; }
+  void setSpeed(int s) { speed_ = s; }
+
+  // Where each finished run is written besides the data folder's last and best (--record).
+  std::string recordPath;
+  // Called with each run recorded to its end.
+  std::function<void(const RunRecord&)> onRecorded;
+
+  // The figures of the battle on now or last, as the summary line gives them.
+  struct Outcome {
+    bool ended = false;
+    int32_t score = 0, stars = 0, level = 0;
+    uint32_t frames = 0, hash = 0;
+    bool reproduced = false;  // a replay ended with the recorded figures
+    std::string mismatch;     // what differed, when not
+  };
+  const Outcome& outcome() const { return outcome_; }
+  // The state hash at the start of each second (every 60 frames) of the battle on now or last.
+  const std::vector<uint32_t>& secondHashes() const { return hashes_; }
+  uint32_t battleFrame() const { return frame_; }
+  uint32_t runFrames() const { return playback_ ? playback_->run().frames : 0; }
+  std::optional<RunRecord> lastRecorded() const { return lastRecorded_; }
+  // The run whose end the score panel shows: the one being watched, or the one just played.
+  std::optional<RunRecord> runJustEnded() const;
+
+ private:
+  void finishRecording(eng::Scene& scene, uint32_t frames);
+  void finishPlayback(eng::Scene& scene);
+  void restoreChoices();
+
+  eng::Engine& engine_;
+  eng::Ref<eng::ui::Joystick> joystick_;
+  eng::Ref<eng::GameObject> player_;
+  bool battleOn_ = false;
+  bool watching_ = false;
+  int speed_ = 1;
+  uint32_t frame_ = 0;  // the coming (or current) frame of the battle, counted from 0
+  uint32_t current_ = 0;
+  std::optional<RunRecorder> recorder_;
+  std::optional<RunPlayback> playback_;
+  std::optional<RunRecord> pending_;
+  std::optional<RunRecord> lastRecorded_;
+  std::optional<RunRecord> lastWatched_;
+  struct Choices {
+    int plane = 0, projectile = 0, background = 0;
+  };
+  std::optional<Choices> saved_;
+  Outcome outcome_;
+  std::vector<uint32_t> hashes_;
+};

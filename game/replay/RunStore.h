@@ -1,0 +1,25 @@
+#pragma once
+// The runs kept in the data folder: the last one played to its end and the best one. In the
+// browser the data folder lives in IndexedDB, through the same store as the saves.
+#include <cstdint>
+#include <string>
+
+#include "game/replay/RunFile.h"
+
+class RunStore {
+ public:
+  static constexpr const char* kLastRun = "lastrun.vrun";
+  static constexpr const char* kBestRun = "bestrun.vrun";
+
+  // What this build's battles are made of; a run of any other cannot be replayed here.
+  static uint64_t contentId();
+  static std::string pathOf(const char* name);
+
+  // Keeps the run as the last one, and as the best one when it scores more than the best kept
+  // (or no readable best is kept). False, with one error line, when a file could not be written.
+  static bool keep(const RunRecord& run);
+  static bool beats(const RunRecord& candidate, const RunRecord& best);
+
+  static RunReadResult read(const std::string& path);
+  static bool write(const std::string& path, const RunRecord& run);
+};
