@@ -9,6 +9,7 @@ namespace content {
 void registerScenes(eng::Engine& engine, std::function<void(eng::Scene&)> afterBuilt) {
   engine.registerScene(kMenuScene, "Menu", [afterBuilt](eng::Scene& s) {
     buildMenuScene(s);
+    releaseUnused();
     if (afterBuilt) afterBuilt(s);
   });
   engine.registerScene(
@@ -20,6 +21,7 @@ void registerScenes(eng::Engine& engine, std::function<void(eng::Scene&)> afterB
         if (eng::Time::timeScale() == 0)
           if (auto* pause = s.findObjectOfType<PauseButton>(); pause && pause->panel)
             pause->panel->setActive(true);
+        releaseUnused();
         if (afterBuilt) afterBuilt(s);
       },
       battlePreparation);
