@@ -5,6 +5,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "GeneratorKey.h"
 
@@ -388,14 +391,72 @@ void makeTemplates() {
 
 }  // namespace
 
+// Every picture the game has, by name, with what paints it.
+const std::map<std::string, std::function<art::Picture()>, std::less<>>& pictureMakers() {
+  static const auto makers = [] {
+    std::map<std::string, std::function<art::Picture()>, std::less<>> m;
+    for (auto& p : menuPictures()) m.insert(std::move(p));
+    for (int i = 0; i < art::kBackgrounds; ++i)
+      for (auto& p : fullBackground(i)) m.insert(std::move(p));
+    for (auto& p : battlePictures()) m.insert(std::move(p));
+    return m;
+  }();
+  return makers;
+}
+
 eng::SpritePtr sprite(std::string_view name) {
-  auto it = sprites().find(name);
-  return it == sprites().end() ? nullptr : it->second;
+  if (auto it = sprites().find(name); it != sprites().end()) return it->second;
+  // Let go of by releaseUnused, and asked for again (a panel built later, say): read back from
+  // the cache folder, or painted again where the cache has none.
+  auto maker = pictureMakers().find(name);
+  if (maker == pictureMakers().end()) return nullptr;
+  Notes notes;
+  auto s = makeSprite(maker->first, maker->second, gUseCache, notes);
+  for (const auto& line : notes) eng::log(line);
+  addSprite(s);
+  return s;
 }
 
 eng::AudioClipPtr clip(std::string_view name) {
-  auto it = clips().find(name);
-  return it == clips().end() ? nullptr : it->second;
+  if (auto it = clips().find(name); it != clips().end()) return it->second;
+  for (const auto& e : sound::allSounds())
+    if (e.name == name) {
+      Notes notes;
+      auto c = makeClip(e, gUseCache, notes);
+      for (const auto& line : notes) eng::log(line);
+      addClip(c);
+      return c;
+    }
+  return nullptr;
+}
+
+void releaseUnused() {
+  // Held by the two tables alone: no scene, template or animation uses it.
+  auto unused = [](const auto& held, std::string_view name) {
+    if (held.use_count() != 2) return false;
+    const bool registered = eng::Resources::loadAny(name) == held;
+    return registered && held.use_count() == 2;
+  };
+  for (auto it = sprites().begin(); it != sprites().end();) {
+    if (unused(it->second, it->first)) {
+      eng::Resources::remove(it->first);
+      it = sprites().erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = clips().begin(); it != clips().end();) {
+    // A page makes the menu's music only after its first frame (see menuAfterFirstFrame): kept.
+    if (!madeAfterFirstFrame(it->first) && unused(it->second, it->first)) {
+      eng::Resources::remove(it->first);
+      it = clips().erase(it);
+    } else {
+      ++it;
+    }
+  }
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void useGeneratedCache(bool on) {

@@ -34,9 +34,13 @@ void loadBattleResources();
 // is missing.
 void loadResources();
 
-// Sprites and clips that scenes link directly rather than load by name.
+// Sprites and clips that scenes link directly rather than load by name. One let go of by
+// releaseUnused is made again when asked for (read back from the cache folder where it is on).
 eng::SpritePtr sprite(std::string_view name);
 eng::AudioClipPtr clip(std::string_view name);
+// Lets go of every picture and clip nothing uses (no object of the scene, no template): the menu's
+// pictures in a battle, the battle's songs in the menu. Called once a scene is built.
+void releaseUnused();
 
 // Resource names of the art the scenes use.
 namespace names {

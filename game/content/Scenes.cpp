@@ -11,6 +11,7 @@ namespace content {
 void registerScenes(eng::Engine& engine, std::function<void(eng::Scene&)> afterBuilt) {
   engine.registerScene(kMenuScene, "Menu", [afterBuilt](eng::Scene& s) {
     buildMenuScene(s);
+    releaseUnused();
     if (afterBuilt) afterBuilt(s);
   });
   engine.registerScene(
@@ -24,6 +25,7 @@ void registerScenes(eng::Engine& engine, std::function<void(eng::Scene&)> afterB
         if (eng::Time::timeScale() == 0 && !RunDirector::watching())
           if (auto* pause = s.findObjectOfType<PauseButton>(); pause && pause->panel)
             pause->panel->setActive(true);
+        releaseUnused();
         // Before the pilot joins: the battle's generator is seeded here, ahead of any start.
         if (auto* director = RunDirector::current()) director->battleBuilt(s);
         if (afterBuilt && !RunDirector::watching()) afterBuilt(s);

@@ -24,8 +24,9 @@ namespace eng {
 // A TrueType font. Rasterises UTF-8 text into coverage masks; the renderer caches the results.
 class Font final : public Asset {
  public:
-  // Null (and an error line) when the file is missing or is not a font.
-  static std::shared_ptr<Font> fromFile(const std::string& path);
+  // Null (and an error line) when the file is missing or is not a font. Mapped into memory where the system allows it, read whole otherwise. Missing files are an
+  // error line unless quietIfMissing (a search through several places).
+  static std::shared_ptr<Font> fromFile(const std::string& path, bool quietIfMissing = false);
   static std::shared_ptr<Font> fromMemory(std::vector<uint8_t> bytes, std::string name = "font");
   // The game's font (DejaVu Sans, or DejaVu Sans Bold). Looks first at the file named by the
   // environment variable VANTOREL_FONT (VANTOREL_FONT_BOLD for bold), then at fonts/ beside the
@@ -58,6 +59,7 @@ class Font final : public Asset {
  private:
   struct Impl;
   Font();
+  bool start(std::string name);  // reads the tables of the bytes in place
   std::unique_ptr<Impl> impl_;
 };
 

@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "eng/graphics.h"
 #include "eng/log.h"
@@ -13,7 +19,17 @@
 namespace eng {
 
 struct Font::Impl {
-  std::vector<uint8_t> data;
+  // The font file: read into `owned`, or mapped (a file's pages are the system's to drop and
+  // read again, where a copy would be private memory for the whole run).
+  std::vector<uint8_t> owned;
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+  void* mapped = nullptr;
+  ~Impl() {
+#ifndef __EMSCRIPTEN__
+    if (mapped) munmap(mapped, size);
+#endif
+  }
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
 };
@@ -113,17 +129,17 @@ PixelBuffer maskToPixels(const std::vector<uint8_t>& mask, int w, int h) {
 }
 
 // The reader trusts the table directory, so a truncated or damaged file is turned away here first.
-bool tablesInside(const std::vector<uint8_t>& d, int offset) {
+bool tablesInside(const uint8_t* d, size_t size, int offset) {
   auto u16 = [&](size_t at) { return uint32_t(d[at]) << 8 | d[at + 1]; };
   auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
   size_t base = size_t(offset);
-  if (base + 12 > d.size()) return false;
+  if (base + 12 > size) return false;
   size_t tables = u16(base + 4);
-  if (tables == 0 || base + 12 + tables * 16 > d.size()) return false;
+  if (tables == 0 || base + 12 + tables * 16 > size) return false;
   for (size_t i = 0; i < tables; ++i) {
     size_t rec = base + 12 + i * 16;
     uint64_t start = u32(rec + 8), length = u32(rec + 12);
-    if (start + length > d.size()) return false;
+    if (start + length > size) return false;
   }
   return true;
 }
@@ -142,9 +158,7 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& bytes) {
 
 std::shared_ptr<Font> loadFirst(const std::vector<std::string>& paths) {
   for (const auto& p : paths) {
-    std::vector<uint8_t> bytes;
-    if (!readWhole(p, bytes)) continue;
-    if (auto font = Font::fromMemory(std::move(bytes), p)) return font;
+    if (auto font = Font::fromFile(p, /*quietIfMissing=*/true)) return font;
   }
   return nullptr;
 }
@@ -157,22 +171,47 @@ Font::~Font() = default;
 std::shared_ptr<Font> Font::fromMemory(std::vector<uint8_t> bytes, std::string name) {
   std::shared_ptr<Font> font(new Font());
   Impl& im = *font->impl_;
-  im.data = std::move(bytes);
-  int offset = im.data.size() >= 12 ? stbtt_GetFontOffsetForIndex(im.data.data(), 0) : -1;
-  if (offset < 0 || !tablesInside(im.data, offset) ||
-      !stbtt_InitFont(&im.info, im.data.data(), offset)) {
-    logError("Not a font: " + name);
-    return nullptr;
-  }
-  stbtt_GetFontVMetrics(&im.info, &im.ascent, &im.descent, &im.lineGap);
-  font->setAssetName(std::move(name));
-  return font;
+  im.owned = std::move(bytes);
+  im.bytes = im.owned.data();
+  im.size = im.owned.size();
+  return font->start(std::move(name)) ? font : nullptr;
 }
 
-std::shared_ptr<Font> Font::fromFile(const std::string& path) {
+bool Font::start(std::string name) {
+  Impl& im = *impl_;
+  int offset = im.size >= 12 ? stbtt_GetFontOffsetForIndex(im.bytes, 0) : -1;
+  if (offset < 0 || !tablesInside(im.bytes, im.size, offset) ||
+      !stbtt_InitFont(&im.info, im.bytes, offset)) {
+    logError("Not a font: " + name);
+    return false;
+  }
+  stbtt_GetFontVMetrics(&im.info, &im.ascent, &im.descent, &im.lineGap);
+  setAssetName(std::move(name));
+  return true;
+}
+
+std::shared_ptr<Font> Font::fromFile(const std::string& path, bool quietIfMissing) {
+#ifndef __EMSCRIPTEN__
+  // Mapped where the system can: a page's copy of the file costs nothing private.
+  if (int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    void* m = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size > 0)
+      m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (m != MAP_FAILED) {
+      std::shared_ptr<Font> font(new Font());
+      Impl& im = *font->impl_;
+      im.mapped = m;
+      im.bytes = static_cast<const uint8_t*>(m);
+      im.size = size_t(st.st_size);
+      return font->start(path) ? font : nullptr;
+    }
+  }
+#endif
   std::vector<uint8_t> bytes;
   if (!readWhole(path, bytes)) {
-    logError("Cannot open font " + path);
+    if (!quietIfMissing) logError("Cannot open font " + path);
     return nullptr;
   }
   return fromMemory(std::move(bytes), path);

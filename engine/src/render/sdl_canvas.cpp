@@ -1,6 +1,9 @@
 #include "sdl_canvas.h"
 
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "eng/log.h"
 
@@ -46,8 +49,10 @@ void SdlCanvas::beginFrame(Vec2 viewSize) {
 }
 
 void SdlCanvas::evictUnused() {
+  bool freed = false;
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     if (frame_ - it->second.lastUsed > kUnusedFrames) {
+      freed = true;
       if (it->second.normal) SDL_DestroyTexture(it->second.normal);
       if (it->second.white) SDL_DestroyTexture(it->second.white);
       it = sprites_.erase(it);
@@ -57,6 +62,7 @@ void SdlCanvas::evictUnused() {
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kUnusedFrames) {
+      freed = true;
       if (it->second.fill) SDL_DestroyTexture(it->second.fill);
       if (it->second.outline) SDL_DestroyTexture(it->second.outline);
       it = texts_.erase(it);
@@ -64,6 +70,11 @@ void SdlCanvas::evictUnused() {
       ++it;
     }
   }
+#ifdef __GLIBC__
+  // A software driver keeps textures in the process's heap: what it freed goes back now, or the
+  // pictures of the scene before stay resident for good.
+  if (freed) malloc_trim(0);
+#endif
 }
 
 SDL_Texture* SdlCanvas::upload(const PixelBuffer& pixels) {
