@@ -1,7 +1,7 @@
 # The browser build of `vantorel`: links to vantorel.js + .wasm + .data and lays out, next to them,
 # the page, its script and style, the web app manifest, the icons and the service worker. The
-# result, ${CMAKE_BINARY_DIR}/site, is a plain folder of static files that any web server can host.
-set(VANTOREL_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+# result, ${PROJECT_BINARY_DIR}/site, is a plain folder of static files that any web server can host.
+set(VANTOREL_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # What the page calls into; everything else may be dropped by the optimiser.
@@ -36,7 +36,7 @@ foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
   endif()
   set(packed ${font_${font}})
   if(font_subsetting)
-    set(packed ${CMAKE_BINARY_DIR}/fonts/${font})
+    set(packed ${PROJECT_BINARY_DIR}/fonts/${font})
     add_custom_command(OUTPUT ${packed}
       COMMAND ${HOST_PYTHON} -m fontTools.subset ${font_${font}} --unicodes=${web_font_chars}
               --layout-features=kern --no-hinting --drop-tables+=FFTM --output-file=${packed}
@@ -72,12 +72,12 @@ set_target_properties(vantorel PROPERTIES
 # The icon is drawn by the game's art, so it is painted by a small program built for this machine
 # (not for the browser) from the engine's drawing kit and the art sources.
 include(ExternalProject)
-set(icon_tool_dir ${CMAKE_BINARY_DIR}/host-icon)
+set(icon_tool_dir ${PROJECT_BINARY_DIR}/host-icon)
 set(icon_tool ${icon_tool_dir}/make_icon)
 ExternalProject_Add(web_icon_tool
   SOURCE_DIR ${web_dir}/icon
   BINARY_DIR ${icon_tool_dir}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DVANTOREL_ROOT=${CMAKE_SOURCE_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DVANTOREL_ROOT=${PROJECT_SOURCE_DIR}
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${icon_tool_dir} --target make_icon
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON

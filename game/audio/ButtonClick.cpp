@@ -1,18 +1,12 @@
 #include "game/audio/ButtonClick.h"
 
-#include <exception>
 
-#include "eng/log.h"
 #include "game/audio/GameSound.h"
 #include "game/audio/SoundSetup.h"
 
 void ButtonClick::playButtonSound() {
   if (!SoundSetup::playSounds) return;
-  try {
-    GameSound::PlaySpecificSound(GameSound::BUTTON_CLICK);
-  } catch (const std::exception& e) {
-    eng::logError(e.what());
-  }
+  GameSound::PlaySpecificSound(GameSound::BUTTON_CLICK);
 }
 
 bool ButtonClick::callMethod(std::string_view name) {

@@ -73,12 +73,8 @@ void PlayerScript::MovePlane() {
 void PlayerScript::onContact(const eng::Contact& contact) {
   const eng::GameObject& other = *contact.other;
   if (other.compareTag("Star")) {
-    try {
-      GameSound::PlaySpecificSound(GameSound::STAR_COLLECTED);
-      eng::log("Star collected");
-    } catch (const std::exception&) {
-      eng::logError("Error al hacer sonido");
-    }
+    GameSound::PlaySpecificSound(GameSound::STAR_COLLECTED);
+    eng::log("Star collected");
   } else if (other.compareTag("Enemy") || other.compareTag("EnemyProyectile")) {
     if (defShield && defShield->activeSelf()) return;
     ReceiveDamage();

@@ -1,16 +1,10 @@
 #include "game/scenes/ExitApp.h"
 
-#include <exception>
 
 #include "eng/engine.h"
-#include "eng/log.h"
 
 void ExitApp::salir() {
-  try {
-    eng::Engine::current().requestQuit();
-  } catch (const std::exception&) {
-    eng::logError("Cannot exit the app, error");
-  }
+  eng::Engine::current().requestQuit();
 }
 
 bool ExitApp::callMethod(std::string_view name) {

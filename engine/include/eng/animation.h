@@ -70,6 +70,8 @@ class Animator final : public ComponentT<Animator, Behaviour> {
 
   void addState(std::string name, AnimationClipPtr clip);
   bool hasState(std::string_view name) const;
+  // Every state's clip, by state name.
+  const std::map<std::string, AnimationClipPtr, std::less<>>& states() const { return states_; }
   // The state entered on enable; the first state added unless set.
   void setDefaultState(std::string name) { defaultState_ = std::move(name); }
   const std::string& defaultState() const;

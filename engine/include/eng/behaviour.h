@@ -42,6 +42,10 @@ class Behaviour : public Component {
   virtual bool callMethod(std::string_view name);
   // Routines a behaviour lets others start by name.
   virtual std::optional<Routine> routineNamed(std::string_view name);
+  // Whether callMethod or routineNamed know the name, asked without running anything: the tables
+  // of callNamed and routineNamedIn answer instead of calling. Checks of the scenes' wiring use it.
+  bool hasMethod(std::string_view name);
+  bool hasRoutine(std::string_view name);
 
   // Calls the named method after `delay` seconds of game time. Pending calls pause with game time
   // and end only with this behaviour's object. An unknown name is logged as an error.
@@ -68,6 +72,11 @@ class Behaviour : public Component {
 template <class Derived>
 using Script = ComponentT<Derived, Behaviour>;
 
+namespace detail {
+// Set while hasMethod/hasRoutine ask: a matching table entry then answers without being called.
+inline thread_local bool askingNames = false;
+}  // namespace detail
+
 template <class T>
 struct NamedMethod {
   const char* name;
@@ -78,7 +87,7 @@ template <class T>
 bool callNamed(T* self, std::string_view name, std::initializer_list<NamedMethod<T>> table) {
   for (const auto& m : table) {
     if (name == m.name) {
-      (self->*m.fn)();
+      if (!detail::askingNames) (self->*m.fn)();
       return true;
     }
   }
@@ -95,7 +104,7 @@ template <class T>
 std::optional<Routine> routineNamedIn(T* self, std::string_view name,
                                       std::initializer_list<NamedRoutine<T>> table) {
   for (const auto& m : table) {
-    if (name == m.name) return (self->*m.fn)();
+    if (name == m.name) return detail::askingNames ? Routine{} : (self->*m.fn)();
   }
   return std::nullopt;
 }

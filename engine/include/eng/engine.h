@@ -78,6 +78,8 @@ class Engine {
   using SceneBuilder = std::function<void(Scene&)>;
   void registerScene(int index, std::string name, SceneBuilder build,
                      ScenePreparation prepare = {});
+  // The indices of the registered scenes, in the order they were registered.
+  std::vector<int> sceneIndices() const;
   // Replaces the current scene at the end of this frame, running its outstanding preparation
   // jobs first, all at once. Throws std::out_of_range for an unknown index.
   void loadScene(int index);

@@ -85,6 +85,8 @@ class GameObject final : public Object {
 
   // Calls the named method on every behaviour of this object that declares it; false if none did.
   bool sendMessage(std::string_view method);
+  // Whether sendMessage(method) would reach a behaviour of this object; calls nothing.
+  bool hasMethod(std::string_view method) const;
 
   // A deep copy: components (in order, with their fields), children, transform, tag, active flag.
   // Handles that pointed inside this tree point inside the copy.

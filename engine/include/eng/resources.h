@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "eng/game_object.h"
 
@@ -42,6 +43,8 @@ class Resources {
   }
   static std::shared_ptr<Asset> loadAny(std::string_view name);
   static bool contains(std::string_view name);
+  // Every registered name, in order.
+  static std::vector<std::string> names();
   static void remove(std::string_view name);
   static void clear();
 

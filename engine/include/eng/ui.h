@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eng/behaviour.h"
@@ -192,6 +193,8 @@ class Button : public ComponentT<Button, Behaviour> {
   // `target` (GameObject::sendMessage). A target inside the copied tree becomes the copy's object.
   void onClickSend(GameObject* target, std::string method);
   void removeAllListeners();
+  // The calls by name a click makes: each target (nullptr once it is gone) and its method.
+  std::vector<std::pair<GameObject*, std::string>> namedCalls() const;
   // Runs the listeners now, as a click does (also when not interactable; callers decide).
   void click();
 

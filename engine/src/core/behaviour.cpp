@@ -24,6 +24,30 @@ std::optional<Routine> Behaviour::routineNamed(std::string_view) {
   return std::nullopt;
 }
 
+namespace {
+// Sets the asking flag for one question, and clears it again even when an override throws.
+template <class F>
+bool ask(F&& question) {
+  struct Flag {
+    Flag() { detail::askingNames = true; }
+    ~Flag() { detail::askingNames = false; }
+  } flag;
+  try {
+    return question();
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+bool Behaviour::hasMethod(std::string_view name) {
+  return ask([&] { return callMethod(name); });
+}
+
+bool Behaviour::hasRoutine(std::string_view name) {
+  return ask([&] { return routineNamed(name).has_value(); });
+}
+
 void Behaviour::invoke(std::string_view method, float delay) {
   Scene* s = gameObject().scene();
   if (!s) return;

@@ -63,6 +63,12 @@ void Engine::registerScene(int index, std::string name, SceneBuilder build,
   scenes_.push_back({index, std::move(name), std::move(build), std::move(prepare)});
 }
 
+std::vector<int> Engine::sceneIndices() const {
+  std::vector<int> out;
+  for (const auto& e : scenes_) out.push_back(e.index);
+  return out;
+}
+
 const Engine::SceneEntry* Engine::entry(int index) const {
   auto it = std::find_if(scenes_.begin(), scenes_.end(),
                          [&](const SceneEntry& e) { return e.index == index; });

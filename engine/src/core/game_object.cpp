@@ -93,6 +93,12 @@ void GameObject::leaveScene() {
   scene_ = nullptr;
 }
 
+bool GameObject::hasMethod(std::string_view method) const {
+  for (const auto& c : components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->hasMethod(method)) return true;
+  return false;
+}
+
 bool GameObject::sendMessage(std::string_view method) {
   bool any = false;
   for (size_t i = 0; i < components_.size(); ++i) {

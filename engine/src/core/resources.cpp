@@ -31,6 +31,12 @@ std::shared_ptr<Asset> Resources::loadAny(std::string_view name) {
 bool Resources::contains(std::string_view name) {
   return table().find(name) != table().end();
 }
+std::vector<std::string> Resources::names() {
+  std::vector<std::string> out;
+  for (const auto& [name, asset] : table()) out.push_back(name);
+  return out;
+}
+
 void Resources::remove(std::string_view name) {
   auto it = table().find(name);
   if (it != table().end()) table().erase(it);

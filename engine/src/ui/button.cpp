@@ -10,6 +10,12 @@ void Button::onClickSend(GameObject* target, std::string method) {
   sends_.push_back({Ref<GameObject>(target), std::move(method)});
 }
 
+std::vector<std::pair<GameObject*, std::string>> Button::namedCalls() const {
+  std::vector<std::pair<GameObject*, std::string>> out;
+  for (const auto& s : sends_) out.emplace_back(s.target.get(), s.method);
+  return out;
+}
+
 void Button::removeAllListeners() {
   listeners_.clear();
   sends_.clear();

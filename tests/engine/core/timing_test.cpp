@@ -89,6 +89,23 @@ TEST_F(DelayedCalls, RunByNameOnGameTimeAndUnknownNamesAreLogged) {
   EXPECT_EQ(logs.lines().back().level, eng::LogLevel::Error);
 }
 
+// Checks of the scenes' wiring ask for names without anything running.
+TEST_F(DelayedCalls, AskingForANameRunsNothing) {
+  EXPECT_TRUE(caller->hasMethod("reset"));
+  EXPECT_TRUE(caller->hasMethod("other"));
+  EXPECT_FALSE(caller->hasMethod("Reset"));
+  EXPECT_FALSE(caller->hasMethod("Pulse"));
+  EXPECT_TRUE(caller->hasRoutine("Pulse"));
+  EXPECT_FALSE(caller->hasRoutine("reset"));
+  EXPECT_TRUE(caller->gameObject().hasMethod("reset"));
+  EXPECT_FALSE(caller->gameObject().hasMethod("nosuch"));
+  engine.frame(0.02);
+  EXPECT_TRUE(stamps.empty());
+  // A real call after the questions still runs.
+  EXPECT_TRUE(caller->gameObject().sendMessage("reset"));
+  EXPECT_EQ(count("reset"), 1);
+}
+
 TEST_F(DelayedCalls, PauseWithGameTimeAndAreNeverCancelledButByDestruction) {
   caller->invoke("reset", 0.1f);
   caller->invoke("other", 0.1f);
