@@ -34,8 +34,8 @@ refused "$game" --soak --frames 10
 # The offscreen window draws what a window would show, and writes it.
 refused "$game" --screenshot "$work/refused.png" --frames 5
 [ -s "$work/refused.png" ] || fail "the refused screenshot run drew nothing"
-if command -v xvfb-run >/dev/null; then
-  refused env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a "$game"
+if command -v Xvfb >/dev/null; then
+  refused env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy bash "$(dirname "$0")/own_x_server.sh" "$game"
 fi
 # Reading the save changes nothing and takes no lock.
 err=$("$game" --print-save 2>&1 >/dev/null)

@@ -45,8 +45,8 @@ cases=(
   "1|no display to open a window on|-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=$work"
 )
 # A display that is there but cannot hold the window asked for.
-if command -v xvfb-run >/dev/null; then
-  cases+=("1|cannot open a window (|-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a $game --window 100000x100000")
+if command -v Xvfb >/dev/null; then
+  cases+=("1|cannot open a window (|-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy bash $(dirname "$0")/own_x_server.sh $game --window 100000x100000")
 fi
 if [ "$(id -u)" -ne 0 ]; then
   cases+=("2|cannot write the screenshot $work/readonly/shot.png|--screenshot $work/readonly/shot.png --frames 5")
@@ -61,7 +61,7 @@ for c in "${cases[@]}"; do
     shift
   done
   program=("$game")
-  [ "${1:-}" = xvfb-run ] && program=()
+  [ "${1:-}" = bash ] && program=()
   err=$(timeout 60 env "${envs[@]}" "${program[@]}" "$@" 2>&1 >/dev/null)
   got=$?
   ok=1

@@ -3,8 +3,8 @@
 # in the sanitizer build that also means the leak checker found nothing of ours at exit.
 set -uo pipefail
 game="$1"
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run is not installed; nothing to check"
+if ! command -v Xvfb >/dev/null; then
+  echo "Xvfb is not installed; nothing to check"
   exit 0
 fi
 work=$(mktemp -d)
@@ -18,7 +18,7 @@ kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "the game ended by itself: $?"
 kill -TERM "$pid"
 wait "$pid"
 PLAY
-timeout 240 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a bash "$work/play.sh" "$game" "$work"
+timeout 240 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy bash "$(dirname "$0")/own_x_server.sh" bash "$work/play.sh" "$game" "$work"
 status=$?
 if [ "$status" != 0 ]; then
   echo "the window's run exited $status"
