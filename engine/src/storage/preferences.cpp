@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -154,7 +155,8 @@ std::string damagedName(const std::string& path, int attempt) {
   std::tm utc{};
   gmtime_r(&now, &utc);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
   std::string name = path + ".damaged-" + stamp;
   if (attempt > 0) name += "-" + std::to_string(attempt + 1);
   return name;
@@ -324,11 +326,10 @@ Preferences::Stored Preferences::readStored(Entries& out, bool& damaged,
   damaged = unreadable > 0 || file.bytes.empty();
   if (!damaged || (keptAnyDamage_ && file.bytes == lastKeptDamage_)) return Stored::Read;
 
-  const std::string what =
-      file.bytes.empty()
-          ? std::string("is empty")
-          : "has " + std::to_string(unreadable) +
-                (unreadable == 1 ? " unreadable line" : " unreadable lines");
+  const std::string what = file.bytes.empty()
+                               ? std::string("is empty")
+                               : "has " + std::to_string(unreadable) +
+                                     (unreadable == 1 ? " unreadable line" : " unreadable lines");
   std::string copy, failure;
   bool kept = false;
   for (int attempt = 0; attempt < 1000 && !kept; ++attempt) {
