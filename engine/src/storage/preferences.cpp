@@ -208,7 +208,7 @@ bool Preferences::hasKey(std::string_view key) const {
 void Preferences::deleteKey(std::string_view key) {
   // Recorded even when this store does not see the key: another store may have written it.
   if (auto found = entries_.find(key); found != entries_.end()) entries_.erase(found);
-  changes_.insert_or_assign(std::string(key), std::nullopt);
+  changes_.insert_or_assign(std::string(key), Entry(std::monostate{}));
 }
 
 bool Preferences::takeDamageNotice() {
@@ -220,8 +220,8 @@ bool Preferences::takeDamageNotice() {
 
 void Preferences::applyChanges(Entries& entries) const {
   for (const auto& [key, change] : changes_) {
-    if (change)
-      entries.insert_or_assign(key, *change);
+    if (!std::holds_alternative<std::monostate>(change))
+      entries.insert_or_assign(key, change);
     else if (auto found = entries.find(key); found != entries.end())
       entries.erase(found);
   }
