@@ -162,6 +162,34 @@ std::string damagedName(const std::string& path, int attempt) {
   return name;
 }
 
+// Two games saving at the same moment would each read the file before the other's write and
+// drop the other's change: the folder is locked from the read to the rename. Not in the browser,
+// where one page plays at a time.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& path) {
+#if !defined(VANTOREL_WEB)
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+#else
+    (void)path;
+#endif
+  }
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) {
@@ -169,7 +197,7 @@ Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) {
   readStored(entries_, damaged);
   // Once the damage is kept aside, the file is written again with what could be read, so that
   // the next start finds it whole and does not report the same damage again.
-  if (damaged && !damagedCopy_.empty()) write(entries_);
+  if (damaged && !damagedCopy_.empty()) save();
 }
 
 Preferences& Preferences::shared() {
@@ -234,38 +262,6 @@ void Preferences::reload() {
   applyChanges(stored);
   entries_ = std::move(stored);
 }
-
-namespace {
-
-// Two games saving at the same moment would each read the file before the other's write and
-// drop the other's change: the folder is locked from the read to the rename. Not in the browser,
-// where one page plays at a time.
-class SaveLock {
- public:
-  explicit SaveLock(const std::string& path) {
-#if !defined(VANTOREL_WEB)
-    const size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-#else
-    (void)path;
-#endif
-  }
-  ~SaveLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SaveLock(const SaveLock&) = delete;
-  SaveLock& operator=(const SaveLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-}  // namespace
 
 bool Preferences::save() {
   SaveLock lock(path_);
