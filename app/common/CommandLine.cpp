@@ -547,7 +547,8 @@ int runCommandLine(int argc, char** argv) {
   const std::string folder = eng::storage::dataDirectory();
   eng::storage::FolderLock lock = eng::storage::FolderLock::take(folder);
   if (lock.state() == eng::storage::FolderLock::State::HeldByOther) {
-    std::string holder = lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : "";
+    std::string holder =
+        lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : "";
     std::fprintf(stderr,
                  "vantorel: another Vantorel%s is playing on the data folder %s; close it first, "
                  "or give this one another folder with VANTOREL_DATA_DIR\n",

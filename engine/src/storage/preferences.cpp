@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -154,11 +155,40 @@ std::string damagedName(const std::string& path, int attempt) {
   std::tm utc{};
   gmtime_r(&now, &utc);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
   std::string name = path + ".damaged-" + stamp;
   if (attempt > 0) name += "-" + std::to_string(attempt + 1);
   return name;
 }
+
+// Two games saving at the same moment would each read the file before the other's write and
+// drop the other's change: the folder is locked from the read to the rename. Not in the browser,
+// where one page plays at a time.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& path) {
+#if !defined(VANTOREL_WEB)
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+#else
+    (void)path;
+#endif
+  }
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -167,7 +197,7 @@ Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) {
   readStored(entries_, damaged);
   // Once the damage is kept aside, the file is written again with what could be read, so that
   // the next start finds it whole and does not report the same damage again.
-  if (damaged && !damagedCopy_.empty()) write(entries_);
+  if (damaged && !damagedCopy_.empty()) save();
 }
 
 Preferences& Preferences::shared() {
@@ -206,7 +236,7 @@ bool Preferences::hasKey(std::string_view key) const {
 void Preferences::deleteKey(std::string_view key) {
   // Recorded even when this store does not see the key: another store may have written it.
   if (auto found = entries_.find(key); found != entries_.end()) entries_.erase(found);
-  changes_.insert_or_assign(std::string(key), std::nullopt);
+  changes_.insert_or_assign(std::string(key), Entry(std::monostate{}));
 }
 
 bool Preferences::takeDamageNotice() {
@@ -218,8 +248,8 @@ bool Preferences::takeDamageNotice() {
 
 void Preferences::applyChanges(Entries& entries) const {
   for (const auto& [key, change] : changes_) {
-    if (change)
-      entries.insert_or_assign(key, *change);
+    if (!std::holds_alternative<std::monostate>(change))
+      entries.insert_or_assign(key, change);
     else if (auto found = entries.find(key); found != entries.end())
       entries.erase(found);
   }
@@ -232,38 +262,6 @@ void Preferences::reload() {
   applyChanges(stored);
   entries_ = std::move(stored);
 }
-
-namespace {
-
-// Two games saving at the same moment would each read the file before the other's write and
-// drop the other's change: the folder is locked from the read to the rename. Not in the browser,
-// where one page plays at a time.
-class SaveLock {
- public:
-  explicit SaveLock(const std::string& path) {
-#if !defined(VANTOREL_WEB)
-    const size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-#else
-    (void)path;
-#endif
-  }
-  ~SaveLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SaveLock(const SaveLock&) = delete;
-  SaveLock& operator=(const SaveLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-}  // namespace
 
 bool Preferences::save() {
   SaveLock lock(path_);
@@ -324,11 +322,10 @@ Preferences::Stored Preferences::readStored(Entries& out, bool& damaged,
   damaged = unreadable > 0 || file.bytes.empty();
   if (!damaged || (keptAnyDamage_ && file.bytes == lastKeptDamage_)) return Stored::Read;
 
-  const std::string what =
-      file.bytes.empty()
-          ? std::string("is empty")
-          : "has " + std::to_string(unreadable) +
-                (unreadable == 1 ? " unreadable line" : " unreadable lines");
+  const std::string what = file.bytes.empty()
+                               ? std::string("is empty")
+                               : "has " + std::to_string(unreadable) +
+                                     (unreadable == 1 ? " unreadable line" : " unreadable lines");
   std::string copy, failure;
   bool kept = false;
   for (int attempt = 0; attempt < 1000 && !kept; ++attempt) {

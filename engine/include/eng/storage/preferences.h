@@ -13,7 +13,6 @@
 // the player.
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -54,7 +53,8 @@ class Preferences {
   bool takeDamageNotice();
 
  private:
-  using Entry = std::variant<int32_t, std::string>;
+  // std::monostate marks a key deleted, in changes_ only.
+  using Entry = std::variant<int32_t, std::string, std::monostate>;
   using Entries = std::map<std::string, Entry, std::less<>>;
   enum class Stored { Missing, Read, Unreadable };
 
@@ -67,8 +67,8 @@ class Preferences {
 
   std::string path_;
   Entries entries_;
-  // Keys changed since the last save: a value, or nothing for a key deleted.
-  std::map<std::string, std::optional<Entry>, std::less<>> changes_;
+  // Keys changed since the last save: a value, or std::monostate for a key deleted.
+  Entries changes_;
   std::string damagedCopy_;
   std::string lastKeptDamage_;  // the bytes last kept aside, so one damage is kept once
   bool keptAnyDamage_ = false;
