@@ -1,8 +1,6 @@
 #include "game/content/Scenes.h"
 
-#include "eng/time.h"
 #include "game/content/GameResources.h"
-#include "game/scenes/PauseButton.h"
 
 namespace content {
 
@@ -14,12 +12,9 @@ void registerScenes(eng::Engine& engine, std::function<void(eng::Scene&)> afterB
   engine.registerScene(
       kBattleScene, "Battle",
       [afterBuilt](eng::Scene& s) {
+        // A battle that takes over while game time stands still opens its pause panel itself
+        // (PauseButton::start).
         buildBattleScene(s);
-        // A battle that takes over while game time stands still (the exit panel was opened
-        // during the load) comes up behind its pause panel, not frozen with nothing to tap.
-        if (eng::Time::timeScale() == 0)
-          if (auto* pause = s.findObjectOfType<PauseButton>(); pause && pause->panel)
-            pause->panel->setActive(true);
         if (afterBuilt) afterBuilt(s);
       },
       battlePreparation);
