@@ -23,7 +23,8 @@ void OpenPrivacyPolicy::openPrivacyPolicy() {
   // The desktop's opener may fail after handing the address over (no browser): the report comes
   // a frame or more later, when this button may be gone, so it holds nothing of the button.
   try {
-    if (!eng::Services::urlOpener().open(url, reportNotOpened)) throw std::runtime_error("not opened");
+    if (!eng::Services::urlOpener().open(url, reportNotOpened))
+      throw std::runtime_error("not opened");
   } catch (const std::exception&) {
     reportNotOpened();
   }

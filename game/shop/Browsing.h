@@ -50,8 +50,7 @@ class Browsing {
   void refresh(int& i, std::span<const std::string> names,
                const std::vector<eng::SpritePtr>& pictures);
   // The same display without the click, for an index already in the list.
-  void show(int i, std::span<const std::string> names,
-            const std::vector<eng::SpritePtr>& pictures);
+  void show(int i, std::span<const std::string> names, const std::vector<eng::SpritePtr>& pictures);
 
   const std::string& owner() const { return owner_; }
 

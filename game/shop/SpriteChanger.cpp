@@ -41,7 +41,8 @@ void SpriteChanger::start() {
   browsing.link(gameObject(), eng::findWithTag("tagbtnatras"), eng::findWithTag("tagbtnadelante"),
                 eng::find("txtProType"));
   const std::string& shop = browsing.owner();
-  txtREstrellas = shop::required<eng::ui::Text>(eng::findWithTag("RequiredStars"), shop, "price label");
+  txtREstrellas =
+      shop::required<eng::ui::Text>(eng::findWithTag("RequiredStars"), shop, "price label");
   txtCEstrellas = shop::required<eng::ui::Text>(eng::find("txtMisEstrellas"), shop, "star label");
   btnApply = shop::required<eng::ui::Button>(eng::find("btnApply"), shop, "buy button");
   btnOkPro = shop::required<eng::ui::Button>(eng::find("btnOkPro"), shop, "OK button");

@@ -75,7 +75,7 @@ class SpriteChanger : public eng::Script<SpriteChanger> {
   // A price becomes 0 once its type is owned.
   std::array<int32_t, kTypes> requiredStars{0, 50, 100, 200, 300};
   std::array<int32_t, kTypes> bulletsGotten{1, 0, 0, 0, 0};
-  int lastOwned_ = 0;             // the last owned type shown: what closing the shop goes back to
+  int lastOwned_ = 0;  // the last owned type shown: what closing the shop goes back to
   bool showChosenOnEnable_ = false;  // closed on a type not owned: the display is behind
 
   shop::Browsing browsing{"The shop"};

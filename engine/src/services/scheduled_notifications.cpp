@@ -163,7 +163,8 @@ int ScheduledNotifications::send(const Notification& notification, std::string_v
     id = int(nextId_++);
   } else {
     // Past the largest identifier (a file that holds it): the smallest one no schedule uses.
-    while (std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == id; }))
+    while (
+        std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == id; }))
       ++id;
   }
   Notification n = notification;

@@ -201,7 +201,8 @@ std::vector<Sample> readSamples() {
     if (row.empty() || row[0] == '#') continue;
     const size_t tab = row.find('\t');
     const std::string why = row.substr(0, tab);
-    out.push_back({why.rfind("ok", 0) == 0, why, tab == std::string::npos ? "" : row.substr(tab + 1)});
+    out.push_back(
+        {why.rfind("ok", 0) == 0, why, tab == std::string::npos ? "" : row.substr(tab + 1)});
   }
   return out;
 }
@@ -258,9 +259,9 @@ TEST_F(Reminders, DamagedSamplesAmongGoodOnesCostOneLineAndNothingElse) {
   // A file that holds the largest identifier still gives new schedules one of their own.
   const int id = s->send(reminder(1, 0), "another");
   EXPECT_GT(id, 0);
-  for (const auto& p : s->pending()) {
-    if (p.channel != "another") EXPECT_NE(p.id, id);
-  }
+  int sharing = 0;
+  for (const auto& p : s->pending()) sharing += p.id == id;
+  EXPECT_EQ(sharing, 1);
 }
 
 // The list's identifiers start again with the list, so only what this run showed is closed: the
@@ -309,13 +310,13 @@ TEST(UrlOpener, OnlyWebPagesAndFilesAreOpened) {
     const char* address;
     bool opened;
   };
-  for (Row row : {Row{"https://example.org/privacy", true}, Row{"http://example.org/", true},
-                  Row{"file:///usr/share/vantorel/privacy.html", true},
-                  Row{"HTTPS://EXAMPLE.ORG/", true}, Row{"javascript:alert(1)", false},
-                  Row{"ftp://example.org/file", false}, Row{"mailto:someone@example.org", false},
-                  Row{"smb://server/share", false}, Row{"steam://run/1", false},
-                  Row{"privacy.html", false}, Row{" https://example.org/", false},
-                  Row{"--help", false}, Row{"", false}}) {
+  for (Row row :
+       {Row{"https://example.org/privacy", true}, Row{"http://example.org/", true},
+        Row{"file:///usr/share/vantorel/privacy.html", true}, Row{"HTTPS://EXAMPLE.ORG/", true},
+        Row{"javascript:alert(1)", false}, Row{"ftp://example.org/file", false},
+        Row{"mailto:someone@example.org", false}, Row{"smb://server/share", false},
+        Row{"steam://run/1", false}, Row{"privacy.html", false},
+        Row{" https://example.org/", false}, Row{"--help", false}, Row{"", false}}) {
     SCOPED_TRACE(row.address);
     logs.clear();
     EXPECT_EQ(opener->open(row.address), row.opened);

@@ -81,6 +81,20 @@ TEST_F(Toggles, MusicToggleStopsAndRestartsTheMenuMusicAndLeavesEffectsAlone) {
   EXPECT_EQ(playing(), std::vector<int>{kMusic});
 }
 
+// Each toggle starts from its own switch, whatever the other one says.
+TEST_F(Toggles, EachToggleStartsFromItsOwnSwitch) {
+  struct Row {
+    bool sounds, music;
+  };
+  for (Row row : {Row{true, false}, Row{false, true}}) {
+    SoundSetup::playSounds = row.sounds;
+    SoundSetup::playMusic = row.music;
+    openMenu();
+    EXPECT_EQ(soundImage->color(), row.sounds ? ButtonSounds::kOn : ButtonSounds::kOff);
+    EXPECT_EQ(musicImage->color(), row.music ? ButtonSounds::kOn : ButtonSounds::kOff);
+  }
+}
+
 TEST_F(Toggles, TogglesStartFromTheSwitchesAsTheyStandAndWorkWithoutAPicture) {
   openMenu();
   sound->decidePlaySound();

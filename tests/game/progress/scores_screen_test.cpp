@@ -2,6 +2,7 @@
 // for a damaged one, and how each kind follows a write once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,38 @@ TEST_F(ScoresScreen, EachKindOfLabelReloadsOncePerWriteAndAHiddenOneWhenShown) {
   EXPECT_FALSE(SaveSystem::StarQuantityUpdated2);
   EXPECT_TRUE(eng::findObjectOfType<LoadScores>()->callMethod("LoadScoreInfo"));
   EXPECT_EQ(table[3]->text(), "35");
+}
+
+// Labels of one kind share their flag: the first to see it lowers it, and each of the others
+// still reloads for that write, once, however many physics steps its frame holds. With the save
+// gone after the write, every reload is one "Could not load stars": the count is the reloads.
+TEST_F(ScoresScreen, SameKindLabelsEachReloadOncePerWriteInAFrameOfManySteps) {
+  open();
+  std::vector<eng::ui::Text*> menuLabels{label1};
+  for (int i = 0; i < 2; ++i) {
+    auto& o = eng::activeScene().createObject("txtMore" + std::to_string(i));
+    menuLabels.push_back(o.addComponent<eng::ui::Text>("0"));
+    o.addComponent<StarNumberUpdater>();
+  }
+  engine.frame(0.02);
+  SaveSystem::SavePlayer(35, std::vector<int32_t>{0, 0, 0}, 1);
+  engine.frame(0.02);
+  for (auto* l : menuLabels) EXPECT_EQ(l->text(), "35");
+  EXPECT_EQ(label2->text(), "35");
+
+  for (int32_t stars : {36, 37}) {
+    SCOPED_TRACE(stars);
+    SaveSystem::SavePlayer(stars, std::vector<int32_t>{0, 0, 0}, 1);
+    std::filesystem::remove(save_test::savePath());
+    logs.clear();
+    engine.frame(0.1);  // five physics steps
+    EXPECT_EQ(logs.count("Could not load stars"), 4)
+        << "three labels of one kind, one of the other";
+    EXPECT_FALSE(SaveSystem::StarQuantityUpdated || SaveSystem::StarQuantityUpdated2);
+    logs.clear();
+    engine.frame(0.1);
+    EXPECT_EQ(logs.count("Could not load stars"), 0) << "no write, no reload";
+  }
 }
 
 }  // namespace

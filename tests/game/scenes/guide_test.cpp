@@ -2,6 +2,7 @@
 // gives it too little to work with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,8 +79,10 @@ TEST_F(Guide, CaptionsSetInTheSceneNarrowTheDraw) {
 }
 
 TEST_F(Guide, TooFewPicturesOrNoCaptionIsOneLogLine) {
-  // Only the first picture: any other draw sets the caption and keeps the old picture.
+  // Only the first picture: any other draw sets the caption (the caption comes first) and keeps
+  // the old picture.
   pictures.resize(1);
+  const std::vector<std::string> defaults = ProgressGuideClass().guideText;
   int partial = 0;
   for (int n = 0; n < 30; ++n) {
     logs.clear();
@@ -89,6 +92,8 @@ TEST_F(Guide, TooFewPicturesOrNoCaptionIsOneLogLine) {
       EXPECT_TRUE(logs.lines().empty());
     } else {
       ++partial;
+      EXPECT_NE(std::find(defaults.begin() + 1, defaults.end(), caption->text()), defaults.end())
+          << caption->text();
       EXPECT_EQ(image->sprite(), before);
       EXPECT_EQ(logs.count("Error while loading guide", eng::LogLevel::Info), 1);
     }

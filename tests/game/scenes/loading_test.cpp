@@ -42,6 +42,7 @@ struct Loading : ::testing::Test {
   eng::AudioSource* jingle = nullptr;
   int prepared = 0;
   int asked = 0;
+  int jobCount = kJobs;  // the battle's preparation jobs
 
   // A menu with Play and its loading panel; `withGuide` and `withJingle` leave parts out.
   void openMenu(bool withGuide = true, bool withJingle = true) {
@@ -73,7 +74,7 @@ struct Loading : ::testing::Test {
         [this] {
           ++asked;
           std::vector<eng::PreparationJob> jobs;
-          for (int i = prepared; i < kJobs; ++i)
+          for (int i = prepared; i < jobCount; ++i)
             jobs.push_back(
                 {"piece", [this] { return std::function<void()>([this] { ++prepared; }); }});
           return jobs;
@@ -130,6 +131,21 @@ TEST_F(Loading, TheBarAndThePercentageFollowThePreparationAfterThreeSeconds) {
   EXPECT_EQ(asked, 1);
   // Once per frame from 70 % to 100 %.
   EXPECT_EQ(logs.count("Animator detenido", eng::LogLevel::Info), 7);
+}
+
+// Whole percents with the fraction dropped: two jobs of three done is 66 %, not 67 %.
+TEST_F(Loading, ThePercentageDropsItsFraction) {
+  jobCount = 3;
+  openMenu();
+  play->goToMainGame();
+  std::vector<std::string> shown;
+  eng::Ref<eng::ui::Text> text = label;
+  engine.addSystem(std::make_shared<DrawnFrames>([&] {
+    if (text && (shown.empty() || shown.back() != text->text())) shown.push_back(text->text());
+  }));
+  for (int frame = 0; frame < 400 && !inBattle(); ++frame) engine.frame(kFrame);
+  ASSERT_TRUE(inBattle());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Loading...", "0%", "33%", "66%", "100%"}));
 }
 
 TEST_F(Loading, TheWaitStandsStillWhileGameTimeDoes) {

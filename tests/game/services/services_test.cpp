@@ -3,6 +3,7 @@
 // message, with the game going on.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "eng/device.h"
 #include "eng/engine.h"
 #include "eng/log.h"
+#include "eng/platform_services.h"
 #include "eng/render.h"
 #include "eng/services.h"
 #include "eng/storage/folders.h"
@@ -68,6 +70,10 @@ struct Services : ::testing::Test {
     return *manager;
   }
   static int pref(const char* key) { return eng::storage::Preferences::shared().getInt(key, 0); }
+  // What the next start of the game reads.
+  static int storedPref(const char* key) {
+    return eng::storage::Preferences(eng::storage::dataDirectory() + "/prefs.txt").getInt(key, 0);
+  }
 };
 
 TEST_F(Services, AFreshInstallSchedulesOneReminderAndLaterStartsNothing) {
@@ -100,12 +106,32 @@ TEST_F(Services, AFreshInstallSchedulesOneReminderAndLaterStartsNothing) {
   // The same scene again (back from a battle) and a new run of the game both leave it alone.
   notifications->setReceivedHandler({});
   startMenu();
-  EXPECT_EQ(eng::storage::Preferences(eng::storage::dataDirectory() + "/prefs.txt")
-                .getInt("notscheduled"),
-            1);
+  EXPECT_EQ(storedPref("notscheduled"), 1);
   EXPECT_EQ(notifications->sendCount(), 1);
   EXPECT_EQ(notifications->channels().size(), 1u);
   EXPECT_FALSE(notifications->hasHandler());
+}
+
+// Any value but 0 means a reminder is scheduled; a text reads as 0.
+TEST_F(Services, AnyNonZeroMarkSkipsTheSetUp) {
+  struct Row {
+    const char* stored;
+    bool setUp;
+  };
+  for (Row row : {Row{"2", false}, Row{"-1", false}, Row{"2147483647", false}, Row{"0", true},
+                  Row{"soon", true}}) {
+    SCOPED_TRACE(row.stored);
+    auto& prefs = eng::storage::Preferences::shared();
+    if (std::string(row.stored) == "soon")
+      prefs.setString("notscheduled", row.stored);
+    else
+      prefs.setInt("notscheduled", std::stoi(row.stored));
+    const int sends = notifications->sendCount();
+    notifications->setReceivedHandler({});
+    startMenu();
+    EXPECT_EQ(notifications->sendCount(), sends + (row.setUp ? 1 : 0));
+    EXPECT_EQ(notifications->hasHandler(), row.setUp);
+  }
 }
 
 TEST_F(Services, ReceivedRemindersAlternateAndTheNextStartReplacesTheSchedule) {
@@ -121,6 +147,8 @@ TEST_F(Services, ReceivedRemindersAlternateAndTheNextStartReplacesTheSchedule) {
   for (Row row : {Row{7, 7, {}}, Row{8, 0, {7}}, Row{9, 9, {7}}}) {
     NotifManager::OnNotificationReceived({row.id, "default_channel", {}});
     EXPECT_EQ(pref("previous"), row.previousAfter) << "after " << row.id;
+    EXPECT_EQ(storedPref("previous"), row.previousAfter) << "kept for the next start";
+    EXPECT_EQ(storedPref("notscheduled"), 0) << "kept for the next start";
     EXPECT_EQ(notifications->removed(), row.removed) << "after " << row.id;
     EXPECT_EQ(pref("notscheduled"), 0);
   }
@@ -192,17 +220,20 @@ TEST_F(Services, AFailedCaptureOrSaveSharesNothingAndSaysSo) {
   auto* button = holder->addComponent<ShareButton>();
   struct Row {
     const char* what;
-    bool picture;  // the capture gives a picture of the screen's size
+    int width, height;  // of the captured picture (the screen is 540 x 960); 0 for none
     bool blockCache;
     const char* error;
     const char* message;
   };
-  for (Row row : {Row{"no picture", false, false, "Could not capture the screen to share",
+  for (Row row : {Row{"no picture", 0, 0, false, "Could not capture the screen to share",
                       "The picture could not be taken"},
-                  Row{"cache folder taken by a file", true, true,
+                  Row{"a picture that is not the screen's size", 960, 540, false,
+                      "Could not capture the screen to share", "The picture could not be taken"},
+                  Row{"cache folder taken by a file", 540, 960, true,
                       "Could not save the picture to share", "The picture could not be saved"}}) {
     logs.clear();
-    capture->picture = row.picture ? eng::PixelBuffer(540, 960, {1, 2, 3, 255}) : eng::PixelBuffer{};
+    capture->picture =
+        row.width ? eng::PixelBuffer(row.width, row.height, {1, 2, 3, 255}) : eng::PixelBuffer{};
     const std::string blocked = folders.root + "/blocked";
     if (row.blockCache) {
       std::ofstream(blocked) << "a file, not a folder";
@@ -267,6 +298,25 @@ TEST_F(Services, ThePrivacyButtonOpensItsAddressOrSaysItCouldNot) {
   EXPECT_EQ(logs.count("No se pudo abrir el sitio", eng::LogLevel::Error), 1);
   ASSERT_EQ(toast->messages().size(), 1u);
   engine.frame(0.02);  // the game goes on
+}
+
+// On the desktop, xdg-open may take the address and then fail (no browser): the player hears of
+// it a frame or more later, even when the button is gone by then.
+TEST_F(Services, AnOpenerThatFailsAfterTakingTheAddressIsReportedToo) {
+  eng::Services::setUrlOpener(eng::makeSpawnUrlOpener("false"));
+  auto* privacy = holder->addComponent<OpenPrivacyPolicy>();
+  privacy->url = "https://example.org/privacy";
+  privacy->openPrivacyPolicy();
+  EXPECT_TRUE(logs.lines().empty()) << "handed over";
+  engine.loadSceneNow(0);  // the button goes with its scene
+  for (int i = 0; i < 500 && !logs.has("No se pudo abrir el sitio"); ++i) {
+    usleep(10'000);
+    engine.frame(0.02);
+  }
+  EXPECT_EQ(logs.count("No se pudo abrir el sitio", eng::LogLevel::Error), 1);
+  ASSERT_EQ(toast->messages().size(), 1u);
+  EXPECT_EQ(toast->messages()[0], "The privacy page could not be opened");
+  eng::Services::reset();
 }
 
 }  // namespace

@@ -268,7 +268,8 @@ TEST_F(Shop, ClosingKeepsTheLastOwnedChoiceAndDropsPressesNotYetServed) {
     const char* arrow;
     int chosen;
   };
-  for (Case c : {Case{4, "btnProAdelante", 2}, Case{0, "btnProAtras", 0}, Case{2, "btnProAdelante", 2}}) {
+  for (Case c :
+       {Case{4, "btnProAdelante", 2}, Case{0, "btnProAtras", 0}, Case{2, "btnProAdelante", 2}}) {
     SCOPED_TRACE(std::to_string(c.at) + " then " + c.arrow);
     open();
     browseTo(c.at);

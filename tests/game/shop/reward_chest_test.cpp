@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <set>
 
 #include "game/content/GameResources.h"
@@ -230,6 +231,29 @@ TEST_F(Chest, AChestOpenedElsewhereStaysLockedHere) {
   tap();
   EXPECT_GT(*savedStars(), 10);
   EXPECT_TRUE(rewardShown());
+}
+
+// The reward is given and the stars kept, but the store refuses the opening's time: the chest
+// still locks, for this run (the next start finds no opening and is ready).
+TEST_F(Chest, AnOpeningThatCannotBeStoredLocksForThisRun) {
+  save(5);
+  open();
+  namespace fs = std::filesystem;
+  const std::string store = prefs().filePath();
+  fs::remove(store);
+  fs::create_directories(store + "/blocked");
+  const uint64_t openedAt = now();
+  tap();
+  fs::remove_all(store);
+  EXPECT_GT(*savedStars(), 5);
+  EXPECT_EQ(logs.countContaining("opening could not be kept"), 1);
+  for (uint64_t after : {uint64_t(0), 10 * kMinute, 29 * kMinute}) {
+    Clock::set(openedAt + after);
+    step();
+    EXPECT_FALSE(button().interactable()) << after / kMinute << " minutes on";
+    EXPECT_NE(timeLeft(), "Ready!");
+  }
+  EXPECT_FALSE(storedPrefs().hasKey("LastChestOpened"));
 }
 
 TEST_F(Chest, ATotalAtTheLimitStaysThere) {
