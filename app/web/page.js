@@ -435,19 +435,24 @@
         if (db !== connection) return;
         db = null;
         if (dropped) return;
-        try {
-          const request = window.indexedDB.open(DB, 1);
-          request.onupgradeneeded = () => request.result.createObjectStore(STORE);
-          request.onsuccess = () => {
-            if (dropped) return request.result.close();
-            db = request.result;
-            watch(db);
-          };
-          request.onerror = (event) => event.preventDefault();
-        } catch {
-          // No store: the next visit paints again.
-        }
+        // Not at once: the browser refuses new connections while it is still deleting.
+        setTimeout(reopen, 500);
       };
+    }
+    function reopen() {
+      if (dropped || db) return;
+      try {
+        const request = window.indexedDB.open(DB, 1);
+        request.onupgradeneeded = () => request.result.createObjectStore(STORE);
+        request.onsuccess = () => {
+          if (dropped) return request.result.close();
+          db = request.result;
+          watch(db);
+        };
+        request.onerror = (event) => event.preventDefault();
+      } catch {
+        // No store: the next visit paints again.
+      }
     }
     // The generator's key that an entry was made with (its bytes 8 to 15, as the game writes them).
     const keyOf = (bytes) => (bytes instanceof Uint8Array && bytes.length >= 16

@@ -103,22 +103,55 @@
   }
 
   // The browser closes the connection when the site's data is cleared while the game runs; a new
-  // one (to a new, empty database) is opened, and everything is stored again in it.
+  // one (to a new, empty database) is opened, and everything is stored again in it. The browser
+  // refuses a new connection while it is still deleting: it is asked again a few times.
+  function openDatabase() {
+    return new Promise(function (resolve) {
+      var request;
+      try {
+        request = IDBFS.indexedDB().open(MOUNT, IDBFS.DB_VERSION);
+      } catch (e) {
+        return resolve(null);
+      }
+      request.onupgradeneeded = function () {
+        var db = request.result;
+        var store = db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)
+          ? request.transaction.objectStore(IDBFS.DB_STORE_NAME)
+          : db.createObjectStore(IDBFS.DB_STORE_NAME);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      request.onsuccess = function () {
+        resolve(request.result);
+      };
+      request.onerror = function (event) {
+        event.preventDefault();
+        resolve(null);
+      };
+    });
+  }
   var reopening = null;
   function reopen() {
     if (reopening) return reopening;
     delete IDBFS.dbs[MOUNT];
-    reopening = new Promise(function (resolve) {
-      IDBFS.getDB(MOUNT, function (err, db) {
-        reopening = null;
-        if (err) {
-          console.warn('Saved data could not be opened again: ' + err);
-          return resolve(false);
-        }
-        watch(db);
-        stored = {};
-        resolve(true);
+    var tries = 0;
+    var attempt = function () {
+      return openDatabase().then(function (db) {
+        if (db || ++tries >= 6) return db;
+        return new Promise(function (resolve) {
+          setTimeout(resolve, 200 * tries);
+        }).then(attempt);
       });
+    };
+    reopening = attempt().then(function (db) {
+      reopening = null;
+      if (!db) {
+        console.warn('Saved data could not be opened again');
+        return false;
+      }
+      IDBFS.dbs[MOUNT] = db;
+      watch(db);
+      stored = {};
+      return true;
     });
     return reopening;
   }

@@ -1,5 +1,8 @@
 // Drives the web build in the system's Chromium as a phone would: portrait, touch, high density.
 import {execFileSync} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {chromium} from 'playwright-core';
 
 export const url = process.env.VANTOREL_WEB_URL || 'http://127.0.0.1:8080/';
@@ -14,12 +17,30 @@ function chromiumPath() {
 }
 
 // Software WebGL and none of the browser's own traffic. Chromium's sandbox cannot start as root.
-export function launch() {
+function launchOptions() {
   const args = ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   const root = process.getuid && process.getuid() === 0;
   if (root) args.push('--no-sandbox');
-  return chromium.launch({executablePath: chromiumPath(), headless: true, args, chromiumSandbox: !root});
+  return {executablePath: chromiumPath(), headless: true, args, chromiumSandbox: !root};
+}
+
+export function launch() {
+  return chromium.launch(launchOptions());
+}
+
+// A browser with a profile on disk, gone once closed. A quota set through the debugging protocol
+// (Storage.overrideQuotaForOrigin) holds only there, not in the throwaway contexts of launch().
+export async function launchWithProfile(contextOptions = phone) {
+  const dir = mkdtempSync(join(tmpdir(), 'vantorel-profile-'));
+  const context = await chromium.launchPersistentContext(dir, {...launchOptions(), ...contextOptions});
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(dir, {recursive: true, force: true});
+    },
+  };
 }
 
 export const phone = {viewport: {width: 360, height: 640}, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
@@ -149,3 +170,58 @@ export function share(pa, pb, c, hw, hh, test) {
 }
 
 export const colourDistance = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
+
+// A save of `stars` stars and scores {40, 0, 0}, in the game's own file format.
+export function saveBytes(stars) {
+  const bytes = [];
+  const int32 = (v) => bytes.push(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, (v >>> 24) & 0xff);
+  const string = (s) => {
+    bytes.push(s.length);
+    for (const c of s) bytes.push(c.charCodeAt(0));
+  };
+  bytes.push(0);
+  [1, -1, 1, 0].forEach(int32);
+  bytes.push(12);
+  int32(2);
+  string('Vantorel, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null');
+  bytes.push(5);
+  int32(1);
+  string('PlayerData');
+  int32(3);
+  ['stars', 'scores', 'level'].forEach(string);
+  bytes.push(0, 7, 0, 8, 8, 8);
+  int32(2);
+  int32(stars);
+  bytes.push(9);
+  int32(3);
+  int32(1);
+  bytes.push(15);
+  int32(3);
+  int32(3);
+  bytes.push(8);
+  [40, 0, 0].forEach(int32);
+  bytes.push(11);
+  return bytes;
+}
+
+// Puts the save where the page's persistent folder keeps its files, before the game first loads
+// (from another page of the site, which is enough for the browser's storage).
+export async function seedSave(page, stars) {
+  await page.goto(new URL('manifest.webmanifest', url).href);
+  await page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/persistent', 21);
+    open.onupgradeneeded = () => {
+      const store = open.result.createObjectStore('FILE_DATA');
+      store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put(
+        {timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes)},
+        '/persistent/thescores.fun');
+      tx.oncomplete = () => resolve();
+      tx.onerror = () => reject(tx.error);
+    };
+  }), saveBytes(stars));
+}

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {colourDistance, gameView, inView, launch, openGame, phone, pixels, share, startPlaying, url} from './browser.js';
+import {colourDistance, gameView, inView, launch, openGame, phone, pixels, seedSave, share, startPlaying} from './browser.js';
 
 // Places in the game view as fractions of its width and height from its top-left corner, from the
 // menu's layout (1080 x 1920 reference pixels, y up from the centre). Keep them in step with it.
@@ -30,61 +30,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-// A save of `stars` stars and scores {40, 0, 0}, in the game's own file format.
-function saveBytes(stars) {
-  const bytes = [];
-  const int32 = (v) => bytes.push(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, (v >>> 24) & 0xff);
-  const string = (s) => {
-    bytes.push(s.length);
-    for (const c of s) bytes.push(c.charCodeAt(0));
-  };
-  bytes.push(0);
-  [1, -1, 1, 0].forEach(int32);
-  bytes.push(12);
-  int32(2);
-  string('Vantorel, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null');
-  bytes.push(5);
-  int32(1);
-  string('PlayerData');
-  int32(3);
-  ['stars', 'scores', 'level'].forEach(string);
-  bytes.push(0, 7, 0, 8, 8, 8);
-  int32(2);
-  int32(stars);
-  bytes.push(9);
-  int32(3);
-  int32(1);
-  bytes.push(15);
-  int32(3);
-  int32(3);
-  bytes.push(8);
-  [40, 0, 0].forEach(int32);
-  bytes.push(11);
-  return bytes;
-}
-
-// Puts the save where the page's persistent folder keeps its files, before the game first loads
-// (from another page of the site, which is enough for the browser's storage).
-async function seedSave(page, stars) {
-  await page.goto(new URL('manifest.webmanifest', url).href);
-  await page.evaluate((bytes) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/persistent', 21);
-    open.onupgradeneeded = () => {
-      const store = open.result.createObjectStore('FILE_DATA');
-      store.createIndex('timestamp', 'timestamp', {unique: false});
-    };
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
-      tx.objectStore('FILE_DATA').put(
-        {timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes)},
-        '/persistent/thescores.fun');
-      tx.oncomplete = () => resolve();
-      tx.onerror = () => reject(tx.error);
-    };
-  }), saveBytes(stars));
-}
 
 // The text the page's persistent folder holds for the preferences, as last synchronised.
 function storedPreferences(page) {
