@@ -209,6 +209,7 @@ PictureList menuPictures() {
   out.emplace_back("chosenFrame", art::chosenFrame);
   out.emplace_back("menuBackground", art::menuBackground);
   out.emplace_back("buttonFrame", art::buttonFrame);
+  out.emplace_back("buttonFrameOff", art::buttonFrameOff);
   out.emplace_back("panelFrame", art::panelFrame);
   out.emplace_back("starIcon", art::starIcon);
   out.emplace_back("soundOn", [] { return art::soundIcon(true); });
@@ -253,6 +254,7 @@ PictureList battlePictures() {
   out.emplace_back("joystickHandle", art::joystickHandle);
   out.emplace_back("pauseIcon", art::pauseIcon);
   out.emplace_back("homeIcon", art::homeIcon);
+  out.emplace_back("hudPlate", art::hudPlate);
   return out;
 }
 

@@ -93,6 +93,9 @@ class Graphics {
   // Drawing outside the clip rectangle is dropped until clearClip(); clips do not nest.
   virtual void setClip(Rect r) = 0;
   virtual void clearClip() = 0;
+  // Fills the letterbox bars around the game view, if any, so that a dimming over the whole view
+  // reaches the screen's edges; clears the clip. Nothing where there is no such area.
+  virtual void fillAroundView(Color) {}
 };
 
 // Where the game view lies in the window's drawable pixels.
@@ -127,7 +130,9 @@ class RenderSystem : public System {
   // afterwards.
   void releaseRenderer();
 
-  int addOverlay(OverlayDrawer draw);
+  // Overlay drawers run in increasing layer, then in the order they were added.
+  static constexpr int kMessageLayer = 100;  // on-screen messages: over the interface too
+  int addOverlay(OverlayDrawer draw, int layer = 0);
   void removeOverlay(int id);
 
   void onRender(Engine& engine) override;
@@ -151,7 +156,12 @@ class RenderSystem : public System {
   RenderSystem();  // for the null system
   void runOverlays(Graphics& g);
 
-  std::vector<std::pair<int, OverlayDrawer>> overlays_;
+  struct Overlay {
+    int id;
+    int layer;
+    OverlayDrawer draw;
+  };
+  std::vector<Overlay> overlays_;
   int nextOverlayId_ = 1;
   Viewport viewport_{0, 0, Screen::kDefaultWidth, Screen::kDefaultHeight};
   Stats stats_;

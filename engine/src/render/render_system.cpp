@@ -214,6 +214,34 @@ std::pair<int, int> tileRange(float lo, float hi, float from, float to) {
   return {std::max(first, -kMaxTiles), std::min(last, kMaxTiles)};
 }
 
+// Darkens a bar more the farther it lies from the game view: none at the view's edge, so the
+// scene runs on without a seam, and about half at the bar's outer edge, so the play area stays
+// plain. In bands fine enough that no step shows.
+void shadeBar(detail::SdlCanvas& canvas, const SDL_Rect& bar, const SDL_Rect& vp) {
+  const bool across = bar.y + bar.h <= vp.y || bar.y >= vp.y + vp.h;  // above or below the view
+  const int depth = across ? bar.h : bar.w;
+  if (depth <= 0) return;
+  const int bands = std::clamp(depth / 4, 1, 48);
+  for (int k = 0; k < bands; ++k) {
+    // k = 0 touches the view.
+    const float from = float(depth) * float(k) / float(bands);
+    const float to = float(depth) * float(k + 1) / float(bands);
+    const float t = (float(k) + 0.5f) / float(bands);
+    const Color c{0, 0, 0, 0.5f * t * t * (3 - 2 * t)};
+    Rect r;
+    if (across) {
+      const bool above = bar.y + bar.h <= vp.y;
+      r = {float(bar.x), above ? float(bar.y + bar.h) - to : float(bar.y) + from, float(bar.w),
+           to - from};
+    } else {
+      const bool left = bar.x + bar.w <= vp.x;
+      r = {left ? float(bar.x + bar.w) - to : float(bar.x) + from, float(bar.y), to - from,
+           float(bar.h)};
+    }
+    canvas.fillRect(r, c);
+  }
+}
+
 // Continues the camera's background layer into the letterbox bars; each bar is clipped on its own,
 // so not one pixel of the game view is touched. Items are sorted by order, so the layer is a
 // prefix.
@@ -254,7 +282,7 @@ void fillBars(SDL_Renderer* r, detail::SdlCanvas& canvas, const Camera& cam,
         }
       }
     }
-    canvas.fillRect(area, {0, 0, 0, 0.3f});
+    shadeBar(canvas, bar, vp);
   }
   SDL_RenderSetClipRect(r, nullptr);
   SDL_RenderSetViewport(r, &vp);
@@ -290,20 +318,22 @@ void RenderSystem::releaseRenderer() {
   if (backend_) backend_.reset(new Backend());
 }
 
-int RenderSystem::addOverlay(OverlayDrawer draw) {
-  overlays_.emplace_back(nextOverlayId_, std::move(draw));
+int RenderSystem::addOverlay(OverlayDrawer draw, int layer) {
+  auto at = std::upper_bound(overlays_.begin(), overlays_.end(), layer,
+                             [](int l, const Overlay& o) { return l < o.layer; });
+  overlays_.insert(at, Overlay{nextOverlayId_, layer, std::move(draw)});
   return nextOverlayId_++;
 }
 
 void RenderSystem::removeOverlay(int id) {
-  std::erase_if(overlays_, [id](const auto& o) { return o.first == id; });
+  std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
 }
 
 void RenderSystem::runOverlays(Graphics& g) {
   // A drawer may add or remove drawers; those take effect next frame.
   auto drawers = overlays_;
-  for (auto& [id, draw] : drawers) {
-    draw(g);
+  for (auto& o : drawers) {
+    o.draw(g);
     ++stats_.overlays;
   }
 }
