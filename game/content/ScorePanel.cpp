@@ -33,9 +33,9 @@ std::shared_ptr<eng::AnimationClip> trophyClip() {
 
 eng::ui::Text& figure(eng::GameObject& parent, const char* name, const char* title, float x) {
   auto& heading =
-      ui::widget(parent, std::string(name) + "Title", {0.5f, 0.5f}, {x, 40}, {380, 90});
+      ui::widget(parent, std::string(name) + "Title", {0.5f, 0.5f}, {x, 40}, {360, 90});
   ui::text(heading, title, 62).raycastTarget = false;
-  auto& value = ui::widget(parent, name, {0.5f, 0.5f}, {x, -70}, {380, 130});
+  auto& value = ui::widget(parent, name, {0.5f, 0.5f}, {x, -70}, {360, 130});
   auto& t = ui::text(value, "0", 110);
   t.raycastTarget = false;
   return t;
@@ -99,8 +99,8 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   auto* pop = trophy.addComponent<eng::Animator>();
   pop->addState("trophyPop", trophyClip());
 
-  auto& score = figure(sub, "txttotalscore", "Score", -210);
-  auto& stars = figure(sub, "txttotalstars", "Stars", 210);
+  auto& score = figure(sub, "txttotalscore", "Score", -200);
+  auto& stars = figure(sub, "txttotalstars", "Stars", 200);
 
   auto& unsaved = ui::widget(sub, "saveFailed", {0.5f, 0.5f}, {0, -190}, {820, 90});
   ui::text(unsaved, "This run could not be saved", 52).raycastTarget = false;

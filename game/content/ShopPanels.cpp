@@ -50,7 +50,7 @@ eng::GameObject& card(eng::GameObject& panel, eng::Vec2 size, const char* title)
   ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
   auto& frame = ui::widget(panel, "card", {0.5f, 0.5f}, {0, 0}, size);
   ui::frame(frame);
-  auto& heading = ui::widget(frame, "title", {0.5f, 1}, {0, -80}, {size.x - 80, 130});
+  auto& heading = ui::widget(frame, "title", {0.5f, 1}, {0, -95}, {size.x - 120, 130});
   ui::text(heading, title, 88).raycastTarget = false;
   return frame;
 }
@@ -235,7 +235,7 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
   ui::image(message, nullptr, eng::Color(0, 0, 0, 0.5f));
   auto& box = ui::widget(message, "box", {0.5f, 0.5f}, {0, 0}, {860, 560});
   ui::frame(box);
-  auto& notice = label(box, "txtNotice", "", {0, 90}, {760, 260}, 64);
+  auto& notice = label(box, "txtNotice", "", {0, 90}, {720, 260}, 64);
   closeButton(box, message, "btnOkMensaje", "OK", {0.5f, 0}, {0, 110}, {340, 140});
   shop->panelMensaje = &message;
   shop->txtNotice = &notice;
@@ -293,7 +293,7 @@ eng::GameObject& buildRewardChest(eng::GameObject& canvas) {
   auto& box = ui::widget(reward, "box", {0.5f, 0.5f}, {0, 0}, {860, 700});
   ui::frame(box);
   picture(box, "icon", sprite("starIcon"), {0, 170}, {160, 160});
-  label(box, "txtDailyRewardGot", "", {0, -10}, {780, 150}, 66);
+  label(box, "txtDailyRewardGot", "", {0, -10}, {720, 150}, 66);
   auto& got = ui::button(box, "btnCloseReward", "Great!", {0.5f, 0}, {0, 110}, {360, 140});
   got.gameObject().addComponent<ClosePanelReward>()->panel = &reward;
   got.onClickSend(&got.gameObject(), "determinarEstado");

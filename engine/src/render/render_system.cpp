@@ -224,8 +224,9 @@ void shadeBar(detail::SdlCanvas& canvas, const SDL_Rect& bar, const SDL_Rect& vp
   const int bands = std::clamp(depth / 4, 1, 48);
   for (int k = 0; k < bands; ++k) {
     // k = 0 touches the view.
-    const float from = float(depth) * float(k) / float(bands);
-    const float to = float(depth) * float(k + 1) / float(bands);
+    // Whole pixels, so neighbouring bands neither overlap nor leave a gap.
+    const float from = float(depth * k / bands);
+    const float to = float(depth * (k + 1) / bands);
     const float t = (float(k) + 0.5f) / float(bands);
     const Color c{0, 0, 0, 0.5f * t * t * (3 - 2 * t)};
     Rect r;
