@@ -406,6 +406,26 @@ TEST_F(Offscreen, OverlaysDrawAfterTheSceneInViewPixels) {
   EXPECT_EQ(calls, 1);
 }
 
+// On-screen messages go over the interface whichever joined first, and a dimming over the whole
+// view reaches into the bars beside it without touching the view.
+TEST_F(Offscreen, OverlayLayersAndADimmingThatFillsTheBars) {
+  start(200, 160);  // a 90-pixel view between two 55-pixel bars
+  std::vector<std::string> order;
+  render->addOverlay([&](eng::Graphics&) { order.push_back("message"); },
+                     eng::RenderSystem::kMessageLayer);
+  render->addOverlay([&](eng::Graphics& g) {
+    order.push_back("interface");
+    g.fillAroundView({1, 0, 0, 1});
+  });
+  render->addOverlay([&](eng::Graphics&) { order.push_back("interface, later"); });
+  engine.run(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"interface", "interface, later", "message"}));
+  eng::PixelBuffer all = render->readPixels();
+  EXPECT_TRUE(near(all.at(10, 80), {255, 0, 0, 255})) << str(all.at(10, 80));
+  EXPECT_TRUE(near(all.at(190, 80), {255, 0, 0, 255})) << str(all.at(190, 80));
+  EXPECT_TRUE(near(all.at(100, 80), kSkyPx)) << "the view itself is the interface's to draw";
+}
+
 TEST(NullRenderSystem, RunsOverlaysButHasNoPixels) {
   eng::LogCapture logs;
   eng::Engine engine;

@@ -12,6 +12,7 @@
 #include "eng/log.h"
 #include "eng/physics.h"
 #include "eng/render.h"
+#include "eng/storage/preferences.h"
 #include "eng/time.h"
 #include "eng/ui.h"
 #include "game/battle_world.h"
@@ -116,6 +117,41 @@ TEST_F(PanelLayers, TheScorePanelSaysNewBestOrWhyThereIsNoTrophy) {
     EXPECT_EQ(shown("txtNewBest") != nullptr, c.newBest);
     EXPECT_EQ(shown("txtNoTrophy") != nullptr, !c.trophy) << "a hole where the trophy would be";
   }
+}
+
+TEST_F(PanelLayers, TheShopMarksWhatIsOwnedAndInUseAndCelebratesAPurchase) {
+  auto& prefs = eng::storage::Preferences::shared();
+  for (int k = 1; k <= 4; ++k) prefs.deleteKey("bullet" + std::to_string(k));
+  SaveSystem::SavePlayer(60, std::vector<int32_t>{0, 0, 0}, 1);
+  open(content::kMenuScene);
+  fingerOn("btnShop");
+  engine.run(3, 0.02);
+  auto buyFace = [&] { return shown("btnApply")->getComponent<eng::ui::Image>()->sprite(); };
+  EXPECT_TRUE(shown("markOwned") && shown("markInUse")) << "Fire Ball is always the player's";
+  EXPECT_EQ(buyFace(), content::sprite("buttonFrame"));
+
+  auto browse = [&](const char* arrow) {
+    shown(arrow)->getComponent<eng::ui::Button>()->click();
+    engine.run(3, 0.02);
+  };
+  browse("btnProAdelante");  // Electric Bullet, 50 of the 60 stars
+  EXPECT_FALSE(shown("markOwned") || shown("markInUse"));
+  EXPECT_EQ(shown("txtRequiredStars")->getComponent<eng::ui::Text>()->text(), "50");
+  browse("btnProAdelante");  // Acid, 100: out of reach
+  EXPECT_EQ(buyFace(), content::sprite("buttonFrameOff")) << "a see-through red on brown";
+  browse("btnProAtras");
+
+  shown("btnApply")->getComponent<eng::ui::Button>()->click();
+  engine.run(3, 0.02);
+  EXPECT_TRUE(shown("txtBought")) << "a purchase has its moment";
+  EXPECT_TRUE(shown("markOwned") && shown("markInUse"));
+  EXPECT_EQ(shown("txtRequiredStars")->getComponent<eng::ui::Text>()->text(), "0")
+      << "the price label keeps what the shop writes";
+  engine.run(90, 0.02);
+  EXPECT_FALSE(shown("txtBought"));
+  browse("btnProAtras");
+  browse("btnProAdelante");
+  EXPECT_FALSE(shown("txtBought")) << "coming back to an owned type is no purchase";
 }
 
 }  // namespace
