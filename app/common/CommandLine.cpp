@@ -372,7 +372,8 @@ int runHeadless(const Args& a) {
     stars = KeepScore::starScore;
   }
   if (!a.screenshot.empty()) {
-    if (!game.platform().savePng(a.screenshot, true)) {
+    // The whole window: a --window that is not 9:16 shows its bars too.
+    if (!game.platform().savePng(a.screenshot, false)) {
       std::fprintf(stderr, "vantorel: could not write %s\n", a.screenshot.c_str());
       return 1;
     }

@@ -17,13 +17,19 @@
       toastBox.setAttribute('role', 'status');
       Object.assign(toastBox.style, {
         position: 'fixed', left: '50%', bottom: '12%', transform: 'translateX(-50%)',
-        maxWidth: '88vw', padding: '0.7em 1.1em', borderRadius: '0.6em', zIndex: 10,
+        padding: '0.7em 1.1em', borderRadius: '0.6em', zIndex: 1000, overflowWrap: 'anywhere',
         background: 'rgba(10, 13, 26, 0.9)', color: '#fff', border: '2px solid #f2b630',
         font: '600 15px/1.35 sans-serif', textAlign: 'center', whiteSpace: 'pre-line',
         pointerEvents: 'none', transition: 'opacity 0.4s', opacity: '0',
       });
       document.body.appendChild(toastBox);
     }
+    // Inside the game's 9:16 view, which the page letterboxes in the window, wrapped to its width.
+    const viewW = Math.min(innerWidth, innerHeight * 9 / 16);
+    const viewH = Math.min(innerHeight, innerWidth * 16 / 9);
+    toastBox.style.maxWidth = Math.floor(viewW * 0.9) + 'px';
+    toastBox.style.bottom = Math.floor((innerHeight - viewH) / 2 + viewH * 0.12) + 'px';
+    toastBox.style.fontSize = Math.max(12, Math.min(15, viewW / 24)).toFixed(1) + 'px';
     toastBox.textContent = message;
     toastBox.style.opacity = '1';
     clearTimeout(toastTimer);

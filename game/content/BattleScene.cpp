@@ -204,9 +204,18 @@ void buildBattleScene(eng::Scene& scene) {
   canvasObj.addComponent<eng::ui::Canvas>();
   canvasObj.addComponent<eng::ui::RectTransform>()->stretch();
 
-  // Counters at the top: score on the left, stars on the right.
+  // Counters at the top: score on the left, stars on the right, each on a dark plate with a
+  // thick outline so that they read over ice, desert and stars alike.
+  auto plate = [&](const char* name, Vec2 anchor, Vec2 at, Vec2 size) {
+    auto& o = ui::widget(canvasObj, name, anchor, at, size);
+    ui::image(o, sprite("hudPlate")).raycastTarget = false;
+  };
+  plate("scorePlate", {0, 1}, {20, -24}, {440, 144});
+  plate("starPlate", {1, 1}, {-20, -24}, {330, 144});
   auto& score = ui::widget(canvasObj, "txtScore", {0, 1}, {48, -36}, {520, 120});
   auto& scoreText = ui::text(score, "0", 92, eng::ui::TextAnchor::Left);
+  scoreText.outlineWidth = 7;
+  scoreText.raycastTarget = false;
   auto* pulse = score.addComponent<eng::Animator>();
   pulse->addState("pulse", pulseClip());
   pulse->setDefaultState("pulse");
@@ -214,12 +223,15 @@ void buildBattleScene(eng::Scene& scene) {
   ui::image(starIcon, sprite("starIcon"));
   auto& stars = ui::widget(canvasObj, "txtStarScore", {1, 1}, {-44, -36}, {150, 120});
   auto& starsText = ui::text(stars, "0", 80, eng::ui::TextAnchor::Right);
+  starsText.outlineWidth = 7;
+  starsText.raycastTarget = false;
 
   // The level banner, hidden until a level starts; its animation hides it again.
   auto& banner = ui::widget(canvasObj, "panelNivel", {0.5f, 0.62f}, {0, 0}, {780, 230});
   ui::frame(banner);
   auto& bannerLabel = ui::widget(banner, "txtNivel", {0.5f, 0.5f}, {0, 0}, {780, 230});
   auto& bannerText = ui::text(bannerLabel, "Level 1", 104);
+  bannerText.outlineWidth = 7;
   auto* bannerAnim = banner.addComponent<eng::Animator>();
   bannerAnim->addState("banner", bannerClip());
   bannerAnim->setDefaultState("banner");

@@ -211,6 +211,7 @@ PictureList menuPictures() {
   out.emplace_back("chosenFrame", art::chosenFrame);
   out.emplace_back("menuBackground", art::menuBackground);
   out.emplace_back("buttonFrame", art::buttonFrame);
+  out.emplace_back("buttonFrameOff", art::buttonFrameOff);
   out.emplace_back("panelFrame", art::panelFrame);
   out.emplace_back("starIcon", art::starIcon);
   out.emplace_back("soundOn", [] { return art::soundIcon(true); });
@@ -260,6 +261,7 @@ PictureList battlePictures() {
   out.emplace_back("homeIcon", art::homeIcon);
   out.emplace_back("heartFull", [] { return art::heart(true); });
   out.emplace_back("heartEmpty", [] { return art::heart(false); });
+  out.emplace_back("hudPlate", art::hudPlate);
   return out;
 }
 

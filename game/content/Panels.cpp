@@ -34,12 +34,12 @@ eng::GameObject& dimmedPanel(eng::GameObject& canvas, const char* name, const ch
 eng::GameObject& iconButton(eng::GameObject& box, const char* name, const char* caption,
                             const char* icon, float y) {
   auto& b = ui::button(box, name, caption, {0.5f, 0.5f}, {0, y}, {620, 180});
-  auto& mark = ui::widget(b.gameObject(), "icon", {0, 0.5f}, {95, 4}, {130, 130});
+  auto& mark = ui::widget(b.gameObject(), "icon", {0, 0.5f}, {85, 4}, {120, 120});
   ui::image(mark, sprite(icon)).raycastTarget = false;
-  // The caption centres in what the icon leaves free.
+  // The caption centres in what the icon leaves free, with a clear gap after the icon.
   auto* label = b.gameObject().child("label")->getComponent<eng::ui::RectTransform>();
-  label->anchoredPosition.x = 80;
-  label->sizeDelta.x = -160;
+  label->anchoredPosition.x = 100;
+  label->sizeDelta.x = -220;
   return b.gameObject();
 }
 

@@ -34,15 +34,37 @@ std::shared_ptr<eng::AnimationClip> trophyClip() {
 
 eng::ui::Text& figure(eng::GameObject& parent, const char* name, const char* title, float x) {
   auto& heading =
-      ui::widget(parent, std::string(name) + "Title", {0.5f, 0.5f}, {x, -40}, {380, 90});
+      ui::widget(parent, std::string(name) + "Title", {0.5f, 0.5f}, {x, 40}, {360, 90});
   ui::text(heading, title, 62).raycastTarget = false;
-  auto& value = ui::widget(parent, name, {0.5f, 0.5f}, {x, -150}, {380, 130});
+  auto& value = ui::widget(parent, name, {0.5f, 0.5f}, {x, -70}, {360, 130});
   auto& t = ui::text(value, "0", 110);
   t.raycastTarget = false;
   return t;
 }
 
+// What the merge decided, told in words: "New best!" over a first place, a line where the trophy
+// would be when none was won. Reads the trophy the merge shows, so the save's rules stay the
+// merge's alone.
+class ScorePanelLook : public eng::Script<ScorePanelLook> {
+ public:
+  eng::Ref<eng::ui::Image> trophy;
+  eng::SpritePtr firstPlace;
+  eng::Ref<eng::GameObject> newBest;
+  eng::Ref<eng::GameObject> noTrophy;
+
+  void lateUpdate() override {
+    const bool won = trophy && trophy->enabled() && trophy->gameObject().activeInHierarchy();
+    if (noTrophy) noTrophy->setActive(!won);
+    if (newBest) newBest->setActive(won && firstPlace && trophy->sprite() == firstPlace);
+  }
+};
+
 }  // namespace
+
+eng::Vec2 scoreButtonPlace(int i) {
+  const float x = (i % 2 == 0 ? -1.0f : 1.0f) * 205;
+  return {x, i < 2 ? -330.0f : -500.0f};
+}
 
 eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   loadBattleResources();
@@ -54,13 +76,23 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   panel.addComponent<eng::ui::RectTransform>()->stretch();
   ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
 
-  auto& sub = ui::widget(panel, "subpanelToScore", {0.5f, 0.5f}, {0, 60}, {920, 1240});
+  auto& sub = ui::widget(panel, "subpanelToScore", {0.5f, 0.5f}, {0, 40}, {920, 1440});
   ui::frame(sub);
 
-  auto& title = ui::widget(sub, "title", {0.5f, 1}, {0, -70}, {840, 160});
+  auto& title = ui::widget(sub, "title", {0.5f, 1}, {0, -80}, {820, 160});
   ui::text(title, "GAME OVER", 106).raycastTarget = false;
 
-  auto& trophy = ui::widget(sub, "trophy", {0.5f, 0.5f}, {0, 270}, {340, 340});
+  auto& best = ui::widget(sub, "txtNewBest", {0.5f, 0.5f}, {0, 445}, {800, 90});
+  auto& bestText = ui::text(best, "New best!", 66);
+  bestText.raycastTarget = false;
+  bestText.setColor(eng::Color::rgb8(0xffd23a));
+  best.setActive(false);
+  auto& none = ui::widget(sub, "txtNoTrophy", {0.5f, 0.5f}, {0, 260}, {780, 200});
+  ui::text(none, "No trophy this time", 62, eng::ui::TextAnchor::Center, false).raycastTarget =
+      false;
+  none.setActive(false);
+
+  auto& trophy = ui::widget(sub, "trophy", {0.5f, 0.5f}, {0, 260}, {300, 300});
   auto& trophyImage = ui::image(trophy, sprite("trophy0"));
   trophyImage.preserveAspect = true;
   trophyImage.raycastTarget = false;
@@ -68,24 +100,27 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   auto* pop = trophy.addComponent<eng::Animator>();
   pop->addState("trophyPop", trophyClip());
 
-  auto& score = figure(sub, "txttotalscore", "Score", -210);
-  auto& stars = figure(sub, "txttotalstars", "Stars", 210);
+  auto& score = figure(sub, "txttotalscore", "Score", -200);
+  auto& stars = figure(sub, "txttotalstars", "Stars", 200);
 
-  auto& unsaved = ui::widget(sub, "saveFailed", {0.5f, 0.5f}, {0, -330}, {840, 90});
+  auto& unsaved = ui::widget(sub, "saveFailed", {0.5f, 0.5f}, {0, -190}, {820, 90});
   ui::text(unsaved, "This run could not be saved", 52).raycastTarget = false;
   unsaved.setActive(false);
 
-  auto& again = ui::button(sub, "btnPlayAgain", "Play again", {0.5f, 0}, {-170, 90}, {500, 170});
+  auto place = [&](const char* name, const char* caption, int i) -> eng::ui::Button& {
+    return ui::button(sub, name, caption, {0.5f, 0.5f}, scoreButtonPlace(i), kScoreButtonSize);
+  };
+  auto& again = place("btnPlayAgain", "Play again", 0);
   again.onClick([] {
     eng::Engine::current().loadScene(kBattleScene);
     eng::Time::setTimeScale(1);
   });
-  auto& menu = ui::button(sub, "btnMenu", "Menu", {0.5f, 0}, {260, 90}, {320, 170});
+  auto& menu = place("btnMenu", "Menu", 1);
   menu.gameObject().addComponent<QuitFunction>();
   menu.onClickSend(&menu.gameObject(), "quitGame");
 
-  // Beside the trophy, so the picture it shares shows the run's figures and trophy whole.
-  auto& share = ui::button(sub, "btnShareScore", "Share", {0.5f, 0.5f}, {330, 270}, {220, 130});
+  // Below the figures, so the picture it shares shows the run's figures and trophy whole.
+  auto& share = place("btnShareScore", "Share", 2);
   share.gameObject().addComponent<ShareButton>();
   share.onClickSend(&share.gameObject(), "ShareScore");
   // The run itself goes too, as a link that plays it (on the clipboard, beside the share sheet).
@@ -102,6 +137,11 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
     merge->trophy_sprites.push_back(sprite("trophy" + std::to_string(place)));
   merge->trophy_image = &trophyImage;
   merge->saveFailedNotice = &unsaved;
+  auto* look = panel.addComponent<ScorePanelLook>();
+  look->trophy = &trophyImage;
+  look->firstPlace = merge->trophy_sprites.front();
+  look->newBest = &best;
+  look->noTrophy = &none;
   return panel;
 }
 

@@ -1,7 +1,12 @@
 #include "game/content/ShopPanels.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
+#include "eng/animation.h"
+#include "eng/storage/preferences.h"
+#include "eng/time.h"
 #include "eng/ui.h"
 #include "game/content/GameResources.h"
 #include "game/content/UiBuilder.h"
@@ -45,7 +50,7 @@ eng::GameObject& card(eng::GameObject& panel, eng::Vec2 size, const char* title)
   ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
   auto& frame = ui::widget(panel, "card", {0.5f, 0.5f}, {0, 0}, size);
   ui::frame(frame);
-  auto& heading = ui::widget(frame, "title", {0.5f, 1}, {0, -80}, {size.x - 80, 130});
+  auto& heading = ui::widget(frame, "title", {0.5f, 1}, {0, -95}, {size.x - 120, 130});
   ui::text(heading, title, 88).raycastTarget = false;
   return frame;
 }
@@ -66,16 +71,91 @@ eng::GameObject& arrow(eng::GameObject& parent, std::string name, bool forward, 
   return o;
 }
 
-// The star total with its icon, as the player has it now.
+constexpr eng::Color kMarkGreen{0.45f, 1.0f, 0.55f, 1};
+constexpr eng::Color kCaptionBlue{0.72f, 0.82f, 1.0f, 1};
+
+// A caption that says what the star and number beside it are.
+void caption(eng::GameObject& row, const char* text, float x, float width) {
+  auto& t = label(row, "caption", text, {x, 0}, {width, 110}, 54);
+  t.alignment = eng::ui::TextAnchor::Right;
+  t.bold = false;
+  t.setColor(kCaptionBlue);
+}
+
+// A short word in green beside what it marks ("Owned", "In use"), hidden until it applies.
+eng::GameObject& mark(eng::GameObject& parent, const char* name, const char* word, eng::Vec2 at,
+                      eng::Vec2 size) {
+  auto& o = ui::widget(parent, name, {0.5f, 0.5f}, at, size);
+  ui::image(o, nullptr, eng::Color(0.05f, 0.25f, 0.1f, 0.85f)).raycastTarget = false;
+  auto& t = ui::text(o, word, size.y * 0.55f);
+  t.raycastTarget = false;
+  t.setColor(kMarkGreen);
+  o.setActive(false);
+  return o;
+}
+
+// The star total with its icon and caption, as the player has it now.
 void starRow(eng::GameObject& parent, std::string name, std::string labelName, eng::Vec2 at,
              std::string value, float fontSize) {
-  auto& row = ui::widget(parent, std::move(name), {0.5f, 0.5f}, at, {520, 120});
-  picture(row, "icon", sprite("starIcon"), {-150, 0}, {100, 100});
-  auto& text = label(row, std::move(labelName), std::move(value), {60, 0}, {300, 120}, fontSize);
+  auto& row = ui::widget(parent, std::move(name), {0.5f, 0.5f}, at, {820, 120});
+  caption(row, "Your stars", -180, 380);
+  picture(row, "icon", sprite("starIcon"), {60, 0}, {100, 100});
+  auto& text = label(row, std::move(labelName), std::move(value), {250, 0}, {260, 120}, fontSize);
   text.alignment = eng::ui::TextAnchor::Left;
   // Reloads after every write of the save, and each time the panel is shown.
   text.gameObject().addComponent<StarNumberUpdater2>();
 }
+
+std::shared_ptr<eng::AnimationClip> celebrationClip() {
+  auto c = std::make_shared<eng::AnimationClip>("bought", 0.5f, false);
+  c->track().localScale = {{0, {0.3f, 0.3f, 1}}, {0.22f, {1.2f, 1.2f, 1}}, {0.5f, {1, 1, 1}}};
+  return c;
+}
+
+// The shop's marks around what the shop itself shows: "Owned" beside the price of a type the
+// player has, "In use" by the picture of the type the next battle fires, and a short "Bought!"
+// the moment a purchase lands. Ownership is read where the shop keeps it, the preference store.
+class ShopMarks : public eng::Script<ShopMarks> {
+ public:
+  eng::Ref<eng::GameObject> owned, inUse, bought;
+  eng::Ref<eng::ui::Button> buy;
+
+  void update() override {
+    if (buy) {
+      // Out of reach, the button's face turns slate instead of a see-through orange, so the red
+      // caption the shop gives it stays readable.
+      if (auto* face = buy->gameObject().getComponent<eng::ui::Image>())
+        face->setSprite(sprite(buy->interactable() ? "buttonFrame" : "buttonFrameOff"));
+    }
+    const int shown = std::clamp(SpriteChanger::proyIndice, 0, SpriteChanger::kTypes - 1);
+    const bool has =
+        shown == 0 ||
+        eng::storage::Preferences::shared().getInt(SpriteChanger::keyOf(shown)) == 1;
+    if (owned) owned->setActive(has);
+    // The battle fires the type shown; an unowned one is not yet the player's to use.
+    if (inUse) inUse->setActive(has);
+    if (bought) {
+      if (shown == lastShown_ && has && !lastHad_) {
+        bought->setActive(false);
+        bought->setActive(true);  // restarts its pop
+        boughtAt_ = eng::Time::unscaledTime();
+      }
+      if (bought->activeSelf() && eng::Time::unscaledTime() - boughtAt_ > 1.4f)
+        bought->setActive(false);
+    }
+    lastShown_ = shown;
+    lastHad_ = has;
+  }
+  void onEnable() override {
+    lastShown_ = -1;  // a panel opened anew celebrates nothing it already had
+    if (bought) bought->setActive(false);
+  }
+
+ private:
+  int lastShown_ = -1;
+  bool lastHad_ = false;
+  float boughtAt_ = -10;
+};
 
 // Turns an empty place of the menu into a button with a picture and a caption that opens `panel`.
 void opener(eng::GameObject& place, eng::GameObject& panel, const eng::SpritePtr& icon,
@@ -125,13 +205,26 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
   }
 
   label(frame, "txtProType", "Fire Ball", {0, -170}, {800, 110}, 80);
-  auto& price = ui::widget(frame, "price", {0.5f, 0.5f}, {0, -290}, {520, 110});
-  picture(price, "icon", sprite("starIcon"), {-120, 0}, {90, 90});
-  auto& priceText = label(price, "txtRequiredStars", "0", {60, 0}, {240, 110}, 68);
+  auto& price = ui::widget(frame, "price", {0.5f, 0.5f}, {0, -290}, {820, 110});
+  caption(price, "Price", -230, 380);
+  picture(price, "icon", sprite("starIcon"), {10, 0}, {90, 90});
+  auto& priceText = label(price, "txtRequiredStars", "0", {150, 0}, {160, 110}, 68);
   priceText.alignment = eng::ui::TextAnchor::Left;
   priceText.gameObject().setTag("RequiredStars");
+  auto* marks = panel.addComponent<ShopMarks>();
+  marks->owned = &mark(price, "markOwned", "Owned", {320, 0}, {170, 76});
+  marks->inUse = &mark(frame, "markInUse", "In use", {250, 400}, {190, 84});
+  auto& bought = ui::widget(frame, "txtBought", {0.5f, 0.5f}, {0, 170}, {700, 200});
+  auto& boughtText = ui::text(bought, "Bought!", 120);
+  boughtText.raycastTarget = false;
+  boughtText.setColor(eng::Color::rgb8(0xffd23a));
+  bought.addComponent<eng::Animator>()->addState("bought", celebrationClip());
+  bought.setActive(false);
+  marks->bought = &bought;
 
-  ui::button(frame, "btnApply", "Buy", {0.5f, 0}, {-220, 300}, {380, 160});
+  auto& buy = ui::button(frame, "btnApply", "Buy", {0.5f, 0}, {-220, 300}, {380, 160});
+  buy.disabledColor = eng::Color::white();  // ShopMarks gives it its own face instead
+  marks->buy = &buy;
   ui::button(frame, "btnOkPro", "OK", {0.5f, 0}, {220, 300}, {380, 160});
   closeButton(frame, panel, "btnCloseShop", "Close", {0.5f, 0}, {0, 110}, {420, 140});
 
@@ -142,7 +235,7 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
   ui::image(message, nullptr, eng::Color(0, 0, 0, 0.5f));
   auto& box = ui::widget(message, "box", {0.5f, 0.5f}, {0, 0}, {860, 560});
   ui::frame(box);
-  auto& notice = label(box, "txtNotice", "", {0, 90}, {760, 260}, 64);
+  auto& notice = label(box, "txtNotice", "", {0, 90}, {720, 260}, 64);
   closeButton(box, message, "btnOkMensaje", "OK", {0.5f, 0}, {0, 110}, {340, 140});
   shop->panelMensaje = &message;
   shop->txtNotice = &notice;
@@ -161,14 +254,16 @@ eng::GameObject& buildPlaneChooser(eng::GameObject& canvas) {
   for (int i = 0; i < SpriteChangerPlane::kModels; ++i)
     chooser->Planes.push_back(sprite(names::kPlane + std::to_string(i)));
 
-  auto& back = arrow(frame, "btnPlaneAnterior", false, -350, 130);
+  auto& back = arrow(frame, "btnPlaneAnterior", false, -340, 130);
   back.addComponent<BtnPlaneModel>();
   back.getComponent<eng::ui::Button>()->onClickSend(&back, "PreviousPlaneSprite");
-  auto& forward = arrow(frame, "btnPlaneAdelante", true, 350, 130);
+  auto& forward = arrow(frame, "btnPlaneAdelante", true, 340, 130);
   forward.addComponent<BtnPlaneModel>();
   forward.getComponent<eng::ui::Button>()->onClickSend(&forward, "ForwardPlaneSprite");
 
   label(frame, "txtPlaneModel", "Model A", {0, -220}, {800, 120}, 84);
+  // The model shown is the one the next battle flies.
+  mark(frame, "markInUse", "In use", {250, 330}, {190, 84}).setActive(true);
   closeButton(frame, panel, "btnClosePlanes", "OK", {0.5f, 0}, {0, 120}, {420, 150});
   return panel;
 }
@@ -198,7 +293,7 @@ eng::GameObject& buildRewardChest(eng::GameObject& canvas) {
   auto& box = ui::widget(reward, "box", {0.5f, 0.5f}, {0, 0}, {860, 700});
   ui::frame(box);
   picture(box, "icon", sprite("starIcon"), {0, 170}, {160, 160});
-  label(box, "txtDailyRewardGot", "", {0, -10}, {780, 150}, 66);
+  label(box, "txtDailyRewardGot", "", {0, -10}, {720, 150}, 66);
   auto& got = ui::button(box, "btnCloseReward", "Great!", {0.5f, 0}, {0, 110}, {360, 140});
   got.gameObject().addComponent<ClosePanelReward>()->panel = &reward;
   got.onClickSend(&got.gameObject(), "determinarEstado");

@@ -41,7 +41,10 @@ eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string c
   image(o, sprite("buttonFrame"));
   auto* b = o.addComponent<eng::ui::Button>();
   auto& label = widget(o, "label", {0.5f, 0.5f}, {0, 0}, size);
-  label.getComponent<eng::ui::RectTransform>()->stretch();
+  auto* area = label.getComponent<eng::ui::RectTransform>();
+  area->stretch();
+  // The caption keeps clear of the rounded ends; a long one shrinks to fit.
+  area->sizeDelta.x = -0.12f * size.x;
   text(label, std::move(caption), size.y * 0.42f);
   return *b;
 }

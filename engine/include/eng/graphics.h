@@ -95,6 +95,9 @@ class Graphics {
   // Drawing outside the clip rectangle is dropped until clearClip(); clips do not nest.
   virtual void setClip(Rect r) = 0;
   virtual void clearClip() = 0;
+  // Fills the letterbox bars around the game view, if any, so that a dimming over the whole view
+  // reaches the screen's edges; clears the clip. Nothing where there is no such area.
+  virtual void fillAroundView(Color) {}
 };
 
 // Where the game view lies in the window's drawable pixels.

@@ -144,8 +144,9 @@ class Camera final : public ComponentT<Camera> {
   // On a screen that is not 9:16, the bars beside the game view show the sprites whose sorting
   // order is at most this (the scene's background), continued as tiles: repeated up and down, as
   // scrolling backgrounds are painted to tile, and mirrored sideways, so every seam matches. The
-  // bars are drawn a little darker so the play area's edge stays plain. The game view itself, and
-  // every conversion between screen and world, stay as they are. Unset: the bars stay black.
+  // bars darken with the distance from the view, not at all beside it, so the scene runs on
+  // without a seam and the far edges stay quiet. The game view itself, and every conversion
+  // between screen and world, stay as they are. Unset: the bars stay black.
   std::optional<int> barFillOrder() const { return barFillOrder_; }
   void setBarFillOrder(std::optional<int> maxSortingOrder) { barFillOrder_ = maxSortingOrder; }
   // A picture that does not tile (a sky darkening upward) is mirrored up and down as well.

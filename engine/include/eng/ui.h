@@ -313,7 +313,9 @@ Rect layoutRect(const GameObject& object, Vec2 screenSize);
 
 // The faults of the scene's interface as laid out for a view of screenSize pixels, one line each
 // for a person to act on:
-// - a text that does not fit its box even wrapped and shrunk, or that runs off the view;
+// - a text that does not fit its box even wrapped and shrunk, that runs off the view, or that
+//   runs over the edge of the framed picture it sits in (below) or the rim of it, with a little
+//   air to spare;
 // - a tappable widget (a Button or a drag handler such as a Joystick) outside the view or outside
 //   the framed picture it sits in (its nearest ancestor with an Image smaller than the view, less
 //   that Image's rim);

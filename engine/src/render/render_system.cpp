@@ -214,6 +214,35 @@ std::pair<int, int> tileRange(float lo, float hi, float from, float to) {
   return {std::max(first, -kMaxTiles), std::min(last, kMaxTiles)};
 }
 
+// Darkens a bar more the farther it lies from the game view: none at the view's edge, so the
+// scene runs on without a seam, and about half at the bar's outer edge, so the play area stays
+// plain. In bands fine enough that no step shows.
+void shadeBar(detail::SdlCanvas& canvas, const SDL_Rect& bar, const SDL_Rect& vp) {
+  const bool across = bar.y + bar.h <= vp.y || bar.y >= vp.y + vp.h;  // above or below the view
+  const int depth = across ? bar.h : bar.w;
+  if (depth <= 0) return;
+  const int bands = std::clamp(depth / 4, 1, 48);
+  for (int k = 0; k < bands; ++k) {
+    // k = 0 touches the view.
+    // Whole pixels, so neighbouring bands neither overlap nor leave a gap.
+    const float from = float(depth * k / bands);
+    const float to = float(depth * (k + 1) / bands);
+    const float t = (float(k) + 0.5f) / float(bands);
+    const Color c{0, 0, 0, 0.5f * t * t * (3 - 2 * t)};
+    Rect r;
+    if (across) {
+      const bool above = bar.y + bar.h <= vp.y;
+      r = {float(bar.x), above ? float(bar.y + bar.h) - to : float(bar.y) + from, float(bar.w),
+           to - from};
+    } else {
+      const bool left = bar.x + bar.w <= vp.x;
+      r = {left ? float(bar.x + bar.w) - to : float(bar.x) + from, float(bar.y), to - from,
+           float(bar.h)};
+    }
+    canvas.fillRect(r, c);
+  }
+}
+
 // Continues the camera's background layer into the letterbox bars; each bar is clipped on its own,
 // so not one pixel of the game view is touched. Items are sorted by order, so the layer is a
 // prefix.
@@ -254,7 +283,7 @@ void fillBars(SDL_Renderer* r, detail::SdlCanvas& canvas, const Camera& cam,
         }
       }
     }
-    canvas.fillRect(area, {0, 0, 0, 0.3f});
+    shadeBar(canvas, bar, vp);
   }
   SDL_RenderSetClipRect(r, nullptr);
   SDL_RenderSetViewport(r, &vp);

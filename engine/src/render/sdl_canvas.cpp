@@ -222,4 +222,25 @@ void SdlCanvas::clearClip() {
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+void SdlCanvas::fillAroundView(Color c) {
+  if (c.a <= 0) return;
+  SDL_Rect vp;
+  SDL_RenderGetViewport(renderer_, &vp);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (vp.x <= 0 && vp.y <= 0 && vp.w >= ow && vp.h >= oh) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_Color s = toSdl(c);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  const SDL_Rect bars[] = {{0, 0, ow, vp.y},
+                           {0, vp.y + vp.h, ow, oh - vp.y - vp.h},
+                           {0, vp.y, vp.x, vp.h},
+                           {vp.x + vp.w, vp.y, ow - vp.x - vp.w, vp.h}};
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+  SDL_RenderSetViewport(renderer_, &vp);
+}
+
 }  // namespace eng::detail

@@ -43,6 +43,7 @@ class SdlCanvas final : public Graphics {
                 const TextStyle& style) override;
   void setClip(Rect r) override;
   void clearClip() override;
+  void fillAroundView(Color c) override;
 
   size_t textureCount() const { return sprites_.size() + texts_.size(); }
 

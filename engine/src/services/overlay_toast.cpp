@@ -1,5 +1,7 @@
-// Short messages drawn over the game: a dark rounded-off strip near the bottom of the view.
+// Short messages drawn over the game and its interface: a dark strip near the bottom of the view,
+// the message broken into lines that fit it.
 #include <algorithm>
+#include <string>
 
 #include "eng/platform_services.h"
 #include "eng/time.h"
@@ -14,6 +16,33 @@ struct ToastState {
   std::string message;
   float shownAt = -1;
 };
+
+// The message's words in lines no wider than maxWidth; a word wider than that keeps its own line.
+std::string wrapped(const Font& font, std::string_view message, float size, float maxWidth) {
+  std::string out, line;
+  size_t at = 0;
+  while (at < message.size()) {
+    size_t end = message.find_first_of(" \n", at);
+    if (end == std::string_view::npos) end = message.size();
+    std::string word(message.substr(at, end - at));
+    const bool breakAfter = end < message.size() && message[end] == '\n';
+    at = end + 1;
+    if (!word.empty()) {
+      std::string longer = line.empty() ? word : line + " " + word;
+      if (line.empty() || font.measure(longer, size).x <= maxWidth) {
+        line = std::move(longer);
+      } else {
+        out += line + "\n";
+        line = std::move(word);
+      }
+    }
+    if (breakAfter) {
+      out += line + "\n";
+      line.clear();
+    }
+  }
+  return out + line;
+}
 
 class OverlayToast final : public Toast {
  public:
@@ -46,20 +75,17 @@ class OverlayToast final : public Toast {
     style.size = std::max(12.0f, view.y * 0.024f);
     style.align = TextAlign::Center;
     style.color = Color(1, 1, 1, alpha);
-    Vec2 text = font->measure(s.message, style.size);
-    // A long message is made smaller rather than cut at the screen's edges.
-    const float room = view.x * 0.94f - 2 * style.size * 0.7f;
-    if (text.x > room && text.x > 0) {
-      style.size *= room / text.x;
-      text = font->measure(s.message, style.size);
-    }
     const float pad = style.size * 0.7f;
+    const std::string lines = wrapped(*font, s.message, style.size, view.x * 0.94f - 2 * pad);
+    const Vec2 text = font->measure(lines, style.size);
     const float w = std::min(view.x * 0.94f, text.x + 2 * pad);
-    const Rect box{(view.x - w) / 2, view.y * 0.80f, w, text.y + 2 * pad * 0.7f};
+    const float h = text.y + 2 * pad * 0.7f;
+    // Near the bottom, and higher up when a long message needs the room.
+    const Rect box{(view.x - w) / 2, std::min(view.y * 0.80f, view.y * 0.97f - h), w, h};
     g.fillRect(box, Color(0.04f, 0.05f, 0.1f, 0.86f * alpha));
     g.strokeRect(box, Color(1, 0.82f, 0.35f, 0.9f * alpha), std::max(1.0f, style.size * 0.08f));
     g.setClip(box);
-    g.drawText(*font, s.message, {view.x / 2 - text.x / 2, box.y + pad * 0.7f}, style);
+    g.drawText(*font, lines, {view.x / 2 - text.x / 2, box.y + pad * 0.7f}, style);
     g.clearClip();
   }
 

@@ -120,9 +120,14 @@ std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize) {
       if (!inside(drawn, view))
         out.push_back(who + " runs " + std::to_string(overhang(drawn, view)) +
                       " px off the view");
-      else if (frameAround(*n.object, nodes, index, view, frame, inner) && !inside(drawn, inner))
-        out.push_back(who + " runs " + std::to_string(overhang(drawn, inner)) +
-                      " px over the edge of " + pathOf(*frame));
+      else if (frameAround(*n.object, nodes, index, view, frame, inner)) {
+        // Words touching a frame read as cramped: they keep a little air inside its rim.
+        const float air = frame->getComponent<Image>()->rim > 0 ? inner.w * 0.02f : 0;
+        const Rect clear{inner.x + air, inner.y + air, inner.w - 2 * air, inner.h - 2 * air};
+        if (!inside(drawn, clear))
+          out.push_back(who + " runs " + std::to_string(overhang(drawn, clear)) +
+                        " px over the edge of " + pathOf(*frame));
+      }
     }
   }
 

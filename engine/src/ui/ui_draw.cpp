@@ -163,13 +163,20 @@ TextFit fitText(const Text& text, Vec2 box, float pixelScale) {
 void UISystem::draw(Scene& scene, Graphics& g) {
   std::vector<detail::Node> nodes;
   detail::collectNodes(scene, g.size(), nodes);
+  const Vec2 view = g.size();
   for (const auto& n : nodes) {
     const GameObject& o = *n.object;
     if (n.screen.w <= 0 || n.screen.h <= 0) continue;
     Color tint = tintOf(o);
     for (const auto& c : o.components()) {
       if (auto* img = dynamic_cast<const Image*>(c.get())) {
-        if (img->enabled()) drawImage(g, *img, n.screen, tint);
+        if (!img->enabled()) continue;
+        drawImage(g, *img, n.screen, tint);
+        // A plain colour over the whole view is a panel's dimming: it dims the bars beside the
+        // view too, or their edge would show as a seam.
+        if (!img->sprite() && n.screen.x <= 0.5f && n.screen.y <= 0.5f &&
+            n.screen.x + n.screen.w >= view.x - 0.5f && n.screen.y + n.screen.h >= view.y - 0.5f)
+          g.fillAroundView(times(img->color(), tint));
       } else if (auto* bar = dynamic_cast<const ProgressBar*>(c.get())) {
         drawBar(g, *bar, n.screen, n.pixelScale);
       }

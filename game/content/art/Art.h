@@ -63,7 +63,11 @@ Picture trophy(int place);
 Picture joystickBase();
 Picture joystickHandle();
 Picture buttonFrame();
+// The same button out of reach (a purchase the stars do not cover).
+Picture buttonFrameOff();
 Picture panelFrame();
+// The dark, soft-edged plate under the battle's counters, so they read on every background.
+Picture hudPlate();
 Picture pauseIcon();
 Picture resumeIcon();
 Picture homeIcon();

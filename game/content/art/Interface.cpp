@@ -179,12 +179,11 @@ Picture joystickBase() {
   c.stroke(Path().circle({0, 0}, 0.8f), {0.02f}, withAlpha(hex(0xd8e8ff), 0.25f));
   c.fill(Path().circle({0, 0}, 0.8f), Paint::radial({0, 0}, 0.8f, withAlpha(hex(0x6ab8ff), 0.0f),
                                                     withAlpha(hex(0x6ab8ff), 0.18f)));
-  // Arrows toward the four directions; left and right are what the plane answers to.
-  for (int k = 0; k < 4; ++k) {
+  // Arrows to the left and the right: the plane flies sideways only.
+  for (int k = 0; k < 2; ++k) {
     c.save();
-    c.rotate(k * kPi / 2);
-    float a = k % 2 == 0 ? 0.85f : 0.4f;
-    c.fill(poly({{0.78f, 0}, {0.62f, -0.12f}, {0.62f, 0.12f}}), withAlpha(Color::white(), a));
+    c.rotate(k * kPi);
+    c.fill(poly({{0.8f, 0}, {0.6f, -0.16f}, {0.6f, 0.16f}}), withAlpha(Color::white(), 0.85f));
     c.restore();
   }
   return finishUi(c);
@@ -202,12 +201,12 @@ Picture joystickHandle() {
   return finishUi(c);
 }
 
-Picture buttonFrame() {
+namespace {
+Picture buttonFrameOf(Color face) {
   // Rounded corners of a fixed radius and plain middles: scales cleanly or nine-slices at
   // 40 px from each edge.
   const int w = 256, h = 112;
   Canvas c(w, h);
-  const Color face = hex(0xff9a2a);
   c.fill(Path().roundRect({4, 10, w - 8.0f, h - 12.0f}, 30), Color(0, 0, 0, 0.35f));
   c.fill(Path().roundRect({2, 2, w - 4.0f, h - 10.0f}, 30), ink::outline);
   c.fill(Path().roundRect({7, 7, w - 14.0f, h - 20.0f}, 25),
@@ -217,6 +216,16 @@ Picture buttonFrame() {
   c.fill(Path().roundRect({18, 14, w - 36.0f, (h - 30.0f) * 0.42f}, 16),
          withAlpha(Color::white(), 0.35f));
   return {c.toPixels(), kPpu, {0.5f, 0.5f}};
+}
+}  // namespace
+
+Picture buttonFrame() {
+  return buttonFrameOf(hex(0xff9a2a));
+}
+
+Picture buttonFrameOff() {
+  // Light slate: a caption in red or white still stands out on it.
+  return buttonFrameOf(hex(0xaab2c0));
 }
 
 Picture panelFrame() {
@@ -241,6 +250,16 @@ Picture panelFrame() {
     c.fill(Path().circle(b, 5.5f), Paint::radial(b - Vec2{2, 2}, 7, hex(0xe8f0ff), hex(0x5a6a88)));
     c.stroke(Path().moveTo(b - Vec2{3, 3}).lineTo(b + Vec2{3, 3}), {1.5f}, hex(0x3a4a68));
   }
+  return {c.toPixels(), kPpu, {0.5f, 0.5f}};
+}
+
+Picture hudPlate() {
+  const int w = 256, h = 96;
+  Canvas c(w, h);
+  c.fill(Path().roundRect({2, 2, w - 4.0f, h - 4.0f}, 40), Color(0.02f, 0.04f, 0.1f, 0.35f));
+  c.fill(Path().roundRect({6, 6, w - 12.0f, h - 12.0f}, 36), Color(0.02f, 0.04f, 0.1f, 0.6f));
+  c.stroke(Path().roundRect({7, 7, w - 14.0f, h - 14.0f}, 35), {2},
+           withAlpha(hex(0x9ab0d0), 0.35f));
   return {c.toPixels(), kPpu, {0.5f, 0.5f}};
 }
 

@@ -38,9 +38,20 @@ void playerBolt(Canvas& c, int type) {
                                              hex(0xff3a3a), hex(0xc05aff)};
   Color col = colors[type];
   switch (type) {
-    case 0:  // a plain round-tipped bolt
-      bolt(c, -0.18f, 0.2f, 0.05f, col);
+    case 0: {  // a ball of fire, its flames streaming back (down)
+      const Color orange = hex(0xff7a1a);
+      Path flames = symmetricShape({{0, -0.2f}, {0.085f, -0.12f}, {0.06f, 0.04f},
+                                    {0.025f, 0.18f}, {0, 0.24f}});
+      c.glow(flames, orange, 0.045f, 1.2f);
+      c.fill(flames, Paint::linear({0, -0.1f}, {0, 0.24f},
+                                   {{0.0f, col}, {1.0f, withAlpha(orange, 0)}})
+                         .blend(Blend::Screen));
+      Path ball = Path().circle({0, -0.1f}, 0.085f);
+      c.glow(ball, col, 0.05f, 1.6f);
+      c.fill(ball, Paint::radial({0, -0.1f}, 0.085f, {-0.03f, -0.13f},
+                                 {{0.0f, Color::white()}, {0.5f, tint(col, 0.5f)}, {1.0f, orange}}));
       break;
+    }
     case 1: {  // a pointed lance
       Path lance = symmetricShape({{0, -0.22f}, {0.05f, -0.08f}, {0.045f, 0.16f}, {0, 0.22f}});
       c.glow(lance, col, 0.08f, 1.4f);

@@ -171,9 +171,10 @@ eng::SpritePtr mapSprite() {
   return eng::Sprite::create(std::move(px), 16);
 }
 
-// What a background pixel looks like in the bars: the same, a little darker.
-Rgba8 dimmed(Rgba8 p) {
-  return {uint8_t(p.r * 0.7f + 0.5f), uint8_t(p.g * 0.7f + 0.5f), uint8_t(p.b * 0.7f + 0.5f), 255};
+// A background pixel darkened to `light` of itself, as the bars show it.
+Rgba8 dimmed(Rgba8 p, float light) {
+  return {uint8_t(p.r * light + 0.5f), uint8_t(p.g * light + 0.5f), uint8_t(p.b * light + 0.5f),
+          255};
 }
 
 // The whole output and the game view alone, one frame of a background and a plane taller than
@@ -245,17 +246,32 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
       for (int x = 0; x < view.width(); ++x) changed += view.at(x, y) == plainView.at(x, y) ? 0 : 1;
     EXPECT_EQ(changed, 0) << "pixels of the game view changed";
 
+    // The background's blue is 100 everywhere, so a bar pixel's blue tells how much it was
+    // darkened: none beside the view (no seam), more farther out, never below half.
+    auto lightAt = [&](int x, int y) { return float(all.at(x, y).b) / 100.0f; };
     for (const auto& [out, src] : c.continues) {
-      Rgba8 want = dimmed(bg.at(src.first, src.second));
+      const float light = lightAt(out.first, out.second);
+      EXPECT_GE(light, 0.47f);
+      Rgba8 want = dimmed(bg.at(src.first, src.second), light);
       Rgba8 got = all.at(out.first, out.second);
       EXPECT_TRUE(near(got, want))
           << out.first << "," << out.second << " is " << str(got) << ", not " << str(want);
+    }
+    if (vp.y > 0) {
+      EXPECT_GT(lightAt(10, vp.y - 1), 0.95f) << "a seam above the view";
+      EXPECT_GT(lightAt(10, vp.y - 1), lightAt(10, 0));
+      EXPECT_LT(lightAt(10, 0), 0.6f);
+    } else {
+      EXPECT_GT(lightAt(vp.x - 1, 30), 0.95f) << "a seam left of the view";
+      EXPECT_GT(lightAt(vp.x - 1, 30), lightAt(0, 30));
+      EXPECT_LT(lightAt(0, 30), 0.6f);
     }
     // The plane (x = 2, 32 pixels right of the centre) stops at the view's edge.
     const int planeX = vp.x + vp.w / 2 + 32;
     EXPECT_TRUE(near(all.at(planeX, vp.y + 1), {255, 0, 255, 255}));
     if (vp.y > 0) {
-      EXPECT_TRUE(near(all.at(planeX, vp.y - 2), dimmed(bg.at(77, c.mirrorUpDown ? 1 : 158))));
+      EXPECT_TRUE(near(all.at(planeX, vp.y - 2), dimmed(bg.at(77, c.mirrorUpDown ? 1 : 158),
+                                                        lightAt(planeX, vp.y - 2))));
     }
   }
 }
@@ -388,6 +404,26 @@ TEST_F(Offscreen, OverlaysDrawAfterTheSceneInViewPixels) {
   render->removeOverlay(id);
   engine.run(1);
   EXPECT_EQ(calls, 1);
+}
+
+// On-screen messages go over the interface whichever joined first, and a dimming over the whole
+// view reaches into the bars beside it without touching the view.
+TEST_F(Offscreen, OverlayLayersAndADimmingThatFillsTheBars) {
+  start(200, 160);  // a 90-pixel view between two 55-pixel bars
+  std::vector<std::string> order;
+  render->addOverlay([&](eng::Graphics&) { order.push_back("message"); },
+                     eng::RenderSystem::kMessageLayer);
+  render->addOverlay([&](eng::Graphics& g) {
+    order.push_back("interface");
+    g.fillAroundView({1, 0, 0, 1});
+  });
+  render->addOverlay([&](eng::Graphics&) { order.push_back("interface, later"); });
+  engine.run(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"interface", "interface, later", "message"}));
+  eng::PixelBuffer all = render->readPixels();
+  EXPECT_TRUE(near(all.at(10, 80), {255, 0, 0, 255})) << str(all.at(10, 80));
+  EXPECT_TRUE(near(all.at(190, 80), {255, 0, 0, 255})) << str(all.at(190, 80));
+  EXPECT_TRUE(near(all.at(100, 80), kSkyPx)) << "the view itself is the interface's to draw";
 }
 
 TEST(NullRenderSystem, RunsOverlaysButHasNoPixels) {

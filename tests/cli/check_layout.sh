@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# vantorel --check-layout: no problem in any scene, panel or state at any of its screen sizes, a
+# last line that says so, exit status 0; and the player's own saves and preferences untouched
+# (the check plays with a folder of its own).
+set -euo pipefail
+game="$1"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+export VANTOREL_DATA_DIR="$data/data" VANTOREL_CACHE_DIR="$data/cache"
+mkdir -p "$VANTOREL_DATA_DIR"
+status=0
+out=$("$game" --check-layout) || status=$?
+echo "$out"
+[ "$(echo "$out" | tail -n 1)" = "layout: 0 problems" ] || { echo "the layout has problems"; exit 1; }
+[ "$status" = 0 ] || { echo "exit status $status for no problems"; exit 1; }
+[ -z "$(ls -A "$VANTOREL_DATA_DIR")" ] || { echo "the check wrote into the player's data folder"; exit 1; }

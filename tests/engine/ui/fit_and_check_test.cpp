@@ -1,0 +1,129 @@
+// Labels that wrap and shrink into their box, and the layout check that finds what a player would
+// see as broken: texts that do not fit, buttons out of their frame, taps over a panel's dimming.
+#include <algorithm>
+#include <string>
+
+#include "ui_fixture.h"
+
+namespace {
+
+using eng::Vec2;
+using uitest::UiFixture;
+
+int lines(const std::string& s) {
+  return 1 + int(std::count(s.begin(), s.end(), '\n'));
+}
+
+TEST(TextFit, LongTextsWrapThenShrinkAndShortOnesStayAsTheyAre) {
+  struct Case {
+    const char* text;
+    Vec2 box;
+    bool wrap;
+    int lines;
+    bool smaller;  // drawn below its font size
+    bool fits;
+  };
+  const Case cases[] = {
+      {"OK", {300, 100}, true, 1, false, true},
+      // Two lines fit the height: broken at the space, full size.
+      {"This item was already gotten.", {500, 200}, true, 2, false, true},
+      // One line's height only: shrunk onto one line instead.
+      {"This item was already gotten.", {500, 60}, true, 1, true, true},
+      // No spaces to break at: shrunk.
+      {"123456789012", {200, 60}, true, 1, true, true},
+      // Beyond the smallest size it may take: said so.
+      {"An extremely long sentence that cannot fit", {60, 20}, true, 1, true, false},
+      {"This item was already gotten.", {500, 200}, false, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    eng::ui::Text t(c.text);
+    t.fontSize = 40;
+    t.wrap = c.wrap;
+    const eng::ui::TextFit fit = eng::ui::fitText(t, c.box, 1);
+    EXPECT_EQ(lines(fit.text), c.lines) << fit.text;
+    EXPECT_EQ(fit.pixelSize < 40, c.smaller) << fit.pixelSize;
+    EXPECT_EQ(fit.fits, c.fits);
+    EXPECT_GE(fit.pixelSize, 40 * t.minFontScale - 1e-3f);
+    if (c.fits) {
+      EXPECT_LE(fit.size.x, c.box.x + 0.5f);
+      EXPECT_LE(fit.size.y, c.box.y + 0.5f);
+    }
+    // The words are all still there, in order.
+    std::string joined = fit.text;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_EQ(joined, c.text);
+  }
+}
+
+TEST(TextFit, AFixedSizeLabelKeepsItsSizeAndTheFitFollowsTextChanges) {
+  eng::ui::Text t("Collect more stars to get this item.");
+  t.fontSize = 40;
+  t.minFontScale = 1;
+  t.wrap = false;
+  EXPECT_FALSE(eng::ui::fitText(t, {300, 60}, 1).fits);
+  EXPECT_FLOAT_EQ(eng::ui::fitText(t, {300, 60}, 1).pixelSize, 40);
+  t.setText("OK");
+  EXPECT_TRUE(eng::ui::fitText(t, {300, 60}, 1).fits) << "a stale fit was kept";
+  // The view's pixel scale counts: the same box holds less at twice the scale.
+  t.setText("Fire Ball");
+  t.minFontScale = 0.55f;
+  EXPECT_FLOAT_EQ(eng::ui::fitText(t, {400, 60}, 0.5f).pixelSize, 20);
+}
+
+struct LayoutCheck : UiFixture {
+  std::vector<std::string> problems() {
+    return eng::ui::checkLayout(engine.scene(), {540, 960});
+  }
+  static bool mentions(const std::vector<std::string>& ps, const std::string& a,
+                       const std::string& b) {
+    return std::any_of(ps.begin(), ps.end(), [&](const std::string& p) {
+      return p.find(a) != std::string::npos && p.find(b) != std::string::npos;
+    });
+  }
+  // A framed box at the centre, rim 5%, with a button inside it.
+  eng::GameObject& framed(eng::GameObject& parent, Vec2 size) {
+    auto& f = box(parent, "frame", {0.5f, 0.5f}, {0, 0}, size);
+    f.addComponent<eng::ui::Image>()->rim = 0.05f;
+    return f;
+  }
+};
+
+TEST_F(LayoutCheck, ATidyPanelHasNoProblems) {
+  int clicks = 0;
+  auto& p = panel("panel");
+  auto& f = framed(p, {900, 900});
+  button(f, "ok", {0, 0}, &clicks);
+  auto& label = box(f, "label", {0.5f, 0.5f}, {0, 300}, {800, 120});
+  label.addComponent<eng::ui::Text>("A title that fits")->fontSize = 60;
+  EXPECT_TRUE(problems().empty()) << problems().front();
+}
+
+TEST_F(LayoutCheck, FindsWhatAPlayerWouldSeeAsBroken) {
+  int clicks = 0;
+  auto& menuButton = button(*canvas, "menuButton", {-300, 700}, &clicks);
+  auto& p = panel("panel");
+  auto& f = framed(p, {900, 900});
+  button(f, "sticksOut", {300, 0}, &clicks);       // 500 of a 450 half width, less the rim
+  button(*canvas, "overTheDim", {0, -700}, &clicks);  // drawn after the panel, not part of it
+  auto& label = box(f, "label", {0.5f, 0.5f}, {0, 300}, {200, 40});
+  label.addComponent<eng::ui::Text>("Far too long a text for so small a box")->fontSize = 60;
+  button(f, "covered", {-200, -300}, &clicks);
+  // Drawn later and taking presses: the covered button never gets one.
+  box(f, "hider", {0.5f, 0.5f}, {-200, -300}, {500, 300}).addComponent<eng::ui::Image>();
+
+  const auto ps = problems();
+  EXPECT_TRUE(mentions(ps, "sticksOut", "out of its frame panel/frame")) << ps.size();
+  EXPECT_TRUE(mentions(ps, "overTheDim", "over the dimming of panel"));
+  EXPECT_TRUE(mentions(ps, "label", "needs"));
+  EXPECT_TRUE(mentions(ps, "covered", "covered by panel/frame/hider"));
+  EXPECT_FALSE(mentions(ps, "menuButton", "")) << "under the dimming is out of reach, rightly";
+  EXPECT_EQ(ps.size(), 4u);
+  (void)menuButton;
+
+  // The dimming really takes the tap meant for the button under it.
+  tap({120, 130});
+  EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
