@@ -165,7 +165,7 @@ void makeHint(eng::GameObject& canvas) {
   behaviour->label = &text;
 }
 
-// The red flush of a hit over the whole battle, under the panels; it never takes a touch.
+// The red flush of a hit over the whole battle; it never takes a touch.
 eng::ui::Image& makeHitFlash(eng::GameObject& canvas) {
   auto& o = ui::widget(canvas, "imgHitFlash", {0.5f, 0.5f}, {0, 0}, {0, 0});
   o.getComponent<eng::ui::RectTransform>()->stretch();
@@ -203,6 +203,8 @@ void buildBattleScene(eng::Scene& scene) {
   auto& canvasObj = scene.createObject("Canvas");
   canvasObj.addComponent<eng::ui::Canvas>();
   canvasObj.addComponent<eng::ui::RectTransform>()->stretch();
+  // Under every widget, so the counters stay readable through it.
+  auto& hitFlash = makeHitFlash(canvasObj);
 
   // Counters at the top: score on the left, stars on the right, each on a dark plate with a
   // thick outline so that they read over ice, desert and stars alike.
@@ -250,7 +252,6 @@ void buildBattleScene(eng::Scene& scene) {
 
   makeLives(canvasObj);
   makeHint(canvasObj);
-  auto& hitFlash = makeHitFlash(canvasObj);
 
   auto& pause = makePauseButton(canvasObj);
   auto& camera = makeCamera(scene, banner, bannerText);

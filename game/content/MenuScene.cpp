@@ -20,6 +20,7 @@
 #include "game/content/SettingsPanel.h"
 #include "game/content/ShopPanels.h"
 #include "game/content/UiBuilder.h"
+#include "game/content/art/Art.h"
 #include "game/progress/LoadScores.h"
 #include "game/content/WatchPanel.h"
 #include "game/replay/RunStore.h"
@@ -120,11 +121,26 @@ eng::GameObject& coveringPanel(eng::GameObject& canvas, const char* name, Color 
   return panel;
 }
 
+// The chosen model's picture on `image`, following the choice.
+void followChosenPlane(eng::GameObject& o, eng::ui::Image& image) {
+  auto* follow = o.addComponent<ChosenPlaneIcon>();
+  for (int i = 0; i < SpriteChangerPlane::kModels; ++i)
+    follow->planes.push_back(sprite(names::kPlane + std::to_string(i)));
+  follow->icon = &image;
+}
+
 void makeTitle(eng::GameObject& canvas) {
   auto& logo = ui::widget(canvas, "imgLogo", {0.5f, 1}, {0, -200}, {1000, 420});
   auto& image = ui::image(logo, sprite("logo"));
   image.preserveAspect = true;
   image.raycastTarget = false;
+  // The jet leading the title is the one the next battle flies.
+  constexpr float kJet = 150;
+  auto& jet = ui::widget(logo, "imgMenuPlane", {0.5f, 1}, {0, kJet / 2 - art::kLogoJet.y}, {kJet, kJet});
+  auto& jetImage = ui::image(jet, sprite(names::kPlane + std::string("0")));
+  jetImage.preserveAspect = true;
+  jetImage.raycastTarget = false;
+  followChosenPlane(jet, jetImage);
 }
 
 void makeStarTotal(eng::GameObject& canvas) {
@@ -272,12 +288,8 @@ void makeLoadingPanel(eng::GameObject& canvas, PlayScript& play) {
 void showChosenPlane(eng::GameObject& canvas) {
   eng::GameObject* place = canvas.findDescendant("btnPlanes");
   eng::GameObject* icon = place ? place->child("icon") : nullptr;
-  auto* image = icon ? icon->getComponent<eng::ui::Image>() : nullptr;
-  if (!image) return;
-  auto* follow = icon->addComponent<ChosenPlaneIcon>();
-  for (int i = 0; i < SpriteChangerPlane::kModels; ++i)
-    follow->planes.push_back(sprite(names::kPlane + std::to_string(i)));
-  follow->icon = image;
+  if (auto* image = icon ? icon->getComponent<eng::ui::Image>() : nullptr)
+    followChosenPlane(*icon, *image);
 }
 
 PlayScript& makePlay(eng::GameObject& canvas) {

@@ -27,7 +27,7 @@ constexpr float kTop = 300;  // from the frame's top edge to the first row's cen
 // A caption on the left and its switch on the right, at height y of the frame.
 void switchRow(eng::GameObject& frame, const Row& row, float y) {
   auto& caption = ui::widget(frame, std::string("txt") + row.stateName + "Caption", {0.5f, 0.5f},
-                             {-150, y}, {500, 130});
+                             {-140, y}, {520, 130});
   ui::text(caption, row.caption, 54, eng::ui::TextAnchor::Left).raycastTarget = false;
 
   auto& button = ui::widget(frame, std::string("btn") + row.stateName, {0.5f, 0.5f}, {265, y},

@@ -45,13 +45,16 @@ export async function launchWithProfile(contextOptions = phone) {
 
 export const phone = {viewport: {width: 360, height: 640}, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 
-// Phones as held: the one page exactly 9:16, two taller ones (most phones) and one on its side.
+// Phones as held: the one page exactly 9:16 and two taller ones (most phones); and a wide window
+// driven by a mouse (a phone on its side is asked to turn upright instead, see handheld.test.js).
 export const phoneShapes = [
   {name: '360x640', width: 360, height: 640, bars: 'none'},
   {name: '390x844', width: 390, height: 844, bars: 'above and below'},
   {name: '360x800', width: 360, height: 800, bars: 'above and below'},
-  {name: '844x390', width: 844, height: 390, bars: 'left and right'},
-].map((s) => ({...s, context: {...phone, viewport: {width: s.width, height: s.height}}}));
+  {name: '844x390 window', width: 844, height: 390, bars: 'left and right', mouse: true},
+].map((s) => ({...s, context: s.mouse
+  ? {viewport: {width: s.width, height: s.height}, deviceScaleFactor: 2}
+  : {...phone, viewport: {width: s.width, height: s.height}}}));
 
 // Opens the game in a page of `context`; `errors` collects console errors and uncaught exceptions,
 // `uncaught` the uncaught exceptions alone.
@@ -114,8 +117,22 @@ export async function startPlaying(page) {
   const state = await page.evaluate(() => window.vantorel.state());
   if (state !== 'ready') throw new Error(`the page stopped while loading: ${await page.textContent('#status')}`);
   const view = await gameView(page);
-  await page.touchscreen.tap(view.x + view.w / 2, view.y + view.h / 2);
+  const [x, y] = [view.x + view.w / 2, view.y + view.h / 2];
+  if (await page.evaluate(() => navigator.maxTouchPoints > 0)) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
   await page.waitForFunction(() => window.vantorel.state() === 'playing', null, {timeout: 5000});
+}
+
+// The mouse, held, moved and let go, with the same calls as a finger.
+export function mouseAsFinger(page) {
+  return {
+    down: async (p) => {
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+    },
+    move: (p) => page.mouse.move(p.x, p.y),
+    up: () => page.mouse.up(),
+  };
 }
 
 // One finger held on the screen, moved and lifted through the browser's own touch input.
@@ -224,4 +241,25 @@ export async function seedSave(page, stars) {
       tx.onerror = () => reject(tx.error);
     };
   }), saveBytes(stars));
+}
+
+// A phone of the given page size as the newer ones are: touch, dense pixels.
+export function touchPhone(width, height, more = {}) {
+  return {viewport: {width, height}, deviceScaleFactor: 3, isMobile: true, hasTouch: true, ...more};
+}
+
+export async function nextFrame(page) {
+  const frames = (await debugState(page)).frames;
+  await waitFor(page, (s) => s.frames > frames, 'a frame', 5000);
+}
+
+// A finger put down on a point (or on the widget of that name) and lifted a frame later.
+export async function tap(page, where) {
+  const p = typeof where === 'string' ? (await widgetOnPage(page, where))?.centre : where;
+  if (!p) throw new Error(`${where} is not shown`);
+  const touch = await finger(page);
+  await touch.down(p);
+  await nextFrame(page);
+  await touch.up();
+  await nextFrame(page);
 }

@@ -1,12 +1,12 @@
-// The web build on phones of several shapes, with touch: a finger lands where it touches whatever
-// the letterbox bars, the bars show the scene's picture, a save the game has shown survives a
+// The web build on phones of several shapes, with touch (and a wide window, with the mouse): a
+// finger lands where it touches whatever the letterbox bars, the bars show the scene's picture, a save the game has shown survives a
 // reload or a closed tab at once, and a page that cannot load says so and loads again on a tap.
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {debugState, finger, gameView, inView, launch, openGame, phone, phoneShapes, pixels, share,
-  startPlaying, url, waitFor, widgetOnPage} from './browser.js';
+import {debugState, finger, gameView, inView, launch, mouseAsFinger, openGame, phone, phoneShapes, pixels,
+  share, startPlaying, url, waitFor, widgetOnPage} from './browser.js';
 
 const MENU = 0;
 const BATTLE = 1;
@@ -20,9 +20,14 @@ after(async () => {
   await browser?.close();
 });
 
+// A finger, or the mouse of a window without touch.
+async function pointer(page) {
+  return (await page.evaluate(() => matchMedia('(pointer: coarse)').matches)) ? finger(page) : mouseAsFinger(page);
+}
+
 // A finger put down and lifted a frame later, as fingers are.
 async function tap(page, p) {
-  const touch = await finger(page);
+  const touch = await pointer(page);
   await touch.down(p);
   await nextFrame(page);
   await touch.up();
@@ -83,7 +88,7 @@ describe('on every phone shape', () => {
       // stick's width to the right gives the same value on every shape. The stick reaches full
       // scale at 0.8 of its half width, so a fifth of its width is half scale.
       const stick = await widgetOnPage(page, 'fixedJoystick');
-      const touch = await finger(page);
+      const touch = await pointer(page);
       await touch.down(stick.centre);
       await nextFrame(page);
       const held = await debugState(page);

@@ -145,7 +145,7 @@ test('the privacy button opens the privacy page in a new tab that cannot reach t
   await context.close();
 });
 
-test('permission for reminders is asked only at a tap on the game, never at load', async () => {
+test('permission for reminders is asked at the first tap after a run ends, never before', async () => {
   const context = await browser.newContext(phone);
   await context.addInitScript(() => {
     window.permissionAsks = 0;
@@ -157,17 +157,28 @@ test('permission for reminders is asked only at a tap on the game, never at load
   });
   const {page, errors} = await openGame(context);
   await page.waitForFunction(() => window.vantorel && window.vantorel.state() !== 'loading', null, {timeout: 60000});
-  // The menu has set the reminder up (a fresh browser has none pending); nothing is asked until
-  // the player taps the game itself.
+  // The menu has set the reminder up (a fresh browser has none pending); nothing is asked at load,
+  // at the start screen, nor at taps on the menu or in the battle.
   await page.waitForTimeout(500);
   assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked at load');
-  await startPlaying(page);  // the tap on "Tap to play" is not a tap on the game
-  assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked at the start screen');
+  await startPlaying(page);
   const title = {x: 0.5, y: 0.22};
   await tapInView(page, title);
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked at the first tap');
+  await tapInView(page, MENU_PLAY);
+  await waitFor(page, (s) => s.scene === BATTLE, 'the battle scene');
+  await tapInView(page, {x: 0.5, y: 0.5});
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked during the battle');
+
+  assert.ok(await page.evaluate(() => window.vantorel.endRun()));
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.permissionAsks), 0, 'asked without a tap');
+  await tapInView(page, {x: 0.5, y: 0.2});
   await page.waitForFunction(() => window.permissionAsks === 1, null, {timeout: 3000});
   // Refused: the game goes on, and is not asked again.
-  await tapInView(page, title);
+  await tapInView(page, {x: 0.5, y: 0.2});
   await page.waitForTimeout(300);
   assert.equal(await page.evaluate(() => window.permissionAsks), 1);
   assert.ok((await debugState(page)).frames > 0);

@@ -89,8 +89,10 @@ Picture lockIcon();
 Picture arrowLeft();
 Picture arrowRight();
 
-// The game's title for the menu, 10 by 4.2 units.
+// The game's title for the menu, 10 by 4.2 units, 1000 by 420 pixels; the jet that leads it is
+// drawn over it, at kLogoJet, 150 pixels wide.
 Picture logo();
+inline constexpr eng::Vec2 kLogoJet{500, 92};
 // The progress guide's goal pictures, square, in the order of its captions: any power, the great
 // fire, stars, bosses, life points, speed firing.
 Picture guideGoal(int goal);

@@ -116,13 +116,13 @@ Picture logo() {
   const Stroke body{26, LineJoin::Miter, LineCap::Square, 3};
   const Stroke rim{42, LineJoin::Miter, LineCap::Square, 3};
 
-  // The sky streak the title rides on, and the jet leading it.
+  // The sky streak the title rides on, and the trail of the jet leading it: the menu draws the
+  // jet itself over the title, as the model chosen now (kLogoJet).
   Path swoosh;
   swoosh.moveTo({60, 370}).cubicTo({300, 300}, {700, 420}, {960, 300});
   c.glowStroke(swoosh, {10}, withAlpha(hex(0x5fd2ff), 0.7f), 18);
   c.stroke(swoosh, {8, LineJoin::Round, LineCap::Round},
            Paint::linear({60, 0}, {960, 0}, withAlpha(hex(0x5fd2ff), 0), hex(0xe8fbff)));
-  place(c, plane(3), {w / 2.0f, 92}, 150);
   c.glowStroke(Path().moveTo({w / 2.0f, 150}).lineTo({w / 2.0f, 180}), {6},
                withAlpha(ink::flameHot, 0.6f), 12);
 

@@ -100,6 +100,21 @@ TEST_F(Offscreen, FlashMaterialDrawsTheSpritesShapeInPlainWhite) {
   EXPECT_TRUE(near(px.at(65, 80), {128, 0, 0, 255})) << str(px.at(65, 80));
 }
 
+TEST_F(Offscreen, ADrawOffsetMovesThePictureButNotTheCamerasConversions) {
+  content = [&](eng::Scene& s) { spriteAt(s, "square", {0, 0, 0}, solidSprite({255, 0, 0, 255})); };
+  start(90, 160);
+  engine.run(1);
+  auto* camera = eng::Camera::main();
+  const eng::Vec3 corner = camera->screenToWorldPoint({90, 160, 0});
+  camera->setDrawOffset({0, 1});
+  engine.run(1);
+  eng::PixelBuffer px = render->readPixels();
+  // The square, one unit, spans y 72..87 at rest; one unit up it spans 56..71.
+  EXPECT_TRUE(near(px.at(45, 64), {255, 0, 0, 255})) << str(px.at(45, 64));
+  EXPECT_TRUE(near(px.at(45, 80), kSkyPx)) << str(px.at(45, 80));
+  EXPECT_EQ(camera->screenToWorldPoint({90, 160, 0}).y, corner.y);
+}
+
 TEST_F(Offscreen, TintAndAdditiveMaterialsMixTheirColours) {
   content = [&](eng::Scene& s) {
     auto* t = spriteAt(s, "tint", {-1, 0, 0}, solidSprite({255, 255, 255, 255}));

@@ -1,5 +1,6 @@
 // The player's settings: what they read before the player sets them, how they are kept in the
-// preference store, and the menu's settings panel played by finger.
+// preference store, and the menu's settings panel played by finger; and the menu's jet, which
+// wears the chosen model.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "eng/time.h"
 #include "eng/ui.h"
 #include "game/battle_world.h"
+#include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
 #include "game/content/SettingsPanel.h"
 #include "game/progress/save_fixture.h"
@@ -92,12 +94,12 @@ TEST_F(Settings, AStoredFullScreenIsAppliedAtStartAndSwitchedAtOnce) {
   EXPECT_EQ(stored(GameSettings::kFullscreenKey), 1);
 }
 
-struct SettingsPanel : Settings {
+struct MenuByFinger : Settings {
   eng::Engine engine{eng::EngineConfig{3, 0}};
   eng::LogCapture logs;
   std::shared_ptr<eng::ui::UISystem> ui = std::make_shared<eng::ui::UISystem>();
 
-  SettingsPanel() {
+  MenuByFinger() {
     eng::setLogToStderr(false);
     battle_test::resetSharedState();
     SceneBackground::backgroundIndex = 0;
@@ -137,7 +139,7 @@ struct SettingsPanel : Settings {
   }
 };
 
-TEST_F(SettingsPanel, TheGearOpensAPanelOverTheMenuWhoseSwitchesAreKeptForTheNextVisit) {
+TEST_F(MenuByFinger, TheGearOpensAPanelOverTheMenuWhoseSwitchesAreKeptForTheNextVisit) {
   openMenu();
   const eng::Vec2 play = centre("btnPlay");
   const eng::Vec2 gear = centre("btnSettings");
@@ -164,7 +166,7 @@ TEST_F(SettingsPanel, TheGearOpensAPanelOverTheMenuWhoseSwitchesAreKeptForTheNex
   EXPECT_EQ(stored(GameSettings::kReducedMotionKey), 1);
 }
 
-TEST_F(SettingsPanel, AWindowThatCanFillTheScreenGetsItsSwitch) {
+TEST_F(MenuByFinger, AWindowThatCanFillTheScreenGetsItsSwitch) {
   std::vector<bool> asked;
   eng::Device::setFullscreenSwitch([&](bool on) { asked.push_back(on); });
   openMenu();
@@ -174,6 +176,19 @@ TEST_F(SettingsPanel, AWindowThatCanFillTheScreenGetsItsSwitch) {
   tap("btnFullscreen");
   EXPECT_EQ(asked, (std::vector<bool>{true, false}));
   EXPECT_EQ(state("txtFullscreenState"), "Off");
+}
+
+TEST_F(MenuByFinger, TheJetOverTheTitleAndThePlanesButtonWearTheChosenModel) {
+  openMenu();
+  auto picture = [&](eng::GameObject& o) { return o.getComponent<eng::ui::Image>()->sprite(); };
+  eng::GameObject& jet = named("imgMenuPlane");
+  eng::GameObject& button = *named("btnPlanes").child("icon");
+  EXPECT_EQ(picture(jet), content::sprite("plane0"));
+  tap("btnPlanes");
+  for (int i = 0; i < 3; ++i) tap("btnPlaneAdelante");
+  tap("btnClosePlanes");
+  EXPECT_EQ(picture(jet), content::sprite("plane3"));
+  EXPECT_EQ(picture(button), content::sprite("plane3"));
 }
 
 }  // namespace
