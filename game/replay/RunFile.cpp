@@ -143,7 +143,7 @@ std::string encodeRun(const RunRecord& run) {
 }
 
 RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
-  if (bytes.size() < 6 || std::memcmp(bytes.data(), kMagic, 4) != 0)
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), kMagic, 4) != 0)
     return refuse(RunRefusal::NotARun, "not a Vantorel run");
   Reader head(bytes.substr(4));
   const uint64_t version = head.varint();
