@@ -34,7 +34,7 @@ void writeSeeds(const std::string& folder) {
   std::memcpy(&zeroBits, &zero, 4);
   for (uint32_t f = 0; f < 200; ++f)
     busy.events.push_back({f * 7, RunEvent::Kind(f % 3),
-                           f % 3 == 0 ? int32_t(f % 65) - 32 : f % 3 == 1 ? int32_t(f % 16) : zeroBits});
+                           f % 3 == 0 ? int32_t(f % 33) - 16 : f % 3 == 1 ? int32_t(f % 16) : zeroBits});
   busy.frames = 1500;
   busy.score = 120;
   busy.stars = 30;

@@ -27,7 +27,7 @@ RunRecord sampleRun() {
   int32_t zeroBits, oneBits;
   std::memcpy(&zeroBits, &zero, 4);
   std::memcpy(&oneBits, &one, 4);
-  r.events = {{0, RunEvent::Flags, 12}, {1, RunEvent::Stick, -32}, {1, RunEvent::Stick, 32},
+  r.events = {{0, RunEvent::Flags, 12}, {1, RunEvent::Stick, -16}, {1, RunEvent::Stick, 16},
               {300, RunEvent::TimeScale, zeroBits}, {5000, RunEvent::TimeScale, oneBits},
               {70000, RunEvent::Flags, 0}};
   r.frames = 70001;
@@ -50,7 +50,7 @@ TEST(RunFile, EachChangeTakesAFewBytes) {
   RunRecord run = sampleRun();
   const size_t base = encodeRun(run).size();
   for (uint32_t f = 1; f <= 1000; ++f)
-    run.events.push_back({run.frames + f * 10, RunEvent::Stick, int32_t(f % 60) - 30});
+    run.events.push_back({run.frames + f * 10, RunEvent::Stick, int32_t(f % 30) - 15});
   run.frames += 10'001;
   EXPECT_LE(encodeRun(run).size() - base, 2 * 1000 + 8u);
 }
@@ -121,7 +121,7 @@ TEST(RunFile, ARunThatCannotBeIsRefusedEvenWhenWhole) {
       {"a level past the last", [](RunRecord& r) { r.level = 13; }, RunRefusal::Damaged},
       {"an input after the end", [](RunRecord& r) { r.events.back().frame = r.frames + 1; },
        RunRefusal::Damaged},
-      {"a joystick past full", [](RunRecord& r) { r.events[1].value = -33; }, RunRefusal::Damaged},
+      {"a joystick past full", [](RunRecord& r) { r.events[1].value = -17; }, RunRefusal::Damaged},
       {"a clock that is not a number", [](RunRecord& r) { r.time = 0.0 / 0.0; },
        RunRefusal::Damaged},
       {"a negative time scale",
