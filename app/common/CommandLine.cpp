@@ -382,6 +382,7 @@ int runHeadless(const Args& a) {
   } else {
     std::printf("frames=%ld mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames,
                 frames ? total / double(frames) : 0.0, worst);
+    if (a.hashes) printHashes(game.runs());
   }
   return 0;
 }
