@@ -304,6 +304,12 @@ int runHeadless(const Args& a) {
   o.startScene = a.scene;
   o.seed = a.seed ? a.seed : 1;
   o.recordFile = a.recordFile;
+  // A screenshot of a run being watched (--replay with --screenshot).
+  if (!a.replayFile.empty()) {
+    std::optional<RunRecord> run = readRun(a.replayFile);
+    if (!run) return 2;
+    o.replay = std::move(run);
+  }
   // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
   // its way into the next battle.
   if (a.autoplay)
