@@ -316,6 +316,12 @@ int runHeadless(const Args& a) {
   o.windowWidth = a.width;
   o.windowHeight = a.height;
   o.recordFile = a.recordFile;
+  // A screenshot of a run being watched (--replay with --screenshot).
+  if (!a.replayFile.empty()) {
+    std::optional<RunRecord> run = readRun(a.replayFile);
+    if (!run) return 2;
+    o.replay = std::move(run);
+  }
   // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
   // its way into the next battle.
   if (a.autoplay)
@@ -395,6 +401,7 @@ int runHeadless(const Args& a) {
   } else {
     std::printf("frames=%ld mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames,
                 frames ? total / double(frames) : 0.0, worst);
+    if (a.hashes) printHashes(game.runs());
   }
   return 0;
 }

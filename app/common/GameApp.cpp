@@ -199,9 +199,12 @@ bool GameApp::frame(double realDeltaSeconds) {
     const int frames = ticks * runs.speed() * impl_->battleSpeed;
     for (int i = 0; i < frames; ++i) {
       runs.beginFrame(impl_->engine);
+      // Only the last of them reaches the screen.
+      impl_->engine.setDrawing(i + 1 == frames);
       impl_->engine.frame(kTick);
       if (!runs.battleOn()) break;
     }
+    impl_->engine.setDrawing(true);
   }
   // A damaged preferences file was kept aside and read as far as it could be: bought projectiles
   // may now read as not bought, so the player hears of it, once.

@@ -216,7 +216,7 @@ void makeScores(eng::GameObject& canvas) {
   close.onClickSend(&close.gameObject(), "determinarEstado");
 
   // The best run kept, played again; there only when one is kept that this build can play.
-  auto& best = ui::button(box, "btnWatchBest", "Watch best run", {0.5f, 0}, {0, 255}, {480, 130});
+  auto& best = ui::button(box, "btnWatchBest", "Watch best", {0.5f, 0}, {0, 250}, {420, 120});
   best.onClick([] { watchKeptRun(RunStore::kBestRun); });
   if (!RunStore::read(RunStore::pathOf(RunStore::kBestRun)).run) best.gameObject().setActive(false);
 

@@ -9,9 +9,9 @@ class Joystick;
 }
 
 struct PlaneInput {
-  // The joystick in steps of 1/32: finer than a finger can aim, coarse enough that a run of
-  // steering takes a few bytes.
-  static constexpr int kStickLevels = 32;
+  // The joystick in steps of 1/16 (0.27 units a second of the plane's speed): finer than a
+  // finger aims on a phone, coarse enough that ten minutes of steering stay a few kilobytes.
+  static constexpr int kStickLevels = 16;
   int stick = 0;  // -kStickLevels..kStickLevels
   bool left = false, right = false;
   bool press = false;  // firingButton.joystickPress

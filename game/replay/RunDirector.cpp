@@ -103,7 +103,8 @@ void RunDirector::beginFrame(eng::Engine& engine) {
   if (!battleOn_ || !engine.hasScene()) return;
   eng::Scene& scene = engine.scene();
   current_ = frame_;
-  if (current_ % kFramesPerSecond == 0 && !outcome_.ended) hashes_.push_back(battleStateHash(scene));
+  // From the first second on: before its first frame a battle still holds the last one's counters.
+  if (current_ > 0 && current_ % kFramesPerSecond == 0 && !outcome_.ended) hashes_.push_back(battleStateHash(scene));
   if (recorder_) {
     if (runHasEnded(player_.get()))
       finishRecording(scene, current_);
@@ -203,6 +204,8 @@ void RunDirector::watch(RunRecord run, bool now) {
   pending_ = std::move(run);
   watching_ = true;
   speed_ = 1;
+  // Nothing of the battle on now (a run just ended) counts as the watched run's.
+  outcome_ = {};
   if (now)
     engine_.loadSceneNow(content::kBattleScene);
   else
@@ -220,7 +223,7 @@ std::optional<RunRecord> RunDirector::runJustEnded() const {
 }
 
 bool RunDirector::playbackEnded() const {
-  return watching_ && outcome_.ended;
+  return watching_ && playback_ && outcome_.ended;
 }
 
 void RunDirector::restoreChoices() {

@@ -8,7 +8,7 @@ namespace {
 constexpr char kMagic[4] = {'V', 'R', 'U', 'N'};
 // Longer than anyone plays: ten hours of frames. A file claiming more is not one of ours.
 constexpr uint32_t kMostFrames = 10u * 3600u * 60u;
-constexpr int kStickLevels = 32;
+constexpr int kStickLevels = 16;  // PlaneInput::kStickLevels
 
 uint32_t crc32(std::string_view bytes) {
   uint32_t c = 0xFFFFFFFFu;
@@ -143,7 +143,7 @@ std::string encodeRun(const RunRecord& run) {
 }
 
 RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
-  if (bytes.size() < 6 || std::memcmp(bytes.data(), kMagic, 4) != 0)
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), kMagic, 4) != 0)
     return refuse(RunRefusal::NotARun, "not a Vantorel run");
   Reader head(bytes.substr(4));
   const uint64_t version = head.varint();

@@ -12,7 +12,7 @@
 // One change of what the battle reads, at a frame counted from the battle's first.
 struct RunEvent {
   enum Kind : uint8_t {
-    Stick = 0,      // the joystick's level as the plane reads it, -32..32
+    Stick = 0,      // the joystick's level as the plane reads it, -16..16
     Flags = 1,      // PlaneInput's bits: arrow keys, control held, fire
     TimeScale = 2,  // the game's time scale (pause 0, play 1), as its float's bits
   };

@@ -134,6 +134,10 @@ class Engine {
     clock_.accumulator = c.accumulator;
   }
 
+  // Frames that nobody will see (all but the last of several run for one frame shown) may skip
+  // drawing; everything else in them runs as in any frame.
+  void setDrawing(bool on) { drawing_ = on; }
+
   // The application asked to quit.
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -181,6 +185,7 @@ class Engine {
   uint64_t soonAfterFrame_ = 0;  // none run until a frame past this one
   std::vector<std::shared_ptr<System>> systems_;
   bool quitRequested_ = false;
+  bool drawing_ = true;
   Engine* previous_ = nullptr;
 };
 

@@ -296,7 +296,8 @@ void Engine::frame(double realDeltaSeconds) {
   }
   for (auto& sys : systems_) sys->onAnimate(*this, float(clock_.delta));
   s.sweepDestroyed(clock_.time);
-  for (auto& sys : systems_) sys->onRender(*this);
+  if (drawing_)
+    for (auto& sys : systems_) sys->onRender(*this);
   s.resumeRoutines(WaitKind::EndOfFrame);
   s.sweepDestroyed(clock_.time);
   s.compact();

@@ -1,0 +1,177 @@
+// Runs kept and watched: a battle the pilot plays is recorded to its end, watching it again
+// reproduces its figures and touches no progress (save, kept runs, trophy), the player's menu
+// choices come back afterwards, and the best run kept gives way only to a better one.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "eng/animation.h"
+#include "eng/engine.h"
+#include "eng/input.h"
+#include "eng/log.h"
+#include "eng/physics.h"
+#include "eng/storage/files.h"
+#include "eng/time.h"
+#include "eng/ui.h"
+#include "game/battle_world.h"
+#include "game/content/Autopilot.h"
+#include "game/content/GameResources.h"
+#include "game/content/Scenes.h"
+#include "game/progress/SetNewScore.h"
+#include "game/replay/RunDirector.h"
+#include "game/replay/RunStore.h"
+#include "game/scenes/SceneBackground.h"
+#include "support/private_folders.h"
+
+namespace {
+
+test_support::PrivateFolders folders;
+
+std::string bytesOf(const std::string& path) {
+  eng::storage::ReadOutcome r = eng::storage::readFile(path);
+  return r.ok() ? r.bytes : std::string("<none>");
+}
+
+struct Watching : ::testing::Test {
+  eng::Engine engine;
+  std::shared_ptr<RunDirector> director;
+
+  Watching() {
+    eng::setLogToStderr(false);
+    eng::Screen::setSize(540, 960);
+    eng::installPhysics(engine);
+    engine.addSystem(std::make_shared<eng::ui::UISystem>());
+    engine.addSystem(std::make_shared<eng::AnimationSystem>());
+    director = std::make_shared<RunDirector>(engine);
+    engine.addSystem(director);
+    battle_test::resetSharedState();
+    eng::Input::reset();
+    eng::Time::setTimeScale(1);
+    content::loadResources();
+    // The pilot plays the live battles; registerScenes keeps it out of a watched one.
+    content::registerScenes(engine, [](eng::Scene& s) {
+      if (s.index() == content::kBattleScene)
+        s.createObject("Autopilot").addComponent<content::Autopilot>();
+    });
+  }
+  ~Watching() override {
+    eng::Input::reset();
+    eng::Time::setTimeScale(1);
+    SceneBackground::backgroundIndex = 0;
+    battle_test::resetSharedState();
+  }
+
+  // Frames as the app runs them in a battle, until `done` or a long battle's worth.
+  template <class Done>
+  void play(Done done) {
+    for (int i = 0; i < 400'000 && !done(); ++i) {
+      director->beginFrame(engine);
+      engine.frame(1.0 / 60.0);
+    }
+    ASSERT_TRUE(done()) << "the battle did not end";
+  }
+};
+
+TEST_F(Watching, AWatchedRunEndsAsPlayedAndKeepsNothing) {
+  SpriteChangerPlane::planeIndice = 3;
+  SpriteChanger::proyIndice = 2;
+  SceneBackground::backgroundIndex = 4;
+  engine.loadSceneNow(content::kBattleScene);
+  play([&] { return director->outcome().ended; });
+  const RunDirector::Outcome played = director->outcome();
+  const std::vector<uint32_t> playedHashes = director->secondHashes();
+  ASSERT_TRUE(director->lastRecorded());
+  const RunRecord run = *director->lastRecorded();
+  EXPECT_EQ(run.score, played.score);
+  EXPECT_EQ(run.plane, 3);
+  EXPECT_EQ(run.projectile, 2);
+  EXPECT_EQ(run.background, 4);
+
+  const std::string save = RunStore::pathOf("thescores.fun");
+  const std::string last = RunStore::pathOf(RunStore::kLastRun);
+  const std::string best = RunStore::pathOf(RunStore::kBestRun);
+  const std::string saveBefore = bytesOf(save), lastBefore = bytesOf(last),
+                    bestBefore = bytesOf(best);
+  ASSERT_NE(saveBefore, "<none>");
+  ASSERT_EQ(lastBefore, encodeRun(run));
+
+  // The player has picked other things meanwhile.
+  SpriteChangerPlane::planeIndice = 7;
+  SpriteChanger::proyIndice = 0;
+  SceneBackground::backgroundIndex = 1;
+  eng::LogCapture logs;
+  director->watch(run);
+  play([&] { return director->playbackEnded(); });
+  EXPECT_TRUE(RunDirector::watching());
+  EXPECT_TRUE(logs.has("Game over screen")) << "the watched battle ran to its end";
+  EXPECT_EQ(SpriteChangerPlane::planeIndice, 3) << "the run flies its own plane";
+
+  const RunDirector::Outcome watched = director->outcome();
+  EXPECT_TRUE(watched.reproduced) << watched.mismatch;
+  EXPECT_EQ(watched.score, played.score);
+  EXPECT_EQ(watched.stars, played.stars);
+  EXPECT_EQ(watched.level, played.level);
+  EXPECT_EQ(watched.hash, played.hash);
+  EXPECT_EQ(director->secondHashes(), playedHashes);
+
+  EXPECT_EQ(bytesOf(save), saveBefore) << "watching saved the run's stars or score";
+  EXPECT_EQ(bytesOf(last), lastBefore);
+  EXPECT_EQ(bytesOf(best), bestBefore);
+  EXPECT_FALSE(logs.has("File saved successfully"));
+  auto* merge = engine.scene().findObjectOfType<SetNewScore>();
+  ASSERT_TRUE(merge);
+  EXPECT_FALSE(merge->trophy_image->enabled()) << "a watched run earns no trophy";
+  EXPECT_EQ(merge->runScore(), played.score) << "the panel shows the run's figures";
+
+  // Out of the watch: the menu, with the player's own choices back and time running.
+  director->stopWatching();
+  engine.frame(1.0 / 60.0);
+  EXPECT_EQ(engine.scene().index(), content::kMenuScene);
+  EXPECT_FALSE(RunDirector::watching());
+  EXPECT_EQ(SpriteChangerPlane::planeIndice, 7);
+  EXPECT_EQ(SpriteChanger::proyIndice, 0);
+  EXPECT_EQ(SceneBackground::backgroundIndex, 1);
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+}
+
+TEST(RunStoreTest, TheBestRunGivesWayOnlyToABetterOne) {
+  const std::string best = RunStore::pathOf(RunStore::kBestRun);
+  const std::string last = RunStore::pathOf(RunStore::kLastRun);
+  // Each run made here differs from the others, so a file rewritten shows.
+  uint64_t made = 0;
+  auto runScoring = [&made](int32_t score) {
+    RunRecord r;
+    r.seed = ++made;
+    r.contentId = RunStore::contentId();
+    r.score = score;
+    r.frames = 60;
+    return r;
+  };
+  struct Case {
+    const char* what;
+    std::string keptBest;  // the best file before
+    int32_t score;         // the new run's
+    bool becomesBest;
+  };
+  const Case cases[] = {
+      {"no best kept yet", "", 10, true},
+      {"a higher score", encodeRun(runScoring(100)), 120, true},
+      {"the same score", encodeRun(runScoring(100)), 100, false},
+      {"a lower score", encodeRun(runScoring(100)), 80, false},
+      {"a damaged best", "VRUN\x01garbage", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(best.c_str());
+    if (!c.keptBest.empty()) {
+      ASSERT_TRUE(eng::storage::writeFileAtomic(best, c.keptBest).ok());
+    }
+    const RunRecord run = runScoring(c.score);
+    EXPECT_TRUE(RunStore::keep(run));
+    EXPECT_EQ(bytesOf(last), encodeRun(run)) << "the last run is always the one just played";
+    EXPECT_EQ(bytesOf(best) == encodeRun(run), c.becomesBest);
+  }
+}
+
+}  // namespace
