@@ -105,7 +105,10 @@ std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
   const std::string file = "picture-" + name;
   std::optional<art::Picture> p;
   if (cache)
-    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey)) p = decodePicture(*bytes);
+    eng::storage::useGenerated(file, kGeneratorKey, [&](std::string_view bytes) {
+      p = decodePicture(bytes);
+      return p.has_value();
+    });
   if (!p) {
     p = paint();
     if (cache) keep(file, encodePicture(*p), notes);
@@ -117,9 +120,13 @@ std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
 
 std::shared_ptr<eng::AudioClip> makeClip(const sound::SoundEntry& entry, bool cache, Notes& notes) {
   const std::string file = std::string("sound-") + entry.name;
-  if (cache)
-    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey))
-      if (auto c = decodeSound(entry.name, *bytes)) return c;
+  std::shared_ptr<eng::AudioClip> read;
+  if (cache &&
+      eng::storage::useGenerated(file, kGeneratorKey, [&](std::string_view bytes) {
+        read = decodeSound(entry.name, bytes);
+        return read != nullptr;
+      }))
+    return read;
   // The synthesis's float samples go as soon as the clip holds its own.
   auto c = std::make_shared<eng::AudioClip>(entry.name, entry.make());
   if (cache) keep(file, encodeSound(*c), notes);
