@@ -31,8 +31,8 @@ constexpr const char* kInterface = "org.freedesktop.Notifications";
 // A server that does not answer within this is treated as gone (on the display's thread).
 constexpr uint64_t kCallTimeoutMicroseconds = 2'000'000;
 // How long show() waits for the server's number before answering with one of its own: a server
-// that answers at all does so in well under a frame.
-constexpr auto kAnswerWait = std::chrono::milliseconds(8);
+// that answers at all does so in a few milliseconds, and a reminder comes once in hours.
+constexpr auto kAnswerWait = std::chrono::milliseconds(25);
 // Numbers of our own start here, above what a server hands out in a session.
 constexpr int kFirstOwnId = 1 << 30;
 constexpr auto kFirstBackOff = std::chrono::seconds(2);
