@@ -99,27 +99,51 @@ void keep(const std::string& file, std::string_view bytes, Notes& notes) {
 
 // The picture as a sprite, read back from the cache folder when an earlier run of this build
 // painted it. Touches nothing shared: runs on any thread.
+// The picture read back from the cache folder, or nothing.
+std::optional<art::Picture> readPicture(const std::string& file) {
+  std::optional<art::Picture> p;
+  eng::storage::useGenerated(file, kGeneratorKey, [&](std::string_view bytes) {
+    p = decodePicture(bytes);
+    return p.has_value();
+  });
+  return p;
+}
+
 std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
                                         const std::function<art::Picture()>& paint, bool cache,
                                         Notes& notes) {
   const std::string file = "picture-" + name;
   std::optional<art::Picture> p;
-  if (cache)
-    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey)) p = decodePicture(*bytes);
+  if (cache) p = readPicture(file);
   if (!p) {
     p = paint();
     if (cache) keep(file, encodePicture(*p), notes);
   }
   auto s = eng::Sprite::create(std::move(p->pixels), p->pixelsPerUnit, p->pivot);
   s->setAssetName(name);
+  // With the cache, the renderer may let the sprite's copy go once its texture exists: the
+  // pixels come back from the cache folder, or are painted again (and kept) when it has none.
+  if (cache)
+    s->setReload([file, paint] {
+      if (auto again = readPicture(file)) return std::move(again->pixels);
+      art::Picture made = paint();
+      Notes notes;
+      keep(file, encodePicture(made), notes);
+      for (const auto& line : notes) eng::log(line);
+      return std::move(made.pixels);
+    });
   return s;
 }
 
 std::shared_ptr<eng::AudioClip> makeClip(const sound::SoundEntry& entry, bool cache, Notes& notes) {
   const std::string file = std::string("sound-") + entry.name;
-  if (cache)
-    if (auto bytes = eng::storage::loadGenerated(file, kGeneratorKey))
-      if (auto c = decodeSound(entry.name, *bytes)) return c;
+  std::shared_ptr<eng::AudioClip> read;
+  if (cache &&
+      eng::storage::useGenerated(file, kGeneratorKey, [&](std::string_view bytes) {
+        read = decodeSound(entry.name, bytes);
+        return read != nullptr;
+      }))
+    return read;
   // The synthesis's float samples go as soon as the clip holds its own.
   auto c = std::make_shared<eng::AudioClip>(entry.name, entry.make());
   if (cache) keep(file, encodeSound(*c), notes);

@@ -26,6 +26,8 @@ class PixelBuffer {
   const Rgba8& at(int x, int y) const { return px_[size_t(y) * w_ + x]; }
   const Rgba8* data() const { return px_.data(); }
   Rgba8* data() { return px_.data(); }
+  // Frees the pixels and keeps the size: empty() from then on, width() and height() as before.
+  void releasePixels() { std::vector<Rgba8>().swap(px_); }
 
  private:
   int w_ = 0, h_ = 0;

@@ -7,6 +7,7 @@
 // wider or taller window are not part of it). The drawing itself is done by RenderSystem
 // (graphics.h); these types hold no backend objects, so they copy freely and work headless.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,17 @@ class Sprite final : public Asset {
   static std::shared_ptr<Sprite> create(PixelBuffer pixels, float pixelsPerUnit,
                                         Vec2 pivot = {0.5f, 0.5f});
 
+  // The picture's pixels; once dropped (see setReload), an empty buffer of the picture's size.
   const PixelBuffer& pixels() const { return pixels_; }
+  // The pixels, read again through the reload step when they were dropped. Game thread only.
+  const PixelBuffer& loadPixels() const;
+  // How to make the pixels again (read them back from a cache, say). With one, the renderer drops
+  // the sprite's copy of a large picture once its texture exists, and reloads it when a texture
+  // has to be made again (an evicted texture, a lost graphics context, the white flash shape).
+  void setReload(std::function<PixelBuffer()> reload) { reload_ = std::move(reload); }
+  bool canDropPixels() const { return bool(reload_); }
+  // Frees the copy of the pixels when they can be made again; game thread only.
+  void dropPixels() const;
   float pixelsPerUnit() const { return pixelsPerUnit_; }
   Vec2 pivot() const { return pivot_; }
   float width() const { return float(pixels_.width()) / pixelsPerUnit_; }    // world units
@@ -41,7 +52,8 @@ class Sprite final : public Asset {
   Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot);
 
  private:
-  PixelBuffer pixels_;
+  mutable PixelBuffer pixels_;
+  std::function<PixelBuffer()> reload_;
   float pixelsPerUnit_;
   Vec2 pivot_;
   uint64_t id_;

@@ -12,6 +12,9 @@ namespace {
 // Textures not drawn for this many frames are freed (sprites of a finished scene, old labels).
 constexpr uint64_t kUnusedFrames = 600;
 constexpr uint64_t kEvictEvery = 120;
+// Pictures of at least this many pixels give up their copy once uploaded: backgrounds, the logo,
+// panels. Smaller ones are cheap to keep and many are uploaded again and again (flashes).
+constexpr size_t kDropPixelsFrom = 128 * 128;
 
 Uint8 channel(float v) {
   return Uint8(std::lround(clampf(v, 0, 1) * 255.0f));
@@ -95,17 +98,26 @@ SDL_Texture* SdlCanvas::textureFor(const Sprite& sprite, bool white) {
   SpriteTextures& e = sprites_[sprite.id()];
   e.lastUsed = frame_;
   if (!white) {
-    if (!e.normal) e.normal = upload(sprite.pixels());
+    if (!e.normal) {
+      e.normal = upload(sprite.loadPixels());
+      // The texture holds the picture now; a large one's copy goes, and comes back from where
+      // the sprite says when a texture must be made again.
+      if (e.normal && sprite.canDropPixels() &&
+          size_t(sprite.pixels().width()) * size_t(sprite.pixels().height()) >= kDropPixelsFrom)
+        sprite.dropPixels();
+    }
     return e.normal;
   }
   if (!e.white) {
-    PixelBuffer shape = sprite.pixels();
+    PixelBuffer shape = sprite.loadPixels();
     for (int y = 0; y < shape.height(); ++y)
       for (int x = 0; x < shape.width(); ++x) {
         Rgba8& p = shape.at(x, y);
         p = {255, 255, 255, p.a};
       }
     e.white = upload(shape);
+    if (e.normal && sprite.canDropPixels() && size_t(shape.width()) * size_t(shape.height()) >= kDropPixelsFrom)
+      sprite.dropPixels();
   }
   return e.white;
 }

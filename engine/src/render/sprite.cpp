@@ -22,6 +22,21 @@ Sprite::Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot)
     for (int x = 0; x < pixels_.width() && opaque_; ++x) opaque_ = pixels_.at(x, y).a == 255;
 }
 
+const PixelBuffer& Sprite::loadPixels() const {
+  if (pixels_.empty() && reload_ && pixels_.width() > 0) {
+    PixelBuffer again = reload_();
+    if (again.width() == pixels_.width() && again.height() == pixels_.height() && !again.empty())
+      pixels_ = std::move(again);
+    else
+      logError("Cannot make the picture " + assetName() + " again: it is drawn blank");
+  }
+  return pixels_;
+}
+
+void Sprite::dropPixels() const {
+  if (reload_) pixels_.releasePixels();
+}
+
 std::shared_ptr<Sprite> Sprite::create(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot) {
   return std::make_shared<Sprite>(std::move(pixels), pixelsPerUnit, pivot);
 }

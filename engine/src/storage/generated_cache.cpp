@@ -2,6 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "eng/storage/files.h"
 #include "eng/storage/folders.h"
@@ -102,18 +108,53 @@ WriteOutcome writeStored(const std::string& name, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> loadGenerated(const std::string& name, uint64_t key) {
-  ReadOutcome r = readStored(name, key);
-  if (!r.ok() || r.bytes.size() < kHeader) return std::nullopt;
-  const char* p = r.bytes.data();
+namespace {
+// The payload of a stored file's bytes, or nothing when they are not one of this key's.
+std::optional<std::string_view> payloadOf(std::string_view file, uint64_t key) {
+  if (file.size() < kHeader) return std::nullopt;
+  const char* p = file.data();
   if (std::memcmp(p, kMagic, sizeof(kMagic)) != 0) return std::nullopt;
   p += sizeof(kMagic);
   uint64_t storedKey = get(p), size = get(p + 8), sum = get(p + 16);
-  if (storedKey != key || size != r.bytes.size() - kHeader) return std::nullopt;
-  std::string_view payload(r.bytes.data() + kHeader, size_t(size));
+  if (storedKey != key || size != file.size() - kHeader) return std::nullopt;
+  std::string_view payload(file.data() + kHeader, size_t(size));
   if (checksum(payload) != sum) return std::nullopt;
-  r.bytes.erase(0, kHeader);
-  return std::move(r.bytes);
+  return payload;
+}
+}  // namespace
+
+std::optional<std::string> loadGenerated(const std::string& name, uint64_t key) {
+  std::optional<std::string> out;
+  useGenerated(name, key, [&](std::string_view payload) {
+    out.emplace(payload);
+    return true;
+  });
+  return out;
+}
+
+bool useGenerated(const std::string& name, uint64_t key,
+                  const std::function<bool(std::string_view)>& use) {
+#ifndef __EMSCRIPTEN__
+  // Mapped rather than read: the file's pages are the system's, so reading a picture costs no
+  // private memory but the picture itself.
+  int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  void* m = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && st.st_size > 0)
+    m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (m == MAP_FAILED) return false;
+  auto payload = payloadOf({static_cast<const char*>(m), size_t(st.st_size)}, key);
+  const bool used = payload && use(*payload);
+  munmap(m, size_t(st.st_size));
+  return used;
+#else
+  ReadOutcome r = readStored(name, key);
+  if (!r.ok()) return false;
+  auto payload = payloadOf(r.bytes, key);
+  return payload && use(*payload);
+#endif
 }
 
 WriteOutcome storeGenerated(const std::string& name, uint64_t key, std::string_view bytes) {

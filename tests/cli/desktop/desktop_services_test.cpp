@@ -25,6 +25,13 @@
 #include "game/services/NotifManager.h"
 #include "support/private_folders.h"
 
+#ifdef VANTOREL_TEST_SD_BUS
+#include <systemd/sd-bus.h>
+
+#include <atomic>
+#include <thread>
+#endif
+
 namespace {
 
 test_support::PrivateFolders folders;
@@ -175,6 +182,8 @@ TEST_F(Desktop, ASecondStartSchedulesNothingAndAReminderDueWhileClosedIsShownOnc
 // A bus without a notification server (and, below, no bus at all): one line, and the game and the
 // reminder's schedule go on.
 TEST_F(Desktop, NoServerOrNoBusIsOneLineAndTheGameGoesOn) {
+  const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string busAddress = address ? address : "";
   for (bool bus : {true, false}) {
     logs.clear();
     if (!bus) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantorel-bus", 1);
@@ -186,7 +195,97 @@ TEST_F(Desktop, NoServerOrNoBusIsOneLineAndTheGameGoesOn) {
     ASSERT_EQ(eng::Services::notifications().pending().size(), 1u);
     EXPECT_GT(eng::Services::notifications().pending()[0].notification.fireTime, now);
   }
+  setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
 }
+
+#ifdef VANTOREL_TEST_SD_BUS
+// A notification server that takes every call and never answers (a hung desktop service).
+class SilentServer {
+ public:
+  SilentServer() {
+    if (int r = sd_bus_open_user(&bus_); r < 0) {
+      why_ = "open: " + std::to_string(r);
+      return;
+    }
+    static const sd_bus_vtable kTable[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_METHOD("Notify", "susssasa{sv}i", "u", &SilentServer::take,
+                      SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("CloseNotification", "u", "", &SilentServer::take,
+                      SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_VTABLE_END};
+    if (int r = sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/Notifications",
+                                         "org.freedesktop.Notifications", kTable, this);
+        r < 0) {
+      why_ = "vtable: " + std::to_string(r);
+      return;
+    }
+    if (int r = sd_bus_request_name(bus_, "org.freedesktop.Notifications", 0); r < 0) {
+      why_ = "name: " + std::to_string(r);
+      return;
+    }
+    ready_ = true;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        while (sd_bus_process(bus_, nullptr) > 0) {
+        }
+        sd_bus_wait(bus_, 20'000);
+      }
+    });
+  }
+  ~SilentServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (auto* m : held_) sd_bus_message_unref(m);
+    if (bus_) sd_bus_flush_close_unref(bus_);
+  }
+  bool ready() const { return ready_; }
+  const std::string& why() const { return why_; }
+  int calls() const { return calls_; }
+
+ private:
+  // Keeps the call and sends nothing back: the caller waits until its own time-out.
+  static int take(sd_bus_message* m, void* self, sd_bus_error*) {
+    auto* s = static_cast<SilentServer*>(self);
+    s->held_.push_back(sd_bus_message_ref(m));
+    ++s->calls_;
+    return 1;
+  }
+  sd_bus* bus_ = nullptr;
+  bool ready_ = false;
+  std::string why_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> calls_{0};
+  std::vector<sd_bus_message*> held_;
+  std::thread thread_;
+};
+
+// The game thread never waits for the server: show() answers while the call is still unanswered,
+// the time-out is one line on the display's own thread, and calls after it are refused at once
+// for a while instead of each waiting again.
+TEST_F(Desktop, ASilentNoServerHoldsNothingAndIsLeftAloneAfterItsTimeOut) {
+  SilentServer server;
+  ASSERT_TRUE(server.ready()) << "cannot own the notification service's name on this bus ("
+                              << server.why() << ")";
+  auto display = eng::makeDbusNotificationDisplay("Vantorel");
+  eng::Notification n;
+  n.title = "Vantorel";
+  n.text = "Get powers and defeat the chief!";
+  eng::NotificationChannel channel;
+  auto id = display->show(n, channel, "");
+  ASSERT_TRUE(id.has_value()) << "show() waited for the server's answer";
+  for (int i = 0; i < 300 && server.calls() == 0; ++i) usleep(10'000);
+  EXPECT_EQ(server.calls(), 1);
+  display->close(*id);  // ours, the server's never came: nothing to send
+  // The call's own time-out (two seconds) passes on the display's thread.
+  for (int i = 0; i < 400 && logs.countContaining("Notifications are off") == 0; ++i)
+    usleep(10'000);
+  EXPECT_EQ(logs.countContaining("Notifications are off"), 1);
+  EXPECT_FALSE(display->show(n, channel, "").has_value()) << "refused while backing off";
+  usleep(100'000);
+  EXPECT_EQ(server.calls(), 1) << "nothing sent while backing off";
+}
+#endif
 
 // Linux has no share sheet: the text goes to the clipboard, which X serves from the game's window
 // while the game pumps its events.

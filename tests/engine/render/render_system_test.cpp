@@ -441,6 +441,82 @@ TEST_F(Offscreen, OverlayLayersAndADimmingThatFillsTheBars) {
   EXPECT_TRUE(near(all.at(100, 80), kSkyPx)) << "the view itself is the interface's to draw";
 }
 
+// An overlay that starts with an opaque picture over the whole view (a menu's backdrop) hides the
+// world, which is then not drawn at all; anything less and the world is drawn under it.
+TEST_F(Offscreen, AnOverlaysCoveringBackdropLeavesTheWorldOut) {
+  const Rgba8 kGrass{10, 200, 60, 255};
+  struct Case {
+    const char* name;
+    bool fillFirst;  // a rectangle before the picture
+    eng::Rect dst;
+    float alpha;
+    int worldSprites;
+  };
+  const Case cases[] = {
+      {"opaque, covering", false, {0, 0, 90, 160}, 1, 0},
+      {"half see-through", false, {0, 0, 90, 160}, 0.5f, 1},
+      {"a pixel short", false, {1, 0, 89, 160}, 1, 1},
+      {"after a rectangle", true, {0, 0, 90, 160}, 1, 1},
+  };
+  content = [&](eng::Scene& s) { spriteAt(s, "red", {0, 0, 0}, solidSprite({255, 0, 0, 255})); };
+  start(90, 160);
+  auto backdrop = eng::Sprite::create(eng::PixelBuffer(90, 160, kGrass), 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int id = render->addOverlay([&](eng::Graphics& g) {
+      if (c.fillFirst) g.fillRect({0, 0, 2, 2}, {0, 0, 0, 0.1f});
+      g.drawSprite(*backdrop, c.dst, {1, 1, 1, c.alpha});
+    });
+    engine.run(1);
+    EXPECT_EQ(render->lastFrameStats().sprites, c.worldSprites);
+    eng::PixelBuffer px = render->readPixels();
+    if (c.alpha == 1) EXPECT_TRUE(near(px.at(45, 80), kGrass)) << str(px.at(45, 80));
+    render->removeOverlay(id);
+  }
+}
+
+// A large picture that can be made again gives up its copy once its texture exists, and gets it
+// back when a texture must be made from it again (here the white flash shape).
+TEST_F(Offscreen, ALargePictureIsReloadedWhenItsCopyWasDropped) {
+  int reloads = 0;
+  auto picture = [] {
+    eng::PixelBuffer px(160, 160, {255, 0, 0, 255});
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 80; ++x) px.at(x, y) = {};
+    return px;
+  };
+  auto big = eng::Sprite::create(picture(), 160);
+  big->setReload([&] {
+    ++reloads;
+    return picture();
+  });
+  auto small = solidSprite({0, 0, 255, 255});
+  small->setReload([&] {
+    ADD_FAILURE() << "a small picture keeps its copy";
+    return eng::PixelBuffer(16, 16, {0, 0, 255, 255});
+  });
+  eng::SpriteRenderer* r = nullptr;
+  content = [&](eng::Scene& s) {
+    r = spriteAt(s, "big", {0, 0, 0}, big);
+    spriteAt(s, "small", {0, 3, 0}, small);
+  };
+  start(90, 160);
+  engine.run(1);
+  EXPECT_TRUE(big->pixels().empty());
+  EXPECT_EQ(big->pixels().width(), 160) << "the size stays";
+  EXPECT_FALSE(small->pixels().empty());
+  EXPECT_EQ(reloads, 0);
+
+  r->setMaterial(eng::Material::create("WhiteMaterial", eng::MaterialKind::Flash));
+  engine.run(1);
+  EXPECT_EQ(reloads, 1);
+  eng::PixelBuffer px = render->readPixels();
+  EXPECT_TRUE(near(px.at(50, 80), {255, 255, 255, 255})) << str(px.at(50, 80));
+  EXPECT_TRUE(near(px.at(40, 80), kSkyPx)) << "the clear half stays clear";
+  engine.run(1);
+  EXPECT_EQ(reloads, 1) << "made once, not every frame";
+}
+
 TEST(NullRenderSystem, RunsOverlaysButHasNoPixels) {
   eng::LogCapture logs;
   eng::Engine engine;

@@ -6,6 +6,7 @@
 // A page keeps them in IndexedDB instead, through the page's content store: its cache folder
 // lives in memory and would be gone at the next visit.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ namespace eng::storage {
 
 // The bytes stored under name by a generator with this key, or nothing.
 std::optional<std::string> loadGenerated(const std::string& name, uint64_t key);
+// The same bytes handed to `use` in place (mapped from the file where the system allows it), so
+// reading them makes no copy; false when there are none or `use` turns them down. The view is
+// valid only during the call.
+bool useGenerated(const std::string& name, uint64_t key,
+                  const std::function<bool(std::string_view)>& use);
 // Stores bytes under name for the generator with this key. Readers never see a half-written file.
 // Nothing is logged, so it may run on any thread: the caller says what a failure means.
 WriteOutcome storeGenerated(const std::string& name, uint64_t key, std::string_view bytes);
