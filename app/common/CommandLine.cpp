@@ -63,13 +63,54 @@ constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
-      "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
-      "                [--scene 0|1] [--verbose]\n"
-      "       vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1]\n"
-      "                [--tap BUTTON@FRAME]... [--seed S]\n"
-      "       vantorel --print-save [FILE]\n"
-      "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
+      "Usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
+      "  or:  vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S] [--scene 0|1] [--verbose]\n"
+      "  or:  vantorel --screenshot FILE.png [--frames N] [--demo] [--autoplay] [--scene 0|1] [--tap BUTTON@FRAME]... [--seed S]\n"
+      "  or:  vantorel --print-save [FILE]\n"
+      "  or:  vantorel --soak [--frames N] [--seed S]");
+}
+
+// What --help prints; the installed manual page is made from it, so its sections follow the
+// layout help2man reads (a heading ends in a colon, an option's line starts with two spaces).
+void help() {
+  usage();
+  std::puts(
+      "\n"
+      "A vertical shoot-'em-up: slide your plane under the enemy waves, shoot them down, beat the\n"
+      "bosses, pick up stars and power-ups, and keep the three best scores.\n"
+      "\n"
+      "Options:\n"
+      "  --window WxH          open a window of that size (at least 90x160)\n"
+      "  --scene 0|1           start in the menu (0, the default) or straight in a battle (1)\n"
+      "  --demo                open the engine's showcase instead of the game\n"
+      "  --autoplay            let the built-in pilot play, through the same controls as a player\n"
+      "  --seed S              seed the game's random numbers, so a run repeats exactly\n"
+      "  --headless            play without a window or sound, as fast as possible\n"
+      "  --frames N            stop after N frames\n"
+      "  --seconds T           with --autoplay, stop after T seconds of game time\n"
+      "  --rounds R            with --autoplay, play R battles in a row\n"
+      "  --verbose             print the game's log lines\n"
+      "  --screenshot FILE.png  draw offscreen and save the last frame as a PNG\n"
+      "  --tap BUTTON@FRAME    tap the named button at that frame (with --screenshot or --headless)\n"
+      "  --print-save [FILE]   print what the save file holds\n"
+      "  --soak                play for an hour of autoplay (or --frames N), printing a line a minute\n"
+      "  -h, --help            print this help and exit\n"
+      "  --version             print the version and exit\n"
+      "\n"
+      "Controls:\n"
+      "  The on-screen joystick, the arrow keys or a gamepad's stick or pad steer and fire.\n"
+      "  Escape, the Back or B button opens the exit panel; Start pauses a battle. In menus and\n"
+      "  panels the arrow keys or the pad move the focus and Enter or A taps.\n"
+      "\n"
+      "Environment:\n"
+      "  VANTOREL_DATA_DIR     where the save and the preferences live (by default\n"
+      "                        $XDG_DATA_HOME/vantorel, or ~/.local/share/vantorel)\n"
+      "  VANTOREL_CACHE_DIR    where shared pictures and painted content are kept (by default\n"
+      "                        $XDG_CACHE_HOME/vantorel, or ~/.cache/vantorel)\n"
+      "  VANTOREL_FONT, VANTOREL_FONT_BOLD\n"
+      "                        a .ttf file to draw the texts with instead of DejaVu Sans\n"
+      "  VANTOREL_PACKAGE_ID, VANTOREL_STORE_HOST, VANTOREL_PRIVACY_URL\n"
+      "                        the package identifier, store host and privacy page the game shares");
 }
 
 bool refuse(const std::string& option, const char* value, const char* wanted) {
@@ -186,7 +227,10 @@ bool parse(int argc, char** argv, Args& a) {
           return refuse(s, v, "WIDTHxHEIGHT in pixels, at least 90x160");
       }
     } else if (s == "--help" || s == "-h") {
-      usage();
+      help();
+      std::exit(0);
+    } else if (s == "--version") {
+      std::puts("vantorel " VANTOREL_VERSION);
       std::exit(0);
     } else {
       std::fprintf(stderr, "vantorel: unknown option %s\n", s.c_str());
