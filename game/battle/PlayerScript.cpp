@@ -56,6 +56,10 @@ void PlayerScript::MovePlane() {
     firingButton::shouldFire = true;
   } else if (firingButton::joystickPress) {
     speed = joystick->horizontal() * flySpeed;
+  } else if (const float pad = eng::Input::axis(eng::Axis::Horizontal); pad != 0) {
+    // A gamepad's stick or d-pad steers as the on-screen stick's value, and fires as the keys do.
+    speed = pad * flySpeed;
+    firingButton::shouldFire = true;
   } else {
     firingButton::shouldFire = false;
   }
