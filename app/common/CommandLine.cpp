@@ -73,17 +73,64 @@ constexpr long kMostFrames = 2'000'000'000;
 
 void usage() {
   std::puts(
-      "usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
-      "       vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S]\n"
-      "                [--scene 0|1] [--verbose]\n"
-      "       vantorel --screenshot FILE.png [--window WxH] [--frames N] [--demo] [--autoplay]\n"
-      "                [--scene 0|1] [--tap BUTTON@FRAME]... [--seed S]\n"
-      "       vantorel --record FILE [--headless] [--autoplay] ...   (writes each run played)\n"
-      "       vantorel --replay FILE [--headless] [--hashes]\n"
-      "       vantorel --verify FILE [--hashes]   (0: reproduced, 1: not, 2: unreadable)\n"
-      "       vantorel --print-save [FILE]\n"
-      "       vantorel --check-layout   (every scene and panel at six screen sizes)\n"
-      "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
+      "Usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
+      "  or:  vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S] [--scene 0|1] [--verbose]\n"
+      "  or:  vantorel --screenshot FILE.png [--window WxH] [--frames N] [--demo] [--autoplay] [--scene 0|1] [--tap BUTTON@FRAME]... [--seed S]\n"
+      "  or:  vantorel --record FILE [--headless] [--autoplay] ...\n"
+      "  or:  vantorel --replay FILE [--headless] [--hashes]\n"
+      "  or:  vantorel --verify FILE [--hashes]\n"
+      "  or:  vantorel --print-save [FILE]\n"
+      "  or:  vantorel --check-layout\n"
+      "  or:  vantorel --soak [--frames N] [--seed S]");
+}
+
+// What --help prints; the installed manual page is made from it, so its sections follow the
+// layout help2man reads (a heading ends in a colon, an option's line starts with two spaces).
+void help() {
+  usage();
+  std::puts(
+      "\n"
+      "A vertical shoot-'em-up: slide your plane under the enemy waves, shoot them down, beat the\n"
+      "bosses, pick up stars and power-ups, and keep the three best scores.\n"
+      "\n"
+      "Options:\n"
+      "  --window WxH          open a window of that size (at least 90x160)\n"
+      "  --scene 0|1           start in the menu (0, the default) or straight in a battle (1)\n"
+      "  --demo                open the engine's showcase instead of the game\n"
+      "  --autoplay            let the built-in pilot play, through the same controls as a player\n"
+      "  --seed S              seed the game's random numbers, so a run repeats exactly\n"
+      "  --headless            play without a window or sound, as fast as possible\n"
+      "  --frames N            stop after N frames\n"
+      "  --seconds T           with --autoplay, stop after T seconds of game time\n"
+      "  --rounds R            with --autoplay, play R battles in a row\n"
+      "  --verbose             print the game's log lines\n"
+      "  --screenshot FILE.png  draw offscreen and save the last frame as a PNG\n"
+      "  --tap BUTTON@FRAME    tap the named button at that frame (with --screenshot or --headless)\n"
+      "  --record FILE         write each battle played as a run that can be watched again\n"
+      "  --replay FILE         watch a recorded run (in a window, or with --headless)\n"
+      "  --verify FILE         replay a run headless as fast as possible; exit 0 when it gives the\n"
+      "                        score, stars and level it recorded, 1 when not, 2 when unreadable\n"
+      "  --hashes              with --replay or --verify, print the battle's state hash each second\n"
+      "  --print-save [FILE]   print what the save file holds\n"
+      "  --check-layout        check every scene and panel at six screen sizes; exit 0 for no problem\n"
+      "  --soak                play for an hour of autoplay (or --frames N), printing a line a minute\n"
+      "  -h, --help            print this help and exit\n"
+      "  --version             print the version and exit\n"
+      "\n"
+      "Controls:\n"
+      "  The on-screen joystick, the arrow keys or a gamepad's stick or pad steer and fire.\n"
+      "  Escape, the Back or B button opens the exit panel; Start pauses a battle. In menus and\n"
+      "  panels the arrow keys or the pad move the focus and Enter or A taps.\n"
+      "\n"
+      "Environment:\n"
+      "  VANTOREL_DATA_DIR     where the save and the preferences live (by default\n"
+      "                        $XDG_DATA_HOME/vantorel, or ~/.local/share/vantorel)\n"
+      "  VANTOREL_CACHE_DIR    where shared pictures and painted content are kept (by default\n"
+      "                        $XDG_CACHE_HOME/vantorel, or ~/.cache/vantorel)\n"
+      "  VANTOREL_FONT, VANTOREL_FONT_BOLD\n"
+      "                        a .ttf file to draw the texts with instead of DejaVu Sans\n"
+      "  VANTOREL_PACKAGE_ID, VANTOREL_STORE_HOST, VANTOREL_PRIVACY_URL\n"
+      "                        the package identifier, store host and privacy page the game shares");
 }
 
 bool refuse(const std::string& option, const char* value, const char* wanted) {
@@ -210,7 +257,10 @@ bool parse(int argc, char** argv, Args& a) {
           return refuse(s, v, "WIDTHxHEIGHT in pixels, at least 90x160");
       }
     } else if (s == "--help" || s == "-h") {
-      usage();
+      help();
+      std::exit(0);
+    } else if (s == "--version") {
+      std::puts("vantorel " VANTOREL_VERSION);
       std::exit(0);
     } else {
       std::fprintf(stderr, "vantorel: unknown option %s\n", s.c_str());

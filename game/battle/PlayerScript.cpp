@@ -62,6 +62,10 @@ void PlayerScript::MovePlane() {
     firingButton::shouldFire = true;
   } else if (firingButton::joystickPress) {
     speed = in.stickValue() * flySpeed;
+  } else if (in.pad) {
+    // A gamepad's stick or d-pad steers as the on-screen stick's value, and fires as the keys do.
+    speed = in.stickValue() * flySpeed;
+    firingButton::shouldFire = true;
   } else {
     firingButton::shouldFire = false;
   }

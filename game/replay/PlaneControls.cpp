@@ -25,6 +25,12 @@ PlaneInput PlaneControls::live(const eng::ui::Joystick* stick) {
   in.press = firingButton::joystickPress;
   in.fire = firingButton::shouldFire;
   in.stick = stick ? stickLevel(stick->horizontal()) : 0;
+  if (!in.press) {
+    if (const float pad = eng::Input::axis(eng::Axis::Horizontal); pad != 0) {
+      in.pad = true;
+      in.stick = stickLevel(pad);
+    }
+  }
   return in;
 }
 

@@ -16,16 +16,18 @@ struct PlaneInput {
   bool left = false, right = false;
   bool press = false;  // firingButton.joystickPress
   bool fire = false;   // firingButton.shouldFire
+  bool pad = false;    // a gamepad steers (its value is `stick`) while the on-screen one is not held
 
   float stickValue() const { return float(stick) / float(kStickLevels); }
   uint8_t bits() const {
-    return uint8_t((left ? 1 : 0) | (right ? 2 : 0) | (press ? 4 : 0) | (fire ? 8 : 0));
+    return uint8_t((left ? 1 : 0) | (right ? 2 : 0) | (press ? 4 : 0) | (fire ? 8 : 0) | (pad ? 16 : 0));
   }
   void setBits(uint8_t b) {
     left = b & 1;
     right = b & 2;
     press = b & 4;
     fire = b & 8;
+    pad = b & 16;
   }
   bool operator==(const PlaneInput&) const = default;
 };

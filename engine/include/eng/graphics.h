@@ -29,10 +29,13 @@ class Font final : public Asset {
   static std::shared_ptr<Font> fromFile(const std::string& path, bool quietIfMissing = false);
   static std::shared_ptr<Font> fromMemory(std::vector<uint8_t> bytes, std::string name = "font");
   // The game's font (DejaVu Sans, or DejaVu Sans Bold). Looks first at the file named by the
-  // environment variable VANTOREL_FONT (VANTOREL_FONT_BOLD for bold), then at fonts/ beside the
-  // working directory and /fonts/ (where the web build preloads them), then at the system's DejaVu
-  // folder. Loaded once and kept; null with an error line when none is found.
+  // environment variable VANTOREL_FONT (VANTOREL_FONT_BOLD for bold), then in the folders given to
+  // addSearchFolder (an installed game's own data), then at fonts/ beside the working directory
+  // and /fonts/ (where the web build preloads them), then at the system's DejaVu folder. Loaded
+  // once and kept; null with an error line when none is found.
   static std::shared_ptr<Font> loadDefault(bool bold = false);
+  // A folder holding the font files, searched in the order added; before the first loadDefault.
+  static void addSearchFolder(std::string folder);
 
   struct Metrics {
     float ascent = 0, descent = 0, lineHeight = 0;  // pixels at the given size; descent <= 0

@@ -9,6 +9,10 @@ namespace eng {
 
 enum class Key : uint8_t { Left, Right, Up, Down, Space, Enter, Back, Pause, Count };
 
+// A gamepad's steering, -1 to 1 (right and up positive): its stick outside the dead zone, or its
+// d-pad at full deflection. Zero without a pad.
+enum class Axis : uint8_t { Horizontal, Vertical, Count };
+
 // One finger (or the mouse) in screen pixels of the game view, y down from the top-left corner.
 struct Pointer {
   int64_t id = 0;
@@ -28,9 +32,12 @@ class Input {
   static bool getKey(Key k);
   static bool getKeyDown(Key k);  // pressed in this frame
   static const std::vector<Pointer>& pointers();
+  static float axis(Axis a);
 
   // Feeding, for the platform layer and tests.
   static void setKey(Key k, bool held);
+  // Clamped to -1..1; a value that is not a number reads as 0.
+  static void setAxis(Axis a, float value);
   static void pointerDown(int64_t id, Vec2 pos);
   static void pointerMove(int64_t id, Vec2 pos);
   static void pointerUp(int64_t id, Vec2 pos);

@@ -9,6 +9,7 @@ struct InputState {
   std::array<bool, size_t(Key::Count)> held{};
   std::array<bool, size_t(Key::Count)> down{};
   std::array<bool, size_t(Key::Count)> downSeen{};
+  std::array<float, size_t(Axis::Count)> axes{};
   std::vector<Pointer> pointers;
   std::vector<bool> pointerSeen;  // parallel to pointers
 };
@@ -31,6 +32,14 @@ bool Input::getKeyDown(Key k) {
 }
 const std::vector<Pointer>& Input::pointers() {
   return st().pointers;
+}
+
+float Input::axis(Axis a) {
+  return st().axes[size_t(a)];
+}
+
+void Input::setAxis(Axis a, float value) {
+  st().axes[size_t(a)] = value == value ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
 void Input::setKey(Key k, bool held) {

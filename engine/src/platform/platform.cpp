@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "eng/animation.h"
 #include "eng/input.h"
 #include "eng/log.h"
@@ -13,8 +17,85 @@ struct Platform::Impl {
   SDL_Renderer* renderer = nullptr;
   bool videoStarted = false;
   bool mouseHeld = false;
+  bool padsStarted = false;
   std::function<void(bool)> backgroundListener;
+
+  // An open game controller and what it steers with now.
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+    Vec2 stick{};             // outside the dead zone, up positive
+    int padX = 0, padY = 0;   // the d-pad: -1, 0 or 1 (up positive)
+  };
+  std::vector<Pad> pads;
+  SDL_JoystickID lastPad = -1;  // the pad that moved last steers
+
+  void openPad(int deviceIndex);
+  void closePad(SDL_JoystickID id);
+  Pad* pad(SDL_JoystickID id) {
+    for (auto& p : pads)
+      if (p.id == id) return &p;
+    return nullptr;
+  }
+  void publishAxes();
 };
+
+namespace {
+
+// The share of a stick's travel that reads as centred: worn sticks rest a little off centre.
+constexpr float kStickDeadZone = 0.25f;
+
+float stickValue(Sint16 raw) {
+  const float v = std::max(-1.0f, float(raw) / 32767.0f);
+  const float m = std::fabs(v);
+  if (m <= kStickDeadZone) return 0;
+  return std::copysign((m - kStickDeadZone) / (1 - kStickDeadZone), v);
+}
+
+}  // namespace
+
+void Platform::Impl::openPad(int deviceIndex) {
+  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+  if (!c) {
+    logError(std::string("Cannot open the game controller: ") + SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  if (pad(id)) {  // announced twice (present at start and added): keep the first
+    SDL_GameControllerClose(c);
+    return;
+  }
+  pads.push_back({c, id});
+  const char* name = SDL_GameControllerName(c);
+  log(std::string("Game controller connected: ") + (name ? name : "unnamed"));
+}
+
+void Platform::Impl::closePad(SDL_JoystickID id) {
+  auto it = std::find_if(pads.begin(), pads.end(), [&](const Pad& p) { return p.id == id; });
+  if (it == pads.end()) return;
+  SDL_GameControllerClose(it->controller);
+  pads.erase(it);
+  log("Game controller disconnected");
+  // A pad pulled out mid-steer or mid-press lets go of everything it held.
+  if (lastPad == id) lastPad = pads.empty() ? -1 : pads.back().id;
+  for (Key k : {Key::Enter, Key::Back, Key::Pause}) Input::setKey(k, false);
+  publishAxes();
+}
+
+// The d-pad of any pad outranks the sticks; otherwise the stick of the pad that moved last.
+void Platform::Impl::publishAxes() {
+  Vec2 value{};
+  bool dpad = false;
+  for (const Pad& p : pads)
+    if (p.padX != 0 || p.padY != 0) {
+      value = {float(p.padX), float(p.padY)};
+      dpad = true;
+    }
+  if (!dpad)
+    if (const Pad* p = pad(lastPad)) value = p->stick;
+  Input::setAxis(Axis::Horizontal, value.x);
+  Input::setAxis(Axis::Vertical, value.y);
+}
 
 namespace {
 
@@ -75,6 +156,13 @@ std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
       logError(std::string("Cannot start SDL video: ") + SDL_GetError());
     } else {
       im.videoStarted = true;
+      // Game controllers, present now or plugged in later: each arrives as an added event.
+      // A window's pad goes quiet while another window has the focus; an offscreen one has none.
+      if (config.mode == PlatformMode::Offscreen) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        im.padsStarted = true;
+      else
+        log(std::string("No game controllers: ") + SDL_GetError());
       Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
       if (config.mode == PlatformMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
       im.window =
@@ -109,6 +197,9 @@ std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
 }
 
 Platform::~Platform() {
+  for (auto& pad : impl_->pads) SDL_GameControllerClose(pad.controller);
+  impl_->pads.clear();
+  if (impl_->padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (render_) render_->releaseRenderer();
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -190,6 +281,59 @@ void Platform::pumpEvents(Engine* engine) {
       case SDL_QUIT:
         quitRequested_ = true;
         if (engine) engine->requestQuit();
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        im.openPad(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        im.closePad(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (auto* pad = im.pad(e.caxis.which)) {
+          if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            pad->stick.x = stickValue(e.caxis.value);
+          else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            pad->stick.y = -stickValue(e.caxis.value);  // SDL's y grows downward
+          else
+            break;
+          im.lastPad = pad->id;
+          im.publishAxes();
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (auto* pad = im.pad(e.cbutton.which)) {
+          const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+          switch (e.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+              pad->padX = down ? -1 : (pad->padX == -1 ? 0 : pad->padX);
+              break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+              pad->padX = down ? 1 : (pad->padX == 1 ? 0 : pad->padX);
+              break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+              pad->padY = down ? 1 : (pad->padY == 1 ? 0 : pad->padY);
+              break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+              pad->padY = down ? -1 : (pad->padY == -1 ? 0 : pad->padY);
+              break;
+            // A taps what has the focus, B and Back are the back key, Start pauses.
+            case SDL_CONTROLLER_BUTTON_A:
+              Input::setKey(Key::Enter, down);
+              break;
+            case SDL_CONTROLLER_BUTTON_B:
+            case SDL_CONTROLLER_BUTTON_BACK:
+              Input::setKey(Key::Back, down);
+              break;
+            case SDL_CONTROLLER_BUTTON_START:
+              Input::setKey(Key::Pause, down);
+              break;
+            default:
+              break;
+          }
+          im.lastPad = pad->id;
+          im.publishAxes();
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

@@ -217,6 +217,18 @@ std::shared_ptr<Font> Font::fromFile(const std::string& path, bool quietIfMissin
   return fromMemory(std::move(bytes), path);
 }
 
+namespace {
+std::vector<std::string>& searchFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+}  // namespace
+
+void Font::addSearchFolder(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  searchFolders().push_back(std::move(folder));
+}
+
 std::shared_ptr<Font> Font::loadDefault(bool bold) {
   struct Slot {
     bool tried = false;
@@ -230,6 +242,7 @@ std::shared_ptr<Font> Font::loadDefault(bool bold) {
   std::vector<std::string> paths;
   if (const char* env = std::getenv(bold ? "VANTOREL_FONT_BOLD" : "VANTOREL_FONT"); env && *env)
     paths.push_back(env);
+  for (const std::string& folder : searchFolders()) paths.push_back(folder + file);
   paths.push_back("fonts/" + file);
   paths.push_back("/fonts/" + file);
   paths.push_back("/usr/share/fonts/truetype/dejavu/" + file);
