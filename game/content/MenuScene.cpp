@@ -183,9 +183,7 @@ void makeBackgroundChooser(eng::GameObject& canvas) {
 // The high-score panel, opened from the trophy button. It reads the save when it first opens in
 // each visit to the menu (a battle in between always rebuilds the menu); its star label also
 // follows later writes, such as a chest reward.
-void makeScores(eng::GameObject& canvas) {
-  // The trophy goes before every panel, so that each open panel's dimming covers it.
-  auto& open = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -100}, 150);
+void makeScores(eng::GameObject& canvas, eng::ui::Button& open) {
   auto& panel = coveringPanel(canvas, "panelScores", kDim);
   auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1160});
   ui::frame(box);
@@ -334,10 +332,12 @@ void buildMenuScene(eng::Scene& scene) {
   // The way out, under every panel like every other button of the menu: a panel on top takes
   // every tap until it closes (the back key still opens the exit panel over anything).
   auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
-  makeScores(canvas);
+  // Each panel's dimming covers the buttons built before it, so the panels follow every button.
+  auto& trophy = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -100}, 150);
+  buildSettings(canvas);
+  makeScores(canvas, trophy);
   buildShopButtons(canvas);
   showChosenPlane(canvas);
-  buildSettings(canvas);
   // Over everything above; the exit panel over the loading panel too, since the back key works
   // while the battle loads.
   makeLoadingPanel(canvas, play);

@@ -127,7 +127,7 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   share.onClick([] { copyRunLink(); });
 
   // The run that just ended, played again; watching it keeps nothing.
-  auto& watch = ui::button(sub, "btnWatch", "Watch", {0.5f, 0.5f}, {-330, 270}, {220, 130});
+  auto& watch = place("btnWatch", "Watch", 3);
   watch.onClick([] { watchRunJustEnded(); });
 
   auto* merge = panel.addComponent<SetNewScore>();

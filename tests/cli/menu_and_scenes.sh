@@ -24,7 +24,8 @@ log="$data/rounds.log"
 line=$("$game" --headless --autoplay --rounds 2 --seconds 3000 --seed 1 --verbose 2>"$log")
 echo "rounds: $line"
 case "$line" in *game_over=yes*saved=yes*) ;; *) echo "the second battle did not end"; exit 1 ;; esac
-[ "$(grep -c '^Game over screen' "$log")" = 2 ] || { echo "expected two game overs"; exit 1; }
+# A plane hit again under its score panel says "Game over screen" again; each game over saves once.
+[ "$(grep -c '^Scores: ' "$log")" = 2 ] || { echo "expected two game overs"; exit 1; }
 
 for bad in 2 -1 x ""; do
   if "$game" --headless --scene "$bad" --frames 1 2>/dev/null; then

@@ -391,6 +391,10 @@ class WorldFirst final : public Graphics {
     drawWorld(false);
     to_.clearClip();
   }
+  void fillAroundView(Color c) override {
+    drawWorld(false);
+    to_.fillAroundView(c);
+  }
 
  private:
   detail::SdlCanvas& to_;

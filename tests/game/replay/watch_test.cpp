@@ -15,7 +15,7 @@
 #include "eng/time.h"
 #include "eng/ui.h"
 #include "game/battle_world.h"
-#include "game/content/Autopilot.h"
+#include "game/pilot/Autopilot.h"
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
 #include "game/progress/SetNewScore.h"
