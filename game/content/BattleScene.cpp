@@ -31,6 +31,18 @@
 namespace content {
 namespace {
 
+// Shows each counter's backing plate exactly while its label is shown.
+class PlatesFollowCounters : public eng::Script<PlatesFollowCounters> {
+ public:
+  std::vector<std::pair<eng::Ref<eng::GameObject>, eng::Ref<eng::GameObject>>> pairs;
+
+  void lateUpdate() override {
+    for (auto& [plate, label] : pairs)
+      if (plate && label && plate->activeSelf() != label->activeSelf())
+        plate->setActive(label->activeSelf());
+  }
+};
+
 using eng::Vec2;
 using eng::Vec3;
 
@@ -208,12 +220,13 @@ void buildBattleScene(eng::Scene& scene) {
 
   // Counters at the top: score on the left, stars on the right, each on a dark plate with a
   // thick outline so that they read over ice, desert and stars alike.
-  auto plate = [&](const char* name, Vec2 anchor, Vec2 at, Vec2 size) {
+  auto plate = [&](const char* name, Vec2 anchor, Vec2 at, Vec2 size) -> eng::GameObject& {
     auto& o = ui::widget(canvasObj, name, anchor, at, size);
     ui::image(o, sprite("hudPlate")).raycastTarget = false;
+    return o;
   };
-  plate("scorePlate", {0, 1}, {20, -24}, {440, 144});
-  plate("starPlate", {1, 1}, {-20, -24}, {330, 144});
+  auto& scorePlate = plate("scorePlate", {0, 1}, {20, -24}, {440, 144});
+  auto& starPlate = plate("starPlate", {1, 1}, {-20, -24}, {330, 144});
   auto& score = ui::widget(canvasObj, "txtScore", {0, 1}, {48, -36}, {520, 120});
   auto& scoreText = ui::text(score, "0", 92, eng::ui::TextAnchor::Left);
   scoreText.outlineWidth = 7;
@@ -227,6 +240,9 @@ void buildBattleScene(eng::Scene& scene) {
   auto& starsText = ui::text(stars, "0", 80, eng::ui::TextAnchor::Right);
   starsText.outlineWidth = 7;
   starsText.raycastTarget = false;
+  // A boss hides the counters while it fights; their plates go with them.
+  auto* plates = canvasObj.addComponent<PlatesFollowCounters>();
+  plates->pairs = {{&scorePlate, &score}, {&starPlate, &stars}};
 
   // The level banner, hidden until a level starts; its animation hides it again.
   auto& banner = ui::widget(canvasObj, "panelNivel", {0.5f, 0.62f}, {0, 0}, {780, 230});
