@@ -14,7 +14,7 @@
 namespace app {
 namespace {
 
-constexpr double kShownSeconds = 4.0;
+constexpr double kShownSeconds = 3.0;
 
 void draw(eng::Graphics& g) {
   const eng::Vec2 view = g.size();
