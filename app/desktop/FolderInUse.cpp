@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/SanitizerSupport.h"
 #include "eng/engine.h"
 #include "eng/graphics.h"
 #include "eng/input.h"
@@ -13,7 +14,7 @@
 namespace app {
 namespace {
 
-constexpr double kShownSeconds = 4.0;
+constexpr double kShownSeconds = 3.0;
 
 void draw(eng::Graphics& g) {
   const eng::Vec2 view = g.size();
@@ -63,6 +64,7 @@ void showOpenElsewhere(int width, int height, const std::string& screenshot) {
   config.height = height;
   auto platform = eng::Platform::create(config);
   if (platform->mode() != config.mode) return;
+  keepLibrariesForLeakReports();
   eng::Engine engine;
   platform->install(engine);
   auto keyOrTap = std::make_shared<KeyOrTap>();

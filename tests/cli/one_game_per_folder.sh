@@ -23,8 +23,9 @@ refused() {  # what to run; checks status 1 and one line naming the holder and t
   local err status
   err=$(timeout 60 "$@" 2>&1 >/dev/null)
   status=$?
-  # Under a display the system's graphics libraries may add lines of their own.
-  err=$(grep -v -e '^error: XDG_RUNTIME_DIR' -e '^MESA' -e '^libEGL' <<<"$err")
+  # Under a display the system's graphics libraries may add lines of their own, and a sanitizer
+  # build its table of suppressions used: only the game's own lines count.
+  err=$(grep '^vantorel:' <<<"$err")
   [ "$status" = 1 ] || fail "a second game ($*) exited $status instead of 1: $err"
   [ "$(printf '%s\n' "$err" | grep -c .)" = 1 ] || fail "more than one line from the second game: $err"
   [[ "$err" == *"another Vantorel (process $first)"*"$work/data"* ]] ||

@@ -64,6 +64,10 @@ for c in "${cases[@]}"; do
   [ "${1:-}" = bash ] && program=()
   err=$(timeout 60 env "${envs[@]}" "${program[@]}" "$@" 2>&1 >/dev/null)
   got=$?
+  # A sanitizer build adds its table of the suppressions used, and the display libraries under
+  # xvfb-run a line of their own when they look for a Wayland session first: not the game's.
+  err=$(grep -v -e '^-----' -e '^Suppressions used:' -e '^ *count  *bytes template' \
+    -e '^ *[0-9][0-9]*  *[0-9][0-9]*  *[^ ]*$' -e '^error: XDG_RUNTIME_DIR' <<<"$err")
   ok=1
   [ "$got" = "$status" ] || ok=0
   if [ -n "$fragment" ]; then
