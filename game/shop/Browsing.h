@@ -43,7 +43,10 @@ class Browsing {
   // flag lowered.
   static int takeSteps(int index, int& steps, bool& pressed);
   // Drops the steps waiting (the panel closed before serving them).
-  static void dropSteps(int& steps, bool& pressed) { steps = 0, pressed = false; }
+  static void dropSteps(int& steps, bool& pressed) {
+    steps = 0;
+    pressed = false;
+  }
 
   // Clicks when i lies in the list (a press past an end is silent), clamps i into the list and
   // shows entry i: arrows greyed at the ends, the name, the picture.

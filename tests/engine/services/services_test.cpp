@@ -264,6 +264,22 @@ TEST_F(Reminders, DamagedSamplesAmongGoodOnesCostOneLineAndNothingElse) {
   EXPECT_EQ(sharing, 1);
 }
 
+// An icon is a name in the icon folder: one that is a path goes nowhere near the file system.
+TEST_F(Reminders, AnIconThatIsAPathIsDroppedWithOneLine) {
+  fs::create_directories(dir.path + "/secret");
+  std::ofstream(dir.path + "/secret/key.png") << "png";
+  auto s = open();
+  eng::Notification n = reminder(1000, 0);
+  n.largeIcon = "../secret/key";
+  s->send(n, "default_channel");
+  EXPECT_EQ(logs.countContaining("is not an icon's name; it goes without"), 1);
+  ASSERT_EQ(s->pending().size(), 1u);
+  EXPECT_EQ(s->pending()[0].notification.largeIcon, "");
+  s->poll(1000);
+  ASSERT_EQ(display->shown.size(), 1u);
+  EXPECT_EQ(display->shown[0].icon, "");
+}
+
 // The list's identifiers start again with the list, so only what this run showed is closed: the
 // identifier the game kept from its last run may be another program's notification by now.
 TEST_F(Reminders, OnlyWhatThisRunShowedIsTakenOffTheList) {
