@@ -552,6 +552,7 @@
           }
         });
       },
+      dropped: () => dropped,
       // For the browser tests: entries handed to the game, and entries it had to make.
       counts: () => ({...counts}),
     };
