@@ -247,16 +247,18 @@
     cover(elsewhere, true);
   }
 
-  // Another page took the lock: this one stores its data, stops playing and saving, and says so.
+  // Another page took the lock: this one stops playing, stores its data, stops saving and says so
+  // (on screen, and to the page waiting to start).
   function lostLock() {
     if (state === 'elsewhere') return;
     const wasRunning = state === 'ready' || state === 'playing';
     state = 'elsewhere';
-    showElsewhere();
     if (wasRunning) stopHere();
-    const stored = Module.vantorelPersist ? Module.vantorelPersist() : Promise.resolve(false);
-    stored.catch(() => false).then(() => {
+    const stored = Module.vantorelPersist ? Module.vantorelPersist().catch(() => false) : Promise.resolve(false);
+    const stuck = new Promise((resolve) => setTimeout(resolve, HANDED_OVER_MS));
+    Promise.race([stored, stuck]).then(() => {
       Module.vantorelStoresOff = 'the game is open in another tab or window';
+      showElsewhere();
       if (channel) channel.postMessage('stored');
     });
   }
@@ -560,6 +562,7 @@
           }
         });
       },
+      dropped: () => dropped,
       // For the browser tests: entries handed to the game, and entries it had to make.
       counts: () => ({...counts}),
     };

@@ -224,6 +224,7 @@
   // connection is opened again; each is tried once more at once. Returns a promise of whether
   // everything is stored. Once `vantorelStoresOff` is set (another page plays) nothing is stored.
   var failing = null;
+  var ROOM_COUNTED_MS = 1000;
   Module['vantorelPersist'] = function (write) {
     if (write > lastWrite) lastWrite = write;
     var upTo = lastWrite;
@@ -246,7 +247,13 @@
         if (!error || !again) return error;
         if (error.name === 'QuotaExceededError') {
           var content = Module['vantorelContent'];
-          return (content ? content.drop() : Promise.resolve()).then(function () {
+          if (!content || content.dropped()) return error;
+          // The browser counts the freed room a little after the deletion.
+          return content.drop().then(function () {
+            return new Promise(function (resolve) {
+              setTimeout(resolve, ROOM_COUNTED_MS);
+            });
+          }).then(function () {
             return attempt(false);
           });
         }

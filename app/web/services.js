@@ -112,8 +112,9 @@
 
   // ---- Addresses ----
   // A new tab that cannot reach back into the game's page. Only web addresses: anything else
-  // (javascript:, data:) is refused. The tab is opened blank first: a tab opened with noopener
-  // gives no answer at all, so a pop-up blocker's refusal could not be told from success.
+  // (javascript:, data:) is refused. Not opened with noopener, which makes window.open answer
+  // null always, so a pop-up blocker's refusal could not be told from success: the tab's opener is
+  // cut before its page loads instead, and the page's referrer policy sends no address.
   function openUrl(url) {
     let address;
     try {
@@ -128,7 +129,7 @@
     }
     let tab = null;
     try {
-      tab = window.open('', '_blank');
+      tab = window.open(address.href, '_blank');
     } catch (err) {
       log(`The browser refused to open a tab: ${err}`);
     }
@@ -137,7 +138,6 @@
       return false;
     }
     tab.opener = null;
-    tab.location.replace(address.href);
     return true;
   }
 

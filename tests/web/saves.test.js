@@ -158,6 +158,21 @@ test('one page plays at a time: another one offers "Play here", takes over, and 
   await context.close();
 });
 
+test('a browser without Web Locks plays in every page, as before', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    delete Navigator.prototype.locks;
+  });
+  const a = await openGame(context);
+  const b = await openGame(context);
+  for (const {page} of [a, b]) {
+    await startPlaying(page);
+    assert.equal(await page.isVisible('#elsewhere'), false);
+  }
+  assert.deepEqual([...a.errors, ...b.errors], []);
+  await context.close();
+});
+
 test('a store over the quota is never shown as saved, and a lasting note says so until one works', async () => {
   const profile = await launchWithProfile();
   const {context} = profile;

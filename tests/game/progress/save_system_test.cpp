@@ -18,6 +18,7 @@
 
 #include "allocation_probe.h"
 #include "eng/log.h"
+#include "eng/storage/files.h"
 #include "eng/storage/nrbf.h"
 #include "save_fixture.h"
 #include "support/kill_while_saving.h"
@@ -129,6 +130,41 @@ TEST_F(SaveSystemTest, FlagsRiseOnEverySuccessfulWrite) {
   EXPECT_TRUE(SaveSystem::StarQuantityUpdated);
   EXPECT_TRUE(SaveSystem::StarQuantityUpdated2);
   EXPECT_EQ(log.count("File saved successfully", eng::LogLevel::Info), 2);
+}
+
+// The browser's data folder is in memory: a save counts once the page says it stored the writes.
+TEST_F(SaveSystemTest, WhereWritesAreKeptLaterASaveCountsOnlyOnceStored) {
+  struct KeptLater {
+    KeptLater() { eng::storage::setKeptLater(true); }
+    ~KeptLater() {
+      eng::storage::reportKept(UINT64_MAX, "");
+      eng::storage::setKeptLater(false);
+    }
+  } later;
+  eng::LogCapture log;
+  SaveSystem::StarQuantityUpdated = SaveSystem::StarQuantityUpdated2 = false;
+  const auto saved = [&] { return log.count("File saved successfully", eng::LogLevel::Info); };
+
+  SaveSystem::SavePlayer(1, std::vector<int32_t>{0, 0, 0}, 1);
+  const uint64_t first = eng::storage::writeCount();
+  SaveSystem::SavePlayer(2, std::vector<int32_t>{0, 0, 0}, 1);
+  EXPECT_EQ(saved(), 0);
+  EXPECT_FALSE(SaveSystem::StarQuantityUpdated);
+
+  // A store that took only the first write fails: that one is not stored, and says so once.
+  eng::storage::reportKept(first, "this site's storage is full");
+  eng::storage::reportKept(first, "this site's storage is full");
+  EXPECT_EQ(log.count("The save was not stored: this site's storage is full", eng::LogLevel::Error), 1);
+  EXPECT_EQ(saved(), 0);
+  EXPECT_FALSE(SaveSystem::StarQuantityUpdated || SaveSystem::StarQuantityUpdated2);
+
+  // A later store that took both: both count, and the labels reload.
+  eng::storage::reportKept(eng::storage::writeCount(), "");
+  EXPECT_EQ(saved(), 2);
+  EXPECT_TRUE(SaveSystem::StarQuantityUpdated && SaveSystem::StarQuantityUpdated2);
+  eng::storage::reportKept(eng::storage::writeCount(), "");
+  EXPECT_EQ(saved(), 2);
+  EXPECT_EQ(SaveSystem::LoadPlayer()->stars, 2);
 }
 
 TEST_F(SaveSystemTest, FailedWritesAreReportedAndKeepTheOldSave) {
