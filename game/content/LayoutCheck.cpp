@@ -262,6 +262,9 @@ int checkGameLayout(eng::Engine& engine, std::ostream& out) {
   battleStates(c);
   c.everyHiddenPart("menu", kMenuScene);
   c.everyHiddenPart("battle", kBattleScene);
+  c.open(kDemoScene);
+  c.check("engine showcase");
+  c.everyHiddenPart("engine showcase", kDemoScene);
   eng::Time::setTimeScale(1);
   out << "layout: " << c.problems() << " problems\n";
   return c.problems();

@@ -122,6 +122,16 @@ test('without a share sheet the picture is downloaded, the text copied and the p
     const box = document.getElementById('vantorel-toast');
     return box && box.textContent.includes('Picture downloaded');
   }, null, {timeout: 5000});
+  // The message lies inside the game's 9:16 view, wrapped to it.
+  const inView = await page.evaluate(() => {
+    const r = document.getElementById('vantorel-toast').getBoundingClientRect();
+    const viewW = Math.min(innerWidth, innerHeight * 9 / 16);
+    const viewH = Math.min(innerHeight, innerWidth * 16 / 9);
+    const left = (innerWidth - viewW) / 2, top = (innerHeight - viewH) / 2;
+    return r.left >= left - 1 && r.right <= left + viewW + 1 && r.top >= top - 1 &&
+        r.bottom <= top + viewH + 1;
+  });
+  assert.ok(inView, 'the message runs out of the game view');
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), TEXT);
   assert.deepEqual(errors, []);
   await context.close();
