@@ -300,6 +300,8 @@ void buildMenuScene(eng::Scene& scene) {
   // The way out, under every panel like every other button of the menu: a panel on top takes
   // every tap until it closes (the back key still opens the exit panel over anything).
   auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
+  // From here on only panels (and the trophy button, first in makeScores): each one drawn over
+  // every button above. `vantorel --check-layout` tells when a button lands over a panel.
   makeScores(canvas);
   buildShopButtons(canvas);
   // Over everything above; the exit panel over the loading panel too, since the back key works
