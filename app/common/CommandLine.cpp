@@ -429,8 +429,9 @@ int runWindow(const Args& a) {
 int runLayoutCheck() {
   std::error_code ec;
   const auto base = std::filesystem::temp_directory_path(ec);
-  std::string folder = (ec ? std::string("/tmp") : base.string()) + "/vantorel-layout-XXXXXX";
-  if (!::mkdtemp(folder.data())) {
+  std::string folder = base.string() + "/vantorel-layout-XXXXXX";
+  if (ec || !::mkdtemp(folder.data())) {
+    if (ec) errno = ec.value();
     std::fprintf(stderr, "vantorel: cannot make a folder for the layout check: %s\n",
                  std::strerror(errno));
     return 2;
