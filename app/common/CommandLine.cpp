@@ -72,7 +72,7 @@ void usage() {
       "       vantorel --screenshot FILE.png [--window WxH] [--frames N] [--demo] [--autoplay]\n"
       "                [--scene 0|1] [--tap BUTTON@FRAME]... [--seed S]\n"
       "       vantorel --print-save [FILE]\n"
-      "       vantorel --check-layout   (every scene and panel at six screen sizes)\n"
+      "       vantorel --check-layout [--verbose]   (every scene and panel at six screen sizes)\n"
       "       vantorel --soak [--frames N] [--seed S]   (an hour of autoplay by default)");
 }
 
@@ -426,7 +426,7 @@ int runWindow(const Args& a) {
 
 // The layout check plays with saves and preferences of its own, in a folder made for it and
 // removed afterwards, so the player's are never touched.
-int runLayoutCheck() {
+int runLayoutCheck(bool verbose) {
   std::error_code ec;
   const auto base = std::filesystem::temp_directory_path(ec);
   std::string folder = base.string() + "/vantorel-layout-XXXXXX";
@@ -444,7 +444,7 @@ int runLayoutCheck() {
     o.headless = true;
     o.seed = 1;
     GameApp game(o);
-    problems = content::checkGameLayout(game.engine(), std::cout);
+    problems = content::checkGameLayout(game.engine(), std::cout, verbose ? &std::cerr : nullptr);
   }
   std::filesystem::remove_all(folder, ec);
   return problems == 0 ? 0 : 1;
@@ -455,7 +455,7 @@ int runLayoutCheck() {
 int runCommandLine(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) return 2;
-  if (a.checkLayout) return runLayoutCheck();
+  if (a.checkLayout) return runLayoutCheck(a.verbose);
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;

@@ -29,10 +29,12 @@ constexpr struct {
 
 class Checker {
  public:
-  Checker(eng::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+  Checker(eng::Engine& engine, std::ostream& out, std::ostream* states)
+      : engine_(engine), out_(out), states_(states) {}
 
   // Every screen size on the scene as it stands now.
   void check(const std::string& state) {
+    if (states_) *states_ << "checked: " << state << "\n";
     for (auto s : kScreens) {
       const eng::Viewport v = eng::letterbox(s.w, s.h);
       for (const std::string& line :
@@ -152,6 +154,7 @@ class Checker {
 
   eng::Engine& engine_;
   std::ostream& out_;
+  std::ostream* states_;
   std::set<std::string> seen_;
   int problems_ = 0;
 };
@@ -270,10 +273,10 @@ void battleStates(Checker& c) {
 
 }  // namespace
 
-int checkGameLayout(eng::Engine& engine, std::ostream& out) {
+int checkGameLayout(eng::Engine& engine, std::ostream& out, std::ostream* states) {
   eng::LogCapture quiet;  // the behaviours' own log lines are not the check's output
   eng::Clock::set(eng::LocalDateTime{2026, 6, 1, 12, 0, 0});
-  Checker c(engine, out);
+  Checker c(engine, out, states);
   menuStates(c);
   battleStates(c);
   c.everyHiddenPart("menu", kMenuScene);
