@@ -80,7 +80,7 @@ void usage() {
       "  or:  vantorel --replay FILE [--headless] [--hashes]\n"
       "  or:  vantorel --verify FILE [--hashes]\n"
       "  or:  vantorel --print-save [FILE]\n"
-      "  or:  vantorel --check-layout\n"
+      "  or:  vantorel --check-layout [--verbose]\n"
       "  or:  vantorel --soak [--frames N] [--seed S]");
 }
 
@@ -567,11 +567,12 @@ int runWindow(const Args& a) {
 
 // The layout check plays with saves and preferences of its own, in a folder made for it and
 // removed afterwards, so the player's are never touched.
-int runLayoutCheck() {
+int runLayoutCheck(bool verbose) {
   std::error_code ec;
   const auto base = std::filesystem::temp_directory_path(ec);
-  std::string folder = (ec ? std::string("/tmp") : base.string()) + "/vantorel-layout-XXXXXX";
-  if (!::mkdtemp(folder.data())) {
+  std::string folder = base.string() + "/vantorel-layout-XXXXXX";
+  if (ec || !::mkdtemp(folder.data())) {
+    if (ec) errno = ec.value();
     std::fprintf(stderr, "vantorel: cannot make a folder for the layout check: %s\n",
                  std::strerror(errno));
     return 2;
@@ -584,7 +585,7 @@ int runLayoutCheck() {
     o.headless = true;
     o.seed = 1;
     GameApp game(o);
-    problems = content::checkGameLayout(game.engine(), std::cout);
+    problems = content::checkGameLayout(game.engine(), std::cout, verbose ? &std::cerr : nullptr);
   }
   std::filesystem::remove_all(folder, ec);
   return problems == 0 ? 0 : 1;
@@ -595,7 +596,7 @@ int runLayoutCheck() {
 int runCommandLine(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) return 2;
-  if (a.checkLayout) return runLayoutCheck();
+  if (a.checkLayout) return runLayoutCheck(a.verbose);
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;

@@ -1,10 +1,8 @@
 #include "game/content/LayoutCheck.h"
 
-#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "eng/clock.h"
@@ -31,10 +29,12 @@ constexpr struct {
 
 class Checker {
  public:
-  Checker(eng::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+  Checker(eng::Engine& engine, std::ostream& out, std::ostream* states)
+      : engine_(engine), out_(out), states_(states) {}
 
   // Every screen size on the scene as it stands now.
   void check(const std::string& state) {
+    if (states_) *states_ << "checked: " << state << "\n";
     for (auto s : kScreens) {
       const eng::Viewport v = eng::letterbox(s.w, s.h);
       for (const std::string& line :
@@ -57,21 +57,28 @@ class Checker {
   void settle(int frames) { engine_.run(frames, 1.0 / 60); }
 
   void show(const std::string& name) {
-    if (auto* o = findAnywhere(name)) {
+    if (auto* o = needed(name)) {
       for (eng::GameObject* p = o; p; p = p->parent()) p->setActive(true);
       settle(2);
     }
   }
   void tap(const std::string& name) {
-    if (auto* o = findAnywhere(name))
-      if (auto* b = o->getComponent<eng::ui::Button>()) {
-        b->click();
-        settle(2);
-      }
+    eng::GameObject* o = needed(name);
+    auto* b = o ? o->getComponent<eng::ui::Button>() : nullptr;
+    if (!b) {
+      if (o) missing(name + " is no button");
+      return;
+    }
+    b->click();
+    settle(2);
   }
   void setText(const std::string& name, const std::string& value) {
-    if (auto* o = findAnywhere(name))
-      if (auto* t = o->getComponent<eng::ui::Text>()) t->setText(value);
+    eng::GameObject* o = needed(name);
+    auto* t = o ? o->getComponent<eng::ui::Text>() : nullptr;
+    if (t)
+      t->setText(value);
+    else if (o)
+      missing(name + " has no text");
   }
 
   // Each hidden part of the scene's interface shown on its own (with whatever holds it): panels,
@@ -79,7 +86,7 @@ class Checker {
   void everyHiddenPart(const std::string& sceneName, int sceneNumber) {
     open(sceneNumber);
     std::vector<std::string> hidden;
-    for (eng::ui::Canvas* c : canvases()) collectHidden(c->gameObject(), false, hidden);
+    for (eng::ui::Canvas* c : canvases()) collectHidden(c->gameObject(), hidden);
     for (const std::string& path : hidden) {
       open(sceneNumber);
       eng::GameObject* o = byPath(path);
@@ -93,6 +100,17 @@ class Checker {
   int problems() const { return problems_; }
 
  private:
+  // A state that cannot be reached is a problem too: it would otherwise go unchecked.
+  void missing(const std::string& what) {
+    out_ << "layout check: in scene " << engine_.scene().index() << ", " << what << "\n";
+    ++problems_;
+  }
+  eng::GameObject* needed(const std::string& name) {
+    eng::GameObject* o = findAnywhere(name);
+    if (!o) missing("no " + name);
+    return o;
+  }
+
   std::vector<eng::ui::Canvas*> canvases() {
     std::vector<eng::ui::Canvas*> out;
     for (eng::Component* c : engine_.scene().registered<eng::ui::Canvas>())
@@ -126,16 +144,17 @@ class Checker {
     }
     return nullptr;
   }
-  void collectHidden(eng::GameObject& o, bool underHidden, std::vector<std::string>& out) {
+  // Hidden parts inside hidden parts too: showing one shows what holds it.
+  void collectHidden(eng::GameObject& o, std::vector<std::string>& out) {
     for (const auto& ch : o.children()) {
-      const bool hidden = !ch->activeSelf();
-      if (hidden) out.push_back(pathOf(*ch));
-      collectHidden(*ch, underHidden || hidden, out);
+      if (!ch->activeSelf()) out.push_back(pathOf(*ch));
+      collectHidden(*ch, out);
     }
   }
 
   eng::Engine& engine_;
   std::ostream& out_;
+  std::ostream* states_;
   std::set<std::string> seen_;
   int problems_ = 0;
 };
@@ -254,14 +273,17 @@ void battleStates(Checker& c) {
 
 }  // namespace
 
-int checkGameLayout(eng::Engine& engine, std::ostream& out) {
+int checkGameLayout(eng::Engine& engine, std::ostream& out, std::ostream* states) {
   eng::LogCapture quiet;  // the behaviours' own log lines are not the check's output
   eng::Clock::set(eng::LocalDateTime{2026, 6, 1, 12, 0, 0});
-  Checker c(engine, out);
+  Checker c(engine, out, states);
   menuStates(c);
   battleStates(c);
   c.everyHiddenPart("menu", kMenuScene);
   c.everyHiddenPart("battle", kBattleScene);
+  c.open(kDemoScene);
+  c.check("engine showcase");
+  c.everyHiddenPart("engine showcase", kDemoScene);
   eng::Time::setTimeScale(1);
   out << "layout: " << c.problems() << " problems\n";
   return c.problems();

@@ -9,7 +9,8 @@ namespace content {
 
 // Runs on an engine that has the game's scenes registered (content::registerScenes), a render
 // system and the interface system. It writes saves and preferences: give it a data folder of its
-// own. Prints one line per problem, then "layout: N problems"; returns N.
-int checkGameLayout(eng::Engine& engine, std::ostream& out);
+// own. Prints one line per problem, then "layout: N problems"; returns N. With `states`, names
+// there each state it checked, one a line.
+int checkGameLayout(eng::Engine& engine, std::ostream& out, std::ostream* states = nullptr);
 
 }  // namespace content

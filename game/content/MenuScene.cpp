@@ -332,7 +332,8 @@ void buildMenuScene(eng::Scene& scene) {
   // The way out, under every panel like every other button of the menu: a panel on top takes
   // every tap until it closes (the back key still opens the exit panel over anything).
   auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
-  // Each panel's dimming covers the buttons built before it, so the panels follow every button.
+  // From here on only panels: each one drawn over every button above. `vantorel --check-layout`
+  // tells when a button lands over a panel.
   auto& trophy = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -100}, 150);
   buildSettings(canvas);
   makeScores(canvas, trophy);

@@ -7,9 +7,9 @@ import {after, before, test} from 'node:test';
 import {debugState, gameView, inView, launch, openGame, phone, startPlaying, url, waitFor} from './browser.js';
 
 // The score panel's share button, as a fraction of the game view from its top-left corner
-// (reference layout 1080 x 1920: the panel's centre 60 above the view's, the button 330 right of
-// and 270 above the panel's centre).
-const SHARE_SCORE = {x: (540 + 330) / 1080, y: (960 - 60 - 270) / 1920};
+// (reference layout 1080 x 1920: the panel's centre 40 above the view's, the button 205 left of
+// and 500 below the panel's centre, the first place of its second row).
+const SHARE_SCORE = {x: (540 - 205) / 1080, y: (960 - 40 + 500) / 1920};
 // The menu's Play, share-the-game and privacy buttons (bottom right, 110 above the bottom edge).
 const MENU_PLAY = {x: 0.5, y: 0.41};
 const SHARE_APP = {x: (1080 - 290) / 1080, y: (1920 - 110) / 1920};
@@ -122,6 +122,16 @@ test('without a share sheet the picture is downloaded, the text copied and the p
     const box = document.getElementById('vantorel-toast');
     return box && box.textContent.includes('Picture downloaded');
   }, null, {timeout: 5000});
+  // The message lies inside the game's 9:16 view, wrapped to it.
+  const inView = await page.evaluate(() => {
+    const r = document.getElementById('vantorel-toast').getBoundingClientRect();
+    const viewW = Math.min(innerWidth, innerHeight * 9 / 16);
+    const viewH = Math.min(innerHeight, innerWidth * 16 / 9);
+    const left = (innerWidth - viewW) / 2, top = (innerHeight - viewH) / 2;
+    return r.left >= left - 1 && r.right <= left + viewW + 1 && r.top >= top - 1 &&
+        r.bottom <= top + viewH + 1;
+  });
+  assert.ok(inView, 'the message runs out of the game view');
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), TEXT);
   assert.deepEqual(errors, []);
   await context.close();

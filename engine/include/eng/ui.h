@@ -320,7 +320,8 @@ Rect layoutRect(const GameObject& object, Vec2 screenSize);
 //   the framed picture it sits in (its nearest ancestor with an Image smaller than the view, less
 //   that Image's rim);
 // - a tappable widget drawn over an open panel's dimming (the topmost picture that takes
-//   pointers over the whole view) without being part of that panel;
+//   pointers over the whole view) without being part of that panel, or one still reachable under
+//   a dimming (a plain colour over the whole view) that lets presses through;
 // - a tappable widget that a press on it does not reach, because something drawn later covers it
 //   or nothing of it takes pointers.
 std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize);

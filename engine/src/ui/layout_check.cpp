@@ -139,6 +139,16 @@ std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize) {
       break;
     }
   const size_t dimIndex = dim ? size_t(dim - nodes.data()) : 0;
+  // A dimming that lets presses through: the topmost plain colour over the whole view.
+  const detail::Node* shade = nullptr;
+  for (size_t i = nodes.size(); i-- > 0;) {
+    auto* img = nodes[i].object->getComponent<Image>();
+    if (img && img->enabled() && !img->sprite() && img->color().a > 0 && covers(nodes[i].screen)) {
+      shade = &nodes[i];
+      break;
+    }
+  }
+  const size_t shadeIndex = shade ? size_t(shade - nodes.data()) : 0;
 
   auto topHit = [&](Vec2 p) -> GameObject* {
     for (size_t i = nodes.size(); i-- > 0;)
@@ -162,6 +172,12 @@ std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize) {
       if (frameAround(o, nodes, index, view, frame, inner) && !inside(n.screen, inner))
         out.push_back(who + ": sticks " + std::to_string(overhang(n.screen, inner)) +
                       " px out of its frame " + pathOf(*frame));
+    }
+    if (shade && i < shadeIndex && (!dim || i > dimIndex) &&
+        detail::handlerFor(topHit(n.screen.center())) == &o) {
+      out.push_back(who + ": can be tapped under the dimming of " + pathOf(*shade->object) +
+                    ", which lets presses through");
+      continue;
     }
     if (dim && i < dimIndex) continue;  // under the dimming: out of reach, as it should be
     if (dim && !descends(&o, dim->object)) {

@@ -1,9 +1,10 @@
 // The platform services that work without a device: reminders kept in a file and shown when due,
-// the web-address opener, and the desktop's stand-in for a share sheet.
+// the web-address opener, the desktop's stand-in for a share sheet and its on-screen messages.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "eng/engine.h"
+#include "eng/graphics.h"
 #include "eng/log.h"
 #include "eng/platform.h"
 #include "eng/platform_services.h"
@@ -432,6 +434,43 @@ TEST(DesktopShare, ACopyNothingElseCanPasteIsNoCopy) {
             "Picture saved to /cache/sharedImage.png\nThe text could not be copied");
   EXPECT_EQ(logs.count("No clipboard with the dummy video driver"), 2);
   eng::Services::reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A message too long for one line is broken into lines inside the view, and it is drawn over the
+// interface, whichever joined the renderer first.
+TEST(OverlayToast, LongMessagesWrapInsideTheViewOverTheInterface) {
+  eng::LogCapture logs;
+  eng::Engine engine;
+  auto render = eng::RenderSystem::offscreen(270, 480);
+  engine.addSystem(render);
+  engine.registerScene(0, "s", [](eng::Scene&) {});
+  engine.loadSceneNow(0);
+  auto toast = eng::makeOverlayToast(*render);
+  // The interface joins later and paints the whole view.
+  render->addOverlay([](eng::Graphics& g) { g.fillRect({0, 0, 270, 480}, {0, 0.6f, 0, 1}); });
+  toast->show("Collect more stars to get this item, then come back to the shop and buy it.");
+  engine.run(1);
+  const eng::PixelBuffer px = render->readPixels(true);
+  // The message's frame: its gold edge, found row by row.
+  int left = 270, right = -1, top = 480, bottom = -1;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 270; ++x) {
+      const auto p = px.at(x, y);
+      if (p.r > 200 && p.g > 150 && p.b < 140) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+  ASSERT_GE(right, 0) << "no message over the interface";
+  EXPECT_GE(left, 3);
+  EXPECT_LE(right, 266);
+  // 480 * 0.024 = 11.5-pixel text: more than two lines' height means it wrapped.
+  EXPECT_GT(bottom - top, 2 * 14) << "one line, clipped at both ends";
+  EXPECT_LT(bottom, 480);
 }
 
 }  // namespace

@@ -126,4 +126,17 @@ TEST_F(LayoutCheck, FindsWhatAPlayerWouldSeeAsBroken) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(LayoutCheck, ADimmingThatLetsPressesThroughLeavesWhatIsUnderItTappable) {
+  int clicks = 0;
+  button(*canvas, "underneath", {0, 0}, &clicks);
+  auto& shade = panel("shade");
+  shade.getComponent<eng::ui::Image>()->setColor({0, 0, 0, 0.7f});
+  shade.getComponent<eng::ui::Image>()->raycastTarget = false;
+  const auto ps = problems();
+  ASSERT_EQ(ps.size(), 1u);
+  EXPECT_TRUE(mentions(ps, "underneath", "lets presses through")) << ps[0];
+  tap({270, 480});
+  EXPECT_EQ(clicks, 1) << "the fault the check reports is real";
+}
+
 }  // namespace
