@@ -194,8 +194,17 @@ bool GameApp::frame(double realDeltaSeconds) {
     // Nothing new to draw: the frame on the screen stays.
     if (ticks == 0)
       return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
-    const int frames = ticks * runs.speed() * impl_->battleSpeed;
+    int frames = ticks * runs.speed() * impl_->battleSpeed;
+    // A pause in a watched run goes by in a blink: nothing moves in it.
+    constexpr int kMostPausedFrames = 600;
+    bool skipping = false;
     for (int i = 0; i < frames; ++i) {
+      const bool paused = runs.watchingAPause();
+      if (paused && !skipping && frames < kMostPausedFrames) {
+        frames = kMostPausedFrames;
+        skipping = true;
+      }
+      if (skipping && !paused) frames = i + 1;  // play resumes: this frame is shown
       runs.beginFrame(impl_->engine);
       // Only the last of them reaches the screen.
       impl_->engine.setDrawing(i + 1 == frames);

@@ -46,6 +46,9 @@ void buildWatchPanel(eng::Scene& battle) {
   // The run steers itself; a finger on the joystick or the pause button would do nothing.
   for (const char* name : {"fixedJoystick", "btnPause"})
     if (eng::GameObject* o = battle.find(name)) o->setActive(false);
+  // At the run's end its score panel offers Watch (again), Share and Menu; a new battle is the
+  // menu's to start, with the player's own choices.
+  if (eng::GameObject* again = battle.find("btnPlayAgain")) again->setActive(false);
   if (auto* back = canvas->getComponent<BackButton>()) back->setEnabled(false);
 
   auto& panel = canvas->createChild("panelReplay");

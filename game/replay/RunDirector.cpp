@@ -222,6 +222,10 @@ std::optional<RunRecord> RunDirector::runJustEnded() const {
   return watching_ ? lastWatched_ : lastRecorded_;
 }
 
+bool RunDirector::watchingAPause() const {
+  return watching_ && playback_ && !outcome_.ended && playback_->timeScale() == 0;
+}
+
 bool RunDirector::playbackEnded() const {
   return watching_ && playback_ && outcome_.ended;
 }

@@ -39,6 +39,8 @@ class RunDirector : public eng::System {
   // Leaves a run being watched for the menu.
   void stopWatching();
   bool playbackEnded() const;
+  // The watched run stands paused as it was recorded: the app runs through such frames quickly.
+  bool watchingAPause() const;
   // 1, 2 or 4 frames of the run per frame shown.
   int speed() const { return watching_ ? speed_ : 1; }
   void setSpeed(int s) { speed_ = s; }
