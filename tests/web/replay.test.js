@@ -116,3 +116,24 @@ test('a run played in the browser verifies on the desktop', async () => {
   assert.equal(String(f.score), over.labels.txttotalscore);
   assert.equal(String(f.stars), over.labels.txttotalstars);
 });
+
+test('a damaged or foreign link is refused and the game goes on as it was', async () => {
+  const good = recordOnDesktop('alone-again', ['--headless', '--scene', '1', '--frames', '6000', '--seed', '4']);
+  const foreign = Buffer.from(good.bytes);
+  foreign[7] ^= 1;  // the content id, inside the checksum: refused as damaged or as foreign
+  for (const fragment of ['AAAA', good.bytes.subarray(0, 20).toString('base64url'),
+    foreign.toString('base64url'), 'not*base64']) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(`${url}#run=${fragment}`);
+    await startPlaying(page);
+    const menu = await waitFor(page, (s) => s.scene === 0 && s.buttons?.btnPlay, 'the menu');
+    assert.equal(menu.replay, undefined, `${fragment}: no run plays`);
+    assert.equal(await page.evaluate(() => window.vantorelReplay.refused), true, `${fragment}: refused`);
+    assert.equal(await page.evaluate(() => window.vantorel.savedRecord()), null);
+    await context.close();
+    assert.deepEqual(errors, []);
+  }
+});
