@@ -104,6 +104,18 @@ test('a run played in the browser verifies on the desktop', async () => {
   await page.evaluate((n) => window.vantorel.speed(n), SPEED);
   const over = await waitFor(page, (s) => s.buttons?.btnWatch, 'the score panel', 120000);
   const link = await page.evaluate(() => window.vantorel.runLink());
+  const savedAfterRun = await page.evaluate(() => window.vantorel.savedRecord());
+  assert.notEqual(savedAfterRun, null, 'the run itself was saved');
+
+  // Watch, on the score panel: the run again, to the same figures, and nothing saved.
+  const watch = inView(await gameView(page), ...over.buttons.btnWatch);
+  await page.touchscreen.tap(watch.x, watch.y);
+  await waitFor(page, (s) => s.replay && s.replay.playing, 'the watched run');
+  const watched = await waitFor(page, (s) => s.replay && s.replay.ended, 'the watched run\'s end', 120000);
+  assert.equal(watched.replay.reproduced, true);
+  assert.equal(String(watched.replay.score), over.labels.txttotalscore);
+  assert.deepEqual(await page.evaluate(() => window.vantorel.savedRecord()), savedAfterRun,
+    'watching saved nothing');
   await context.close();
   assert.deepEqual(errors, []);
   assert.match(link, /^http:\/\/127\.0\.0\.1:\d+\/#run=[A-Za-z0-9_-]+$/, 'a link back to this page');
