@@ -58,8 +58,8 @@ void buildWatchPanel(eng::Scene& battle) {
   auto& heading = ui::widget(panel, "txtReplay", {0.5f, 1}, {0, -190}, {600, 110});
   ui::text(heading, "REPLAY", 80).raycastTarget = false;
 
-  auto& speed = ui::button(panel, "btnWatchSpeed", speedText(1), {0.5f, 0}, {-190, 120},
-                           {300, 150});
+  auto& speed =
+      ui::button(panel, "btnWatchSpeed", speedText(1), {0.5f, 0}, {-190, 120}, {300, 150});
   speed.onClick([w = eng::Ref<WatchPanel>(watch)] {
     if (w) w->nextSpeed();
   });
