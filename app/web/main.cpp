@@ -147,7 +147,8 @@ EMSCRIPTEN_KEEPALIVE int vantorel_watch_link(const char* text) {
   RunReadResult run;
   if (bytes) run = decodeRun(*bytes, RunStore::contentId());
   if (!run.run) {
-    eng::log("Cannot play the linked run: " + (bytes ? run.why : std::string("the link is damaged")));
+    eng::log("Cannot play the linked run: " +
+             (bytes ? run.why : std::string("the link is damaged")));
     eng::Services::toast().show("This run cannot be played here");
     return 0;
   }
