@@ -34,7 +34,9 @@ void writeSeeds(const std::string& folder) {
   std::memcpy(&zeroBits, &zero, 4);
   for (uint32_t f = 0; f < 200; ++f)
     busy.events.push_back({f * 7, RunEvent::Kind(f % 3),
-                           f % 3 == 0 ? int32_t(f % 33) - 16 : f % 3 == 1 ? int32_t(f % 16) : zeroBits});
+                           f % 3 == 0   ? int32_t(f % 33) - 16
+                           : f % 3 == 1 ? int32_t(f % 16)
+                                        : zeroBits});
   busy.frames = 1500;
   busy.score = 120;
   busy.stars = 30;
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // (after a one-byte version and a length of one or two bytes).
   uint64_t claimed[2] = {0, 0};
   for (size_t at = 6; at <= 7; ++at)
-    for (size_t i = 0; i < 8 && at + i < size; ++i) claimed[at - 6] |= uint64_t(data[at + i]) << (8 * i);
+    for (size_t i = 0; i < 8 && at + i < size; ++i)
+      claimed[at - 6] |= uint64_t(data[at + i]) << (8 * i);
   for (uint64_t id : {kContent, claimed[0], claimed[1]}) {
     RunReadResult r = decodeRun(bytes, id);
     if (!r.run) {

@@ -212,8 +212,7 @@ bool parse(int argc, char** argv, Args& a) {
       if (!v) return false;
       if (!*v) return refuse(s, v, "the name of a run file");
       (s == "--record" ? a.recordFile : s == "--replay" ? a.replayFile : a.verifyFile) = v;
-    }
-    else if (s == "--print-save") {
+    } else if (s == "--print-save") {
       a.printSave = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') a.saveFile = argv[++i];
     } else if (s == "--scene") {

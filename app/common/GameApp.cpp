@@ -194,10 +194,18 @@ bool GameApp::frame(double realDeltaSeconds) {
     // A run being watched waits while nobody can see it.
     if (runs.watching() && impl_->hidden) ticks = 0;
     // Nothing new to draw: the frame on the screen stays.
-    if (ticks == 0)
-      return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
-    const int frames = ticks * runs.speed() * impl_->battleSpeed;
+    if (ticks == 0) return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
+    int frames = ticks * runs.speed() * impl_->battleSpeed;
+    // A pause in a watched run goes by in a blink: nothing moves in it.
+    constexpr int kMostPausedFrames = 600;
+    bool skipping = false;
     for (int i = 0; i < frames; ++i) {
+      const bool paused = runs.watchingAPause();
+      if (paused && !skipping && frames < kMostPausedFrames) {
+        frames = kMostPausedFrames;
+        skipping = true;
+      }
+      if (skipping && !paused) frames = i + 1;  // play resumes: this frame is shown
       runs.beginFrame(impl_->engine);
       // Only the last of them reaches the screen.
       impl_->engine.setDrawing(i + 1 == frames);
@@ -330,8 +338,9 @@ std::string GameApp::debugState() const {
           << ",\"ended\":" << (end.ended ? "true" : "false");
       if (end.ended) {
         out << ",\"score\":" << end.score << ",\"stars\":" << end.stars
-            << ",\"level\":" << end.level << ",\"reproduced\":"
-            << (end.reproduced ? "true" : "false") << ",\"hash\":" << end.hash << ",\"hashes\":[";
+            << ",\"level\":" << end.level
+            << ",\"reproduced\":" << (end.reproduced ? "true" : "false") << ",\"hash\":" << end.hash
+            << ",\"hashes\":[";
         for (size_t i = 0; i < runs.secondHashes().size(); ++i)
           out << (i ? "," : "") << runs.secondHashes()[i];
         out << "]";

@@ -13,6 +13,7 @@
 #include "eng/engine.h"
 #include "eng/log.h"
 #include "eng/platform.h"
+#include "eng/services.h"
 #include "eng/storage/files.h"
 #include "game/replay/RunDirector.h"
 #include "game/replay/RunLink.h"
@@ -161,13 +162,12 @@ EMSCRIPTEN_KEEPALIVE void vantorel_set_site(const char* address) {
 EMSCRIPTEN_KEEPALIVE int vantorel_watch_link(const char* text) {
   if (!game) return 0;
   std::optional<std::string> bytes = RunLink::fromBase64url(text);
-  if (!bytes) {
-    eng::log("Cannot play the linked run: the link is damaged");
-    return 0;
-  }
-  RunReadResult run = decodeRun(*bytes, RunStore::contentId());
+  RunReadResult run;
+  if (bytes) run = decodeRun(*bytes, RunStore::contentId());
   if (!run.run) {
-    eng::log("Cannot play the linked run: " + run.why);
+    eng::log("Cannot play the linked run: " +
+             (bytes ? run.why : std::string("the link is damaged")));
+    eng::Services::toast().show("This run cannot be played here");
     return 0;
   }
   game->runs().watch(std::move(*run.run));

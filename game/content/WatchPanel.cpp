@@ -46,6 +46,9 @@ void buildWatchPanel(eng::Scene& battle) {
   // The run steers itself; a finger on the joystick or the pause button would do nothing.
   for (const char* name : {"fixedJoystick", "btnPause"})
     if (eng::GameObject* o = battle.find(name)) o->setActive(false);
+  // At the run's end its score panel offers Watch (again), Share and Menu; a new battle is the
+  // menu's to start, with the player's own choices.
+  if (eng::GameObject* again = battle.find("btnPlayAgain")) again->setActive(false);
   if (auto* back = canvas->getComponent<BackButton>()) back->setEnabled(false);
 
   auto& panel = canvas->createChild("panelReplay");
@@ -55,8 +58,8 @@ void buildWatchPanel(eng::Scene& battle) {
   auto& heading = ui::widget(panel, "txtReplay", {0.5f, 1}, {0, -190}, {600, 110});
   ui::text(heading, "REPLAY", 80).raycastTarget = false;
 
-  auto& speed = ui::button(panel, "btnWatchSpeed", speedText(1), {0.5f, 0}, {-190, 120},
-                           {300, 150});
+  auto& speed =
+      ui::button(panel, "btnWatchSpeed", speedText(1), {0.5f, 0}, {-190, 120}, {300, 150});
   speed.onClick([w = eng::Ref<WatchPanel>(watch)] {
     if (w) w->nextSpeed();
   });

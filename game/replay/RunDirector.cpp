@@ -104,7 +104,8 @@ void RunDirector::beginFrame(eng::Engine& engine) {
   eng::Scene& scene = engine.scene();
   current_ = frame_;
   // From the first second on: before its first frame a battle still holds the last one's counters.
-  if (current_ > 0 && current_ % kFramesPerSecond == 0 && !outcome_.ended) hashes_.push_back(battleStateHash(scene));
+  if (current_ > 0 && current_ % kFramesPerSecond == 0 && !outcome_.ended)
+    hashes_.push_back(battleStateHash(scene));
   if (recorder_) {
     if (runHasEnded(player_.get()))
       finishRecording(scene, current_);
@@ -220,6 +221,10 @@ void RunDirector::stopWatching() {
 
 std::optional<RunRecord> RunDirector::runJustEnded() const {
   return watching_ ? lastWatched_ : lastRecorded_;
+}
+
+bool RunDirector::watchingAPause() const {
+  return watching_ && playback_ && !outcome_.ended && playback_->timeScale() == 0;
 }
 
 bool RunDirector::playbackEnded() const {

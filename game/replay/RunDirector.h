@@ -39,6 +39,8 @@ class RunDirector : public eng::System {
   // Leaves a run being watched for the menu.
   void stopWatching();
   bool playbackEnded() const;
+  // The watched run stands paused as it was recorded: the app runs through such frames quickly.
+  bool watchingAPause() const;
   // 1, 2 or 4 frames of the run per frame shown.
   int speed() const { return watching_ ? speed_ : 1; }
   void setSpeed(int s) { speed_ = s; }
@@ -57,7 +59,8 @@ class RunDirector : public eng::System {
     std::string mismatch;     // what differed, when not
   };
   const Outcome& outcome() const { return outcome_; }
-  // The state hash at each whole second (every 60 frames from frame 60) of the battle on now or last.
+  // The state hash at each whole second (every 60 frames from frame 60) of the battle on now or
+  // last.
   const std::vector<uint32_t>& secondHashes() const { return hashes_; }
   uint32_t battleFrame() const { return frame_; }
   uint32_t runFrames() const { return playback_ ? playback_->run().frames : 0; }

@@ -39,11 +39,11 @@ struct RunRecord {
 // Why a file was refused; each has one line of text (runRefusalText).
 enum class RunRefusal {
   None,
-  NotARun,         // too short or not our kind of file
-  OtherVersion,    // made by a game that writes another format
-  Damaged,         // the checksum does not match, or the inside does not hold together
-  Cut,             // ends before its own contents do
-  OtherContent,    // recorded by a build whose battle differs from this one
+  NotARun,       // too short or not our kind of file
+  OtherVersion,  // made by a game that writes another format
+  Damaged,       // the checksum does not match, or the inside does not hold together
+  Cut,           // ends before its own contents do
+  OtherContent,  // recorded by a build whose battle differs from this one
 };
 
 struct RunReadResult {

@@ -28,6 +28,19 @@ for seed in 1 9; do
   replayed=$("$game" --replay "$work/run$seed.vrun" --headless)
   [ "$(figures "$line")" = "$(figures "$replayed")" ] || { echo "--replay gave other figures"; exit 1; }
 done
+# Pause and resume by the battle's own buttons, five seconds apart, land in the run: the replay
+# stands still for those frames too, and ends the same.
+played=$("$game" --headless --autoplay --seconds 1200 --seed 1 --record "$work/paused.vrun" \
+  --tap btnPause@2000 --tap btnResume@2300 --hashes)
+verified=$("$game" --verify "$work/paused.vrun" --hashes)
+echo "paused:   $(head -n1 <<<"$played")"
+[ "$(figures "$(head -n1 <<<"$played")")" = "$(figures "$(head -n1 <<<"$verified")")" ] ||
+  { echo "a paused run did not verify"; exit 1; }
+[ "$(grep '^hashes=' <<<"$played")" = "$(grep '^hashes=' <<<"$verified")" ] ||
+  { echo "a paused run's hashes differ"; exit 1; }
+[ "$(grep '^hashes=' <<<"$played")" != "$(grep '^hashes=' <<<"$("$game" --verify "$work/run1.vrun" --hashes)")" ] ||
+  { echo "the pause left no trace in the run"; exit 1; }
+
 # The better of the two runs is the best one kept.
 best=1
 [ "$(sed -E 's/.*score=([0-9]+).*/\1/' <<<"$("$game" --verify "$work/run9.vrun")")" -gt \

@@ -104,6 +104,18 @@ test('a run played in the browser verifies on the desktop', async () => {
   await page.evaluate((n) => window.vantorel.speed(n), SPEED);
   const over = await waitFor(page, (s) => s.buttons?.btnWatch, 'the score panel', 120000);
   const link = await page.evaluate(() => window.vantorel.runLink());
+  const savedAfterRun = await page.evaluate(() => window.vantorel.savedRecord());
+  assert.notEqual(savedAfterRun, null, 'the run itself was saved');
+
+  // Watch, on the score panel: the run again, to the same figures, and nothing saved.
+  const watch = inView(await gameView(page), ...over.buttons.btnWatch);
+  await page.touchscreen.tap(watch.x, watch.y);
+  await waitFor(page, (s) => s.replay && s.replay.playing, 'the watched run');
+  const watched = await waitFor(page, (s) => s.replay && s.replay.ended, 'the watched run\'s end', 120000);
+  assert.equal(watched.replay.reproduced, true);
+  assert.equal(String(watched.replay.score), over.labels.txttotalscore);
+  assert.deepEqual(await page.evaluate(() => window.vantorel.savedRecord()), savedAfterRun,
+    'watching saved nothing');
   await context.close();
   assert.deepEqual(errors, []);
   assert.match(link, /^http:\/\/127\.0\.0\.1:\d+\/#run=[A-Za-z0-9_-]+$/, 'a link back to this page');
@@ -115,4 +127,25 @@ test('a run played in the browser verifies on the desktop', async () => {
   const f = figures(verified.stdout);
   assert.equal(String(f.score), over.labels.txttotalscore);
   assert.equal(String(f.stars), over.labels.txttotalstars);
+});
+
+test('a damaged or foreign link is refused and the game goes on as it was', async () => {
+  const good = recordOnDesktop('alone-again', ['--headless', '--scene', '1', '--frames', '6000', '--seed', '4']);
+  const foreign = Buffer.from(good.bytes);
+  foreign[7] ^= 1;  // the content id, inside the checksum: refused as damaged or as foreign
+  for (const fragment of ['AAAA', good.bytes.subarray(0, 20).toString('base64url'),
+    foreign.toString('base64url'), 'not*base64']) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(`${url}#run=${fragment}`);
+    await startPlaying(page);
+    const menu = await waitFor(page, (s) => s.scene === 0 && s.buttons?.btnPlay, 'the menu');
+    assert.equal(menu.replay, undefined, `${fragment}: no run plays`);
+    assert.equal(await page.evaluate(() => window.vantorelReplay.refused), true, `${fragment}: refused`);
+    assert.equal(await page.evaluate(() => window.vantorel.savedRecord()), null);
+    await context.close();
+    assert.deepEqual(errors, []);
+  }
 });

@@ -29,14 +29,22 @@ constexpr double kTwoOverPi = 6.36619772367581382433e-01;
 // sin and cos on [-π/4, π/4] by their series, far past float's precision there.
 double sinSeries(double r) {
   const double z = r * r;
-  return r * (1 + z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 +
-          z * (-1.0 / 39916800 + z * (1.0 / 6227020800.0 + z * (-1.0 / 1307674368000.0))))))));
+  return r * (1 + z * (-1.0 / 6 +
+                       z * (1.0 / 120 +
+                            z * (-1.0 / 5040 +
+                                 z * (1.0 / 362880 + z * (-1.0 / 39916800 +
+                                                          z * (1.0 / 6227020800.0 +
+                                                               z * (-1.0 / 1307674368000.0))))))));
 }
 double cosSeries(double r) {
   const double z = r * r;
-  return 1 + z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 +
-         z * (-1.0 / 3628800 + z * (1.0 / 479001600 + z * (-1.0 / 87178291200.0 +
-         z * (1.0 / 20922789888000.0))))))));
+  return 1 +
+         z * (-0.5 + z * (1.0 / 24 +
+                          z * (-1.0 / 720 + z * (1.0 / 40320 +
+                                                 z * (-1.0 / 3628800 +
+                                                      z * (1.0 / 479001600 +
+                                                           z * (-1.0 / 87178291200.0 +
+                                                                z * (1.0 / 20922789888000.0))))))));
 }
 
 // x as r + k·π/2 with r in [-π/4, π/4]; the quadrant k mod 4.
@@ -64,10 +72,22 @@ void sinCos(float xf, float& s, float& c) {
   const int q = reduce(x, r);
   const double sr = sinSeries(r), cr = cosSeries(r);
   switch (q) {
-    case 0: s = float(sr); c = float(cr); break;
-    case 1: s = float(cr); c = float(-sr); break;
-    case 2: s = float(-sr); c = float(-cr); break;
-    default: s = float(-cr); c = float(sr); break;
+    case 0:
+      s = float(sr);
+      c = float(cr);
+      break;
+    case 1:
+      s = float(cr);
+      c = float(-sr);
+      break;
+    case 2:
+      s = float(-sr);
+      c = float(-cr);
+      break;
+    default:
+      s = float(-cr);
+      c = float(sr);
+      break;
   }
 }
 

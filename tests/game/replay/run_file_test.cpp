@@ -27,8 +27,11 @@ RunRecord sampleRun() {
   int32_t zeroBits, oneBits;
   std::memcpy(&zeroBits, &zero, 4);
   std::memcpy(&oneBits, &one, 4);
-  r.events = {{0, RunEvent::Flags, 12}, {1, RunEvent::Stick, -16}, {1, RunEvent::Stick, 16},
-              {300, RunEvent::TimeScale, zeroBits}, {5000, RunEvent::TimeScale, oneBits},
+  r.events = {{0, RunEvent::Flags, 12},
+              {1, RunEvent::Stick, -16},
+              {1, RunEvent::Stick, 16},
+              {300, RunEvent::TimeScale, zeroBits},
+              {5000, RunEvent::TimeScale, oneBits},
               {70000, RunEvent::Flags, 0}};
   r.frames = 70001;
   r.score = 527;
@@ -147,7 +150,8 @@ TEST(RunLink, ALinkCarriesTheRunWhole) {
   const RunRecord run = sampleRun();
   const std::string link = RunLink::linkTo(run);
   EXPECT_EQ(link.rfind("https://play.example/vantorel/#run=", 0), 0u) << link;
-  EXPECT_EQ(link.find_first_of("+/=", link.find("#run=") + 5), std::string::npos) << "base64url, no padding";
+  EXPECT_EQ(link.find_first_of("+/=", link.find("#run=") + 5), std::string::npos)
+      << "base64url, no padding";
   const auto bytes = RunLink::runBytesOf(link);
   ASSERT_TRUE(bytes);
   const RunReadResult back = decodeRun(*bytes, kContent);

@@ -101,7 +101,10 @@ TEST_F(Watching, AWatchedRunEndsAsPlayedAndKeepsNothing) {
   SpriteChanger::proyIndice = 0;
   SceneBackground::backgroundIndex = 1;
   eng::LogCapture logs;
-  director->watch(run);
+  // The score panel's Watch, as a tap would press it.
+  eng::GameObject* watchButton = engine.scene().find("btnWatch");
+  ASSERT_TRUE(watchButton && watchButton->activeInHierarchy());
+  watchButton->getComponent<eng::ui::Button>()->click();
   play([&] { return director->playbackEnded(); });
   EXPECT_TRUE(RunDirector::watching());
   EXPECT_TRUE(logs.has("Game over screen")) << "the watched battle ran to its end";
@@ -133,6 +136,18 @@ TEST_F(Watching, AWatchedRunEndsAsPlayedAndKeepsNothing) {
   EXPECT_EQ(SpriteChanger::proyIndice, 0);
   EXPECT_EQ(SceneBackground::backgroundIndex, 1);
   EXPECT_EQ(eng::Time::timeScale(), 1);
+
+  // The high-score panel's Watch best plays the best run kept, this one.
+  eng::GameObject* open = engine.scene().find("btnScores");
+  ASSERT_TRUE(open);
+  open->getComponent<eng::ui::Button>()->click();
+  eng::GameObject* watchBest = engine.scene().find("btnWatchBest");
+  ASSERT_TRUE(watchBest) << "a best run is kept, so the panel offers it";
+  watchBest->getComponent<eng::ui::Button>()->click();
+  play([&] { return director->playbackEnded(); });
+  EXPECT_EQ(director->outcome().score, played.score);
+  EXPECT_TRUE(director->outcome().reproduced) << director->outcome().mismatch;
+  EXPECT_EQ(bytesOf(save), saveBefore);
 }
 
 TEST(RunStoreTest, TheBestRunGivesWayOnlyToABetterOne) {
