@@ -6,7 +6,7 @@ set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
 # What the page calls into; everything else may be dropped by the optimiser.
 set(web_exports _main _vantorel_debug_state _vantorel_debug_saved _vantorel_debug_widget _vantorel_debug_end_run _vantorel_back
-    _vantorel_hidden _vantorel_shown)
+    _vantorel_hidden _vantorel_shown _vantorel_debug_heap)
 list(JOIN web_exports "," web_exports)
 
 # The fonts the engine looks for under /fonts (fonts-dejavu-core), packed into vantorel.data. They
