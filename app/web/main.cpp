@@ -3,6 +3,7 @@
 // button and the browser tests.
 #include <SDL.h>
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <exception>
 #include <memory>
@@ -101,6 +102,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* vantorel_debug_state() {
   debugText = game ? game->debugState() : std::string("{}");
   return debugText.c_str();
+}
+
+// Bytes the heap has taken from the WebAssembly memory so far: its peak, as the allocator does not
+// give memory back (for scripts/web-bench --heap).
+EMSCRIPTEN_KEEPALIVE double vantorel_debug_heap() {
+  return double(mallinfo().arena);
 }
 
 // The save file's record as JSON, or "null"; valid until the next call.

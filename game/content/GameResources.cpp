@@ -46,6 +46,12 @@ void addSprite(std::shared_ptr<eng::Sprite> s) {
 
 bool gUseCache = false;
 
+#if defined(VANTOREL_WEB)
+constexpr bool kKeepEveryPicture = true;
+#else
+constexpr bool kKeepEveryPicture = false;
+#endif
+
 // One picture in the cache folder: size, pixels per unit, pivot, then the pixels.
 std::string encodePicture(const art::Picture& p) {
   eng::storage::ByteWriter w;
@@ -123,7 +129,9 @@ std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
   s->setAssetName(name);
   // With the cache, the renderer may let the sprite's copy go once its texture exists: the
   // pixels come back from the cache folder, or are painted again (and kept) when it has none.
-  if (cache)
+  // A page's content store hands each entry over once, so there every reload would paint again
+  // on the page's one thread: the page keeps its copies.
+  if (cache && !kKeepEveryPicture)
     s->setReload([file, paint] {
       if (auto again = readPicture(file)) return std::move(again->pixels);
       art::Picture made = paint();
@@ -457,6 +465,8 @@ eng::AudioClipPtr clip(std::string_view name) {
 }
 
 void releaseUnused() {
+  // A page reads each stored entry once (see makeSprite): what it let go of would be made again.
+  if (kKeepEveryPicture) return;
   // Held by the two tables alone: no scene, template or animation uses it.
   auto unused = [](const auto& held, std::string_view name) {
     if (held.use_count() != 2) return false;

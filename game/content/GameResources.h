@@ -39,7 +39,8 @@ void loadResources();
 eng::SpritePtr sprite(std::string_view name);
 eng::AudioClipPtr clip(std::string_view name);
 // Lets go of every picture and clip nothing uses (no object of the scene, no template): the menu's
-// pictures in a battle, the battle's songs in the menu. Called once a scene is built.
+// pictures in a battle, the battle's songs in the menu. Called once a scene is built. A page,
+// whose content store hands each entry over only once, keeps everything.
 void releaseUnused();
 
 // Resource names of the art the scenes use.

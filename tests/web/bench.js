@@ -1,11 +1,34 @@
 // Time from navigation to the game's first drawn frame (the page's "vantorel-first-frame" mark),
 // on a first visit and on a return visit served by the service worker. With --phone, as a slow
 // phone on a mobile network: the CPU four times slower, 1.6 Mbit/s down, 750 kbit/s up and 150 ms
-// round trips. Usage: node bench.js [RUNS] [--phone]
-import {launch, phone, url} from './browser.js';
+// round trips. With --heap, also the WebAssembly heap's peak (what its allocator has taken, which
+// it never gives back) in the menu and after 15 s of a battle, on a first visit.
+// Usage: node bench.js [RUNS] [--phone] [--heap]
+import {launch, phone, url, startPlaying, waitFor, widgetOnPage} from './browser.js';
 
 const args = process.argv.slice(2);
 const slowPhone = args.includes('--phone');
+const heap = args.includes('--heap');
+
+function heapMiB(page) {
+  return page.evaluate(() => {
+    return window.Module._vantorel_debug_heap() / (1024 * 1024);
+  });
+}
+
+async function heapInBattle(context) {
+  const page = await context.newPage();
+  await page.goto(url);
+  await startPlaying(page);
+  await waitFor(page, (s) => s.buttons?.btnPlay, 'the menu');
+  await page.waitForTimeout(2000);
+  const menu = await heapMiB(page);
+  const play = await widgetOnPage(page, 'btnPlay');
+  await page.touchscreen.tap(play.centre.x, play.centre.y);
+  await waitFor(page, (s) => s.scene !== undefined && !s.buttons?.btnPlay, 'the battle', 30000);
+  await page.waitForTimeout(15000);
+  return {menu, battle: await heapMiB(page)};
+}
 const runs = Math.max(1, Number(args.find((a) => !a.startsWith('--'))) || 5);
 
 async function throttle(page) {
@@ -46,6 +69,21 @@ try {
   }
 } finally {
   await browser.close();
+}
+if (heap) {
+  const b = await launch();
+  try {
+    const heaps = [];
+    for (let i = 0; i < runs; i++) {
+      const context = await b.newContext(phone);
+      heaps.push(await heapInBattle(context));
+      await context.close();
+    }
+    const list = (k) => heaps.map((h) => h[k].toFixed(1)).join(', ');
+    console.log(`web-bench: WebAssembly heap (its peak), menu: ${list('menu')} MiB; after 15 s of battle: ${list('battle')} MiB`);
+  } finally {
+    await b.close();
+  }
 }
 const profile = slowPhone ? ' (slow phone)' : '';
 console.log(`web-bench: first frame, first visit${profile}:  ${summary(first)}`);
