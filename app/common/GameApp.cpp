@@ -15,6 +15,7 @@
 
 #include "eng/audio.h"
 #include "eng/engine.h"
+#include "eng/focus.h"
 #include "eng/physics.h"
 #include "eng/platform.h"
 #include "eng/render.h"
@@ -116,6 +117,7 @@ struct GameApp::Impl {
     platform->install(engine);
     content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
+    engine.addSystem(std::make_shared<eng::ui::FocusSystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
