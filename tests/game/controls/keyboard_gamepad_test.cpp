@@ -1,7 +1,8 @@
 // The game by keyboard and gamepad alone, in the offscreen platform with the focus ring: every
 // menu panel opens and closes with the arrows and Enter, the back key's panel too; and a virtual
 // controller plays a round: A taps Play, the stick flies the plane both ways, Start pauses, the
-// pad moves the ring to Resume, B opens the exit panel, and "Menu" brings the menu back.
+// pad moves the ring to Resume, B opens the exit panel, "Play again" follows a game over, and
+// "Menu" brings the menu back.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include "eng/resources.h"
 #include "eng/time.h"
 #include "eng/ui.h"
+#include "game/battle/PlayerScript.h"
 #include "game/battle_world.h"
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
@@ -192,6 +194,17 @@ TEST_F(Controls, AGamepadPlaysARoundFromTheMenuThroughABattleAndBack) {
   ASSERT_TRUE(focusOn("btnResumeExit", dpad));
   tap(a);
   EXPECT_FALSE(shown("btnResumeExit"));
+
+  // At the game over the score panel covers the stick, so the pad picks "Play again".
+  plane->getComponent<PlayerScript>()->gameOverScreen();
+  engine.run(60, 0.02);
+  ASSERT_TRUE(shown("btnPlayAgain"));
+  ASSERT_TRUE(focusOn("btnPlayAgain", dpad)) << "stuck on " << focused();
+  tap(a);
+  for (int i = 0; i < 600 && (shown("btnPlayAgain") || !engine.scene().findWithTag("Player")); ++i)
+    engine.frame(0.02);
+  ASSERT_FALSE(shown("btnPlayAgain")) << "\"Play again\" did not start a battle";
+  engine.run(10, 0.02);
 
   button(SDL_CONTROLLER_BUTTON_START);
   ASSERT_TRUE(focusOn("btnQuit", dpad)) << "stuck on " << focused();
