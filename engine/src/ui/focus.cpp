@@ -136,6 +136,8 @@ void FocusSystem::onInput(Engine& engine) {
   const bool moved = dir.x != 0 || dir.y != 0;
   const bool enter = Input::getKeyDown(Key::Enter);
 
+  // Nothing to look at for a player who uses neither keys nor a pad.
+  if (!showing_ && !moved && !enter) return;
   bool steering = false;
   const std::vector<Candidate> all = candidates(engine, steering);
   if (steering || all.empty()) {
@@ -146,7 +148,6 @@ void FocusSystem::onInput(Engine& engine) {
   const Candidate* current = nullptr;
   for (const auto& c : all)
     if (c.object == focused_.get()) current = &c;
-  if (!showing_ && !moved && !enter) return;
 
   if (!showing_ || !current) {
     // The first key only shows the ring, on the button nearest the middle of the view.
