@@ -15,6 +15,7 @@
 
 #include "eng/audio.h"
 #include "eng/engine.h"
+#include "eng/focus.h"
 #include "eng/physics.h"
 #include "eng/platform.h"
 #include "eng/render.h"
@@ -122,6 +123,7 @@ struct GameApp::Impl {
     platform->install(engine);
     content::setUpServices(engine, *platform);
     engine.addSystem(std::make_shared<eng::ui::UISystem>());
+    engine.addSystem(std::make_shared<eng::ui::FocusSystem>());
     engine.addSystem(std::make_shared<eng::AudioSystem>());
     // After the UI: it samples what the UI made of this frame's fingers.
     director = std::make_shared<RunDirector>(engine);

@@ -27,14 +27,18 @@ target_compile_definitions(vantorel PRIVATE VANTOREL_DATA_FROM_PROGRAM="${data_f
 install(TARGETS vantorel RUNTIME DESTINATION ${VANTOREL_INSTALL_PROGRAMDIR} COMPONENT game)
 
 # The menu entry's command is the installed program's full path, known only when installing (a
-# package is staged under DESTDIR with the prefix it will have on the player's machine).
+# package is staged under DESTDIR with the prefix it will have on the player's machine), so the
+# entry is written straight to where it is installed.
 set(VANTOREL_EXEC @VANTOREL_EXEC@)
 configure_file(${dist_dir}/vantorel.desktop.in ${dist_out}/${VANTOREL_APP_ID}.desktop.in @ONLY)
+set(desktop_entry ${CMAKE_INSTALL_DATADIR}/applications/${VANTOREL_APP_ID}.desktop)
 install(CODE "set(VANTOREL_EXEC \"\${CMAKE_INSTALL_PREFIX}/${VANTOREL_INSTALL_PROGRAMDIR}/${VANTOREL_PROGRAM_NAME}\")
-  configure_file(\"${dist_out}/${VANTOREL_APP_ID}.desktop.in\" \"${dist_out}/${VANTOREL_APP_ID}.desktop\" @ONLY)"
+  set(entry \"\${CMAKE_INSTALL_PREFIX}/${desktop_entry}\")
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${entry}\")
+  configure_file(\"${dist_out}/${VANTOREL_APP_ID}.desktop.in\" \"\$ENV{DESTDIR}\${entry}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${entry}\")"
   COMPONENT game)
 configure_file(${dist_dir}/vantorel.metainfo.xml.in ${dist_out}/${VANTOREL_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${dist_out}/${VANTOREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${dist_out}/${VANTOREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 install(FILES ${dist_dir}/copyright ${dist_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
 
