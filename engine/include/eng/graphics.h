@@ -43,6 +43,9 @@ class Font final : public Asset {
   Metrics metrics(float pixelSize) const;
   // Width of the widest line and height of all lines ("\n" breaks lines), in pixels.
   Vec2 measure(std::string_view text, float pixelSize) const;
+  // The words of each line of `text` put into lines no wider than maxWidth where spaces allow; a
+  // word wider than that keeps a line of its own.
+  std::string wrap(std::string_view text, float pixelSize, float maxWidth) const;
 
   // Text as white pixels with coverage in alpha, lines left-aligned, plus (when outlinePx > 0) the
   // same text thickened by outlinePx in a second mask of the same size. `origin` is where the

@@ -257,6 +257,36 @@ Font::Metrics Font::metrics(float pixelSize) const {
           s * float(impl_->ascent - impl_->descent + impl_->lineGap)};
 }
 
+std::string Font::wrap(std::string_view text, float size, float maxWidth) const {
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line;
+    size_t w = start;
+    while (w < end) {
+      size_t space = text.find(' ', w);
+      if (space == std::string_view::npos || space > end) space = end;
+      std::string word(text.substr(w, space - w));
+      w = space + 1;
+      if (word.empty()) continue;
+      std::string longer = line.empty() ? word : line + " " + word;
+      if (line.empty() || measure(longer, size).x <= maxWidth) {
+        line = std::move(longer);
+      } else {
+        out += line + "\n";
+        line = std::move(word);
+      }
+    }
+    out += line;
+    if (end == text.size()) break;
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 Vec2 Font::measure(std::string_view text, float pixelSize) const {
   if (text.empty() || !(pixelSize > 0)) return {0, 0};
   float s = stbtt_ScaleForMappingEmToPixels(&impl_->info, pixelSize);

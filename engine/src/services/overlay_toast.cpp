@@ -17,33 +17,6 @@ struct ToastState {
   float shownAt = -1;
 };
 
-// The message's words in lines no wider than maxWidth; a word wider than that keeps its own line.
-std::string wrapped(const Font& font, std::string_view message, float size, float maxWidth) {
-  std::string out, line;
-  size_t at = 0;
-  while (at < message.size()) {
-    size_t end = message.find_first_of(" \n", at);
-    if (end == std::string_view::npos) end = message.size();
-    std::string word(message.substr(at, end - at));
-    const bool breakAfter = end < message.size() && message[end] == '\n';
-    at = end + 1;
-    if (!word.empty()) {
-      std::string longer = line.empty() ? word : line + " " + word;
-      if (line.empty() || font.measure(longer, size).x <= maxWidth) {
-        line = std::move(longer);
-      } else {
-        out += line + "\n";
-        line = std::move(word);
-      }
-    }
-    if (breakAfter) {
-      out += line + "\n";
-      line.clear();
-    }
-  }
-  return out + line;
-}
-
 class OverlayToast final : public Toast {
  public:
   explicit OverlayToast(RenderSystem& render) : state_(std::make_shared<ToastState>()) {
@@ -76,7 +49,7 @@ class OverlayToast final : public Toast {
     style.align = TextAlign::Center;
     style.color = Color(1, 1, 1, alpha);
     const float pad = style.size * 0.7f;
-    const std::string lines = wrapped(*font, s.message, style.size, view.x * 0.94f - 2 * pad);
+    const std::string lines = font->wrap(s.message, style.size, view.x * 0.94f - 2 * pad);
     const Vec2 text = font->measure(lines, style.size);
     const float w = std::min(view.x * 0.94f, text.x + 2 * pad);
     const float h = text.y + 2 * pad * 0.7f;

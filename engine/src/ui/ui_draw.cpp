@@ -64,38 +64,6 @@ void drawBar(Graphics& g, const ProgressBar& bar, Rect r, float pixelScale) {
   if (inner.w > 0 && inner.h > 0 && bar.fillColor.a > 0) g.fillRect(inner, bar.fillColor);
 }
 
-// The words of each line of `text` put into lines no wider than maxWidth where spaces allow; a
-// word wider than that keeps a line of its own.
-std::string wrapped(const Font& font, const std::string& text, float size, float maxWidth) {
-  std::string out;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line;
-    size_t w = start;
-    while (w < end) {
-      size_t space = text.find(' ', w);
-      if (space == std::string::npos || space > end) space = end;
-      std::string word = text.substr(w, space - w);
-      w = space + 1;
-      if (word.empty()) continue;
-      std::string longer = line.empty() ? word : line + " " + word;
-      if (line.empty() || font.measure(longer, size).x <= maxWidth) {
-        line = std::move(longer);
-      } else {
-        out += line + "\n";
-        line = std::move(word);
-      }
-    }
-    out += line;
-    if (end == text.size()) break;
-    out += '\n';
-    start = end + 1;
-  }
-  return out;
-}
-
 void drawText(Graphics& g, const Text& text, Rect r, float pixelScale, Color tint) {
   if (text.text().empty()) return;
   Color c = times(text.color(), tint);
@@ -139,7 +107,7 @@ TextFit fitText(const Text& text, Vec2 box, float pixelScale) {
       std::string lines = text.text();
       Vec2 measured = font->measure(lines, size);
       if (!within(measured) && text.wrap && measured.x > box.x + 0.5f) {
-        std::string broken = wrapped(*font, lines, size, box.x);
+        std::string broken = font->wrap(lines, size, box.x);
         Vec2 m = font->measure(broken, size);
         // Broken lines only when they help; at the smallest size, whichever overflows less.
         if (within(m) || (size <= smallest && m.x < measured.x && m.y <= box.y + 0.5f)) {

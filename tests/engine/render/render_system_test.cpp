@@ -470,7 +470,9 @@ TEST_F(Offscreen, AnOverlaysCoveringBackdropLeavesTheWorldOut) {
     engine.run(1);
     EXPECT_EQ(render->lastFrameStats().sprites, c.worldSprites);
     eng::PixelBuffer px = render->readPixels();
-    if (c.alpha == 1) EXPECT_TRUE(near(px.at(45, 80), kGrass)) << str(px.at(45, 80));
+    if (c.alpha == 1) {
+      EXPECT_TRUE(near(px.at(45, 80), kGrass)) << str(px.at(45, 80));
+    }
     render->removeOverlay(id);
   }
 }
