@@ -263,7 +263,8 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
 
     // The background's blue is 100 everywhere, so a bar pixel's blue tells how much it was
     // darkened: none beside the view (no seam), more farther out, never below half.
-    auto lightAt = [&](int x, int y) { return float(all.at(x, y).b) / 100.0f; };
+    const eng::PixelBuffer& shown = all;  // clang 14 lambdas cannot capture a structured binding
+    auto lightAt = [&](int x, int y) { return float(shown.at(x, y).b) / 100.0f; };
     for (const auto& [out, src] : c.continues) {
       const float light = lightAt(out.first, out.second);
       EXPECT_GE(light, 0.47f);
