@@ -16,6 +16,7 @@
 #include "eng/audio.h"
 #include "eng/engine.h"
 #include "eng/focus.h"
+#include "eng/input.h"
 #include "eng/physics.h"
 #include "eng/platform.h"
 #include "eng/render.h"
@@ -328,6 +329,10 @@ std::string GameApp::debugState() const {
       if (auto* ps = p->getComponent<PlayerScript>()) out << ",\"health\":" << ps->playerHealth;
     }
     if (auto* lives = e.scene().findObjectOfType<LivesDisplay>()) out << ",\"lives\":" << lives->shown();
+    out << ",\"padX\":" << eng::Input::axis(eng::Axis::Horizontal);
+    // The button the keyboard's and gamepad's ring is on, when it shows.
+    if (auto* focus = e.system<eng::ui::FocusSystem>(); focus && focus->focused())
+      out << ",\"focus\":\"" << jsonText(focus->focused()->name()) << '"';
     if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
       if (auto* stick = s->getComponent<eng::ui::Joystick>())
         out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
