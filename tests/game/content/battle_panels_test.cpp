@@ -20,6 +20,7 @@
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
+#include "game/content/game_scenes.h"
 #include "game/scenes/SceneBackground.h"
 
 namespace {
@@ -27,29 +28,15 @@ namespace {
 // The battle catalogue's source for BUTTON_CLICK.
 constexpr int kClickSource = 7;
 
-struct BattlePanels : ::testing::Test {
-  eng::Engine engine;
-  eng::LogCapture logs;
+struct BattlePanels : GameScenes {
   eng::ui::UISystem ui;
 
   BattlePanels() {
-    eng::setLogToStderr(false);
-    eng::Screen::setSize(540, 960);
-    eng::installPhysics(engine, false);
-    engine.addSystem(std::make_shared<eng::ui::UISystem>());
-    engine.addSystem(std::make_shared<eng::AnimationSystem>());
-    battle_test::resetSharedState();
-    eng::Input::reset();
-    content::loadResources();
-    content::registerScenes(engine);
     engine.loadSceneNow(content::kBattleScene);
     engine.frame(0.02);
     silence();
   }
-  ~BattlePanels() override {
-    eng::Input::reset();
-    SceneBackground::backgroundIndex = 0;
-  }
+  ~BattlePanels() override { SceneBackground::backgroundIndex = 0; }
 
   eng::GameObject* shown(const char* name) { return engine.scene().find(name); }
   eng::GameObject& part(const char* name) {

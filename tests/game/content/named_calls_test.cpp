@@ -23,6 +23,7 @@
 #include "game/battle_world.h"
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
+#include "game/content/game_scenes.h"
 #include "game/scenes/SceneBackground.h"
 
 namespace {
@@ -94,23 +95,7 @@ TEST(NamedCalls, TheCheckFindsMisspeltAndOrphanedNames) {
   EXPECT_EQ(engine.scene().find("good")->getComponent<Target>()->calls, 0) << "asking calls nothing";
 }
 
-struct EveryScene : ::testing::Test {
-  eng::Engine engine;
-  eng::LogCapture logs;
-
-  EveryScene() {
-    eng::setLogToStderr(false);
-    eng::Screen::setSize(540, 960);
-    eng::installPhysics(engine, false);
-    engine.addSystem(std::make_shared<eng::ui::UISystem>());
-    engine.addSystem(std::make_shared<eng::AnimationSystem>());
-    battle_test::resetSharedState();
-    eng::Input::reset();
-    content::loadResources();
-    content::registerScenes(engine);
-  }
-  ~EveryScene() override { eng::Input::reset(); }
-};
+using EveryScene = GameScenes;
 
 // A name written in the sources for a call made later. A behaviour's own delayed calls and named
 // routines go to its own class, named after its file; the rest reach whatever object they are sent

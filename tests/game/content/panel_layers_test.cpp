@@ -18,6 +18,7 @@
 #include "game/battle_world.h"
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
+#include "game/content/game_scenes.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 #include "support/private_folders.h"
@@ -27,25 +28,8 @@ namespace {
 // The score panel writes saves: never the player's.
 test_support::PrivateFolders folders;
 
-struct PanelLayers : ::testing::Test {
-  eng::Engine engine;
-  eng::LogCapture logs;
-
-  PanelLayers() {
-    eng::setLogToStderr(false);
-    eng::Screen::setSize(540, 960);
-    eng::installPhysics(engine, false);
-    engine.addSystem(std::make_shared<eng::ui::UISystem>());
-    engine.addSystem(std::make_shared<eng::AnimationSystem>());
-    battle_test::resetSharedState();
-    eng::Input::reset();
-    content::loadResources();
-    content::registerScenes(engine);
-  }
-  ~PanelLayers() override {
-    eng::Input::reset();
-    eng::Time::setTimeScale(1);
-  }
+struct PanelLayers : GameScenes {
+  ~PanelLayers() override { eng::Time::setTimeScale(1); }
 
   void open(int scene) {
     engine.loadSceneNow(scene);
