@@ -283,7 +283,8 @@ bool GameApp::debugEndRun() {
   if (!impl_->engine.hasScene()) return false;
   eng::GameObject* plane = impl_->engine.scene().findWithTag("Player");
   auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
-  if (!player) return false;
+  // Before its start the plane has no sprite to flash.
+  if (!player || !player->started()) return false;
   player->playerHealth = 0;
   player->ReceiveDamage();
   return true;
@@ -293,7 +294,7 @@ bool GameApp::debugHit() {
   if (!impl_->engine.hasScene()) return false;
   eng::GameObject* plane = impl_->engine.scene().findWithTag("Player");
   auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
-  if (!player) return false;
+  if (!player || !player->started()) return false;
   player->ReceiveDamage();
   return true;
 }

@@ -292,14 +292,28 @@
     load();
   }
 
+  // Tries `call` at each frame until it works (a battle's plane can only be hit once it has
+  // started), for at most five seconds.
+  function atAFrame(call) {
+    return new Promise((resolve) => {
+      const until = performance.now() + 5000;
+      const attempt = () => {
+        if (call()) resolve(true);
+        else if (performance.now() > until) resolve(false);
+        else requestAnimationFrame(attempt);
+      };
+      attempt();
+    });
+  }
+
   // For the browser tests and for looking around in the console.
   window.vantorel = {
     state: () => state,
     debugState: () => JSON.parse(Module.UTF8ToString(Module._vantorel_debug_state())),
     savedRecord: () => JSON.parse(Module.UTF8ToString(Module._vantorel_debug_saved())),
     widget: (name) => JSON.parse(Module.UTF8ToString(Module.ccall('vantorel_debug_widget', 'number', ['string'], [name]))),
-    endRun: () => Module._vantorel_debug_end_run() === 1,
-    hit: () => Module._vantorel_debug_hit() === 1,
+    endRun: () => atAFrame(() => Module._vantorel_debug_end_run() === 1),
+    hit: () => atAFrame(() => Module._vantorel_debug_hit() === 1),
     content: () => (Module.vantorelContent ? Module.vantorelContent.counts() : null),
     persist: () => Module.vantorelPersist(),
     runLink: () => Module.UTF8ToString(Module._vantorel_debug_run_link()),
