@@ -53,7 +53,7 @@ eng::GameObject& buildSettings(eng::GameObject& canvas) {
     rows.push_back({Setting::Fullscreen, "Full screen", "Fullscreen"});
 
   // The gear first: the panel, built after it, covers it too.
-  auto& gear = ui::widget(canvas, "btnSettings", {0, 1}, {470, -100}, {150, 150});
+  auto& gear = ui::widget(canvas, "btnSettings", {0, 1}, {470, -70}, {150, 150});
   ui::image(gear, sprite("gearIcon")).preserveAspect = true;
 
   auto& panel = canvas.createChild(kSettingsPanel);

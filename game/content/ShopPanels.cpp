@@ -121,16 +121,17 @@ class ShopMarks : public eng::Script<ShopMarks> {
   eng::Ref<eng::ui::Button> buy;
 
   void update() override {
-    if (buy) {
-      // Out of reach, the button's face turns slate instead of a see-through orange, so the red
-      // caption the shop gives it stays readable.
-      if (auto* face = buy->gameObject().getComponent<eng::ui::Image>())
-        face->setSprite(sprite(buy->interactable() ? "buttonFrame" : "buttonFrameOff"));
-    }
     const int shown = std::clamp(SpriteChanger::proyIndice, 0, SpriteChanger::kTypes - 1);
     const bool has =
         shown == 0 ||
         eng::storage::Preferences::shared().getInt(SpriteChanger::keyOf(shown)) == 1;
+    if (buy) {
+      // Out of reach, or with nothing left to buy, the button's face turns slate instead of a
+      // see-through orange, so the red caption the shop gives it stays readable; a press on an
+      // owned type still gets the shop's own answer.
+      if (auto* face = buy->gameObject().getComponent<eng::ui::Image>())
+        face->setSprite(sprite(buy->interactable() && !has ? "buttonFrame" : "buttonFrameOff"));
+    }
     if (owned) owned->setActive(has);
     // The battle fires the type shown; an unowned one is not yet the player's to use.
     if (inUse) inUse->setActive(has);
@@ -160,18 +161,13 @@ class ShopMarks : public eng::Script<ShopMarks> {
 // Turns an empty place of the menu into a button with a picture and a caption that opens `panel`.
 void opener(eng::GameObject& place, eng::GameObject& panel, const eng::SpritePtr& icon,
             const char* caption) {
-  // The place's top part: the sound switches below it reach into its lowest sixth.
-  if (auto* rect = place.getComponent<eng::ui::RectTransform>()) {
-    const float cut = rect->sizeDelta.y / 6;
-    rect->sizeDelta.y -= cut;
-    rect->anchoredPosition.y += cut * (1 - rect->pivot.y);
-  }
   ui::image(place, sprite("buttonFrame"));
-  auto& picture = ui::widget(place, "icon", {0.5f, 1}, {0, -12}, {190, 96});
+  // The caption sits on the face, clear of the frame's bottom border and of the picture.
+  auto& picture = ui::widget(place, "icon", {0.5f, 1}, {0, -14}, {190, 86});
   auto& img = ui::image(picture, icon);
   img.preserveAspect = true;
   img.raycastTarget = false;
-  auto& text = ui::widget(place, "label", {0.5f, 0}, {0, 8}, {250, 56});
+  auto& text = ui::widget(place, "label", {0.5f, 0}, {0, 22}, {240, 52});
   ui::text(text, caption, 42).raycastTarget = false;
   auto* button = place.addComponent<eng::ui::Button>();
   place.addComponent<AppearPanelPro>()->panel = &panel;
@@ -191,14 +187,14 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
 
   // The browsed bolt, drawn as the battle draws it but large; it also carries the shop.
   auto& shown = picture(frame, "proyectilePicture", sprite(names::kBullet + std::string("0")),
-                        {0, 170}, {300, 520});
+                        {0, 190}, {300, 460});
   auto* shop = shown.gameObject().addComponent<SpriteChanger>();
   for (int i = 0; i < SpriteChanger::kTypes; ++i)
     shop->proyectiles.push_back(sprite(names::kBullet + std::to_string(i)));
 
   for (bool forward : {false, true}) {
     auto& a = arrow(frame, forward ? "btnProAdelante" : "btnProAtras", forward,
-                    forward ? 330 : -330, 170);
+                    forward ? 330 : -330, 190);
     a.setTag(forward ? "tagbtnadelante" : "tagbtnatras");
     a.addComponent<btnProyectil>()->orientacion = forward ? 1 : -1;
     a.getComponent<eng::ui::Button>()->onClickSend(&a, "DeterminarOrientacion");
@@ -214,8 +210,9 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
   auto* marks = panel.addComponent<ShopMarks>();
   marks->owned = &mark(price, "markOwned", "Owned", {320, 0}, {170, 76});
   marks->inUse = &mark(frame, "markInUse", "In use", {250, 400}, {190, 84});
-  auto& bought = ui::widget(frame, "txtBought", {0.5f, 0.5f}, {0, 170}, {700, 200});
-  auto& boughtText = ui::text(bought, "Bought!", 120);
+  // Between the bolt and its name, small enough that its pop covers neither them nor the arrows.
+  auto& bought = ui::widget(frame, "txtBought", {0.5f, 0.5f}, {0, -78}, {420, 70});
+  auto& boughtText = ui::text(bought, "Bought!", 54);
   boughtText.raycastTarget = false;
   boughtText.setColor(eng::Color::rgb8(0xffd23a));
   bought.addComponent<eng::Animator>()->addState("bought", celebrationClip());
@@ -248,8 +245,8 @@ eng::GameObject& buildPlaneChooser(eng::GameObject& canvas) {
   panel.setActive(false);
   auto& frame = card(panel, {960, 1400}, "Planes");
 
-  auto& shown = picture(frame, "planePicture", sprite(names::kPlane + std::string("0")), {0, 130},
-                        {460, 460});
+  auto& shown = picture(frame, "planePicture", sprite(names::kPlane + std::string("0")), {0, 150},
+                        {440, 440});
   auto* chooser = shown.gameObject().addComponent<SpriteChangerPlane>();
   for (int i = 0; i < SpriteChangerPlane::kModels; ++i)
     chooser->Planes.push_back(sprite(names::kPlane + std::to_string(i)));
@@ -261,9 +258,9 @@ eng::GameObject& buildPlaneChooser(eng::GameObject& canvas) {
   forward.addComponent<BtnPlaneModel>();
   forward.getComponent<eng::ui::Button>()->onClickSend(&forward, "ForwardPlaneSprite");
 
-  label(frame, "txtPlaneModel", "Model A", {0, -220}, {800, 120}, 84);
-  // The model shown is the one the next battle flies.
-  mark(frame, "markInUse", "In use", {250, 330}, {190, 84}).setActive(true);
+  label(frame, "txtPlaneModel", "Model A", {0, -240}, {800, 120}, 84);
+  // The model shown is the one the next battle flies; the mark sits under it, clear of its wings.
+  mark(frame, "markInUse", "In use", {0, -125}, {190, 76}).setActive(true);
   closeButton(frame, panel, "btnClosePlanes", "OK", {0.5f, 0}, {0, 120}, {420, 150});
   return panel;
 }
