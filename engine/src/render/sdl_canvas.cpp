@@ -162,8 +162,13 @@ void SdlCanvas::fillRect(Rect r, Color c) {
   SDL_Color s = toSdl(c);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-  SDL_FRect f = toSdl(r);
-  SDL_RenderFillRectF(renderer_, &f);
+  // Edges snapped to the nearest pixel boundary: the renderer truncates a float rectangle's
+  // size, so a fill meant to cover the whole view (218.99 px wide) left its last column bare.
+  const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+  const int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
+  if (x1 <= x0 || y1 <= y0) return;
+  const SDL_Rect f{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(renderer_, &f);
 }
 
 void SdlCanvas::strokeRect(Rect r, Color c, float t) {
