@@ -22,20 +22,20 @@ struct Row {
 };
 
 constexpr float kRowStep = 190;
-constexpr float kTop = 300;  // from the frame's top edge to the first row's centre
+constexpr float kTop = 320;  // from the frame's top edge to the first row's centre
 
 // A caption on the left and its switch on the right, at height y of the frame.
 void switchRow(eng::GameObject& frame, const Row& row, float y) {
   auto& caption = ui::widget(frame, std::string("txt") + row.stateName + "Caption", {0.5f, 0.5f},
-                             {-140, y}, {520, 130});
+                             {-110, y}, {460, 130});
   ui::text(caption, row.caption, 54, eng::ui::TextAnchor::Left).raycastTarget = false;
 
-  auto& button = ui::widget(frame, std::string("btn") + row.stateName, {0.5f, 0.5f}, {265, y},
-                            {230, 140});
+  auto& button = ui::widget(frame, std::string("btn") + row.stateName, {0.5f, 0.5f}, {240, y},
+                            {210, 130});
   auto& face = ui::image(button, sprite("buttonFrame"));
   auto& state = ui::widget(button, std::string("txt") + row.stateName + "State", {0.5f, 0.5f},
-                           {0, 0}, {230, 140});
-  auto& stateText = ui::text(state, "On", 60);
+                           {0, 0}, {210, 130});
+  auto& stateText = ui::text(state, "On", 56);
   stateText.raycastTarget = false;
   auto* behaviour = button.addComponent<SettingsSwitch>();
   behaviour->setting = row.setting;

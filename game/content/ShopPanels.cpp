@@ -202,13 +202,13 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
 
   label(frame, "txtProType", "Fire Ball", {0, -170}, {800, 110}, 80);
   auto& price = ui::widget(frame, "price", {0.5f, 0.5f}, {0, -290}, {820, 110});
-  caption(price, "Price", -230, 380);
-  picture(price, "icon", sprite("starIcon"), {10, 0}, {90, 90});
-  auto& priceText = label(price, "txtRequiredStars", "0", {150, 0}, {160, 110}, 68);
+  caption(price, "Price", -270, 380);
+  picture(price, "icon", sprite("starIcon"), {-30, 0}, {90, 90});
+  auto& priceText = label(price, "txtRequiredStars", "0", {110, 0}, {160, 110}, 68);
   priceText.alignment = eng::ui::TextAnchor::Left;
   priceText.gameObject().setTag("RequiredStars");
   auto* marks = panel.addComponent<ShopMarks>();
-  marks->owned = &mark(price, "markOwned", "Owned", {320, 0}, {170, 76});
+  marks->owned = &mark(price, "markOwned", "Owned", {280, 0}, {170, 76});
   marks->inUse = &mark(frame, "markInUse", "In use", {250, 400}, {190, 84});
   // Between the bolt and its name, small enough that its pop covers neither them nor the arrows.
   auto& bought = ui::widget(frame, "txtBought", {0.5f, 0.5f}, {0, -78}, {420, 70});
