@@ -186,7 +186,8 @@ class HintUnderPanels : public eng::Script<HintUnderPanels> {
 // Above the plane, on a dark plate, until the player first steers.
 HintUnderPanels& makeHint(eng::GameObject& canvas) {
   auto& hint = ui::widget(canvas, "panelHint", {0.5f, 0}, {0, 700}, {940, 120});
-  auto& plate = ui::image(hint, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.6f));
+  // The counters' rounded plate, a little darker so the words read over bright islands.
+  auto& plate = ui::image(hint, sprite("hudPlate"), eng::Color(1, 1, 1, 0.95f));
   plate.raycastTarget = false;
   auto& words = ui::widget(hint, "txtHint", {0.5f, 0.5f}, {0, 0}, {900, 110});
   auto& text = ui::text(words, FlightHint::kText, 54);

@@ -263,7 +263,7 @@ std::shared_ptr<eng::AnimationClip> guideClip() {
 // The loading panel over the whole menu, so a second tap on Play lands on the panel. The guide
 // bobs until the load is well under way.
 void makeLoadingPanel(eng::GameObject& canvas, PlayScript& play) {
-  auto& panel = coveringPanel(canvas, "panelProgress", Color(0.02f, 0.03f, 0.08f, 0.94f));
+  auto& panel = coveringPanel(canvas, "panelProgress", Color(0.02f, 0.03f, 0.08f, 1));
 
   auto& heading = ui::widget(panel, "txtGoalTitle", {0.5f, 0.5f}, {0, 560}, {900, 110});
   ui::text(heading, "Your next goal", 70).raycastTarget = false;

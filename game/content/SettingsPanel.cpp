@@ -28,7 +28,10 @@ constexpr float kTop = 320;  // from the frame's top edge to the first row's cen
 void switchRow(eng::GameObject& frame, const Row& row, float y) {
   auto& caption = ui::widget(frame, std::string("txt") + row.stateName + "Caption", {0.5f, 0.5f},
                              {-110, y}, {460, 130});
-  ui::text(caption, row.caption, 54, eng::ui::TextAnchor::Left).raycastTarget = false;
+  // One line, shrunk if it must: a caption broken over two lines reads as two settings.
+  auto& words = ui::text(caption, row.caption, 54, eng::ui::TextAnchor::Left);
+  words.raycastTarget = false;
+  words.wrap = false;
 
   auto& button = ui::widget(frame, std::string("btn") + row.stateName, {0.5f, 0.5f}, {240, y},
                             {210, 130});

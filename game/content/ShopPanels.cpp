@@ -86,7 +86,8 @@ void caption(eng::GameObject& row, const char* text, float x, float width) {
 eng::GameObject& mark(eng::GameObject& parent, const char* name, const char* word, eng::Vec2 at,
                       eng::Vec2 size) {
   auto& o = ui::widget(parent, name, {0.5f, 0.5f}, at, size);
-  ui::image(o, nullptr, eng::Color(0.05f, 0.25f, 0.1f, 0.85f)).raycastTarget = false;
+  // On the rounded plate the battle's counters sit on, so the game's badges look alike.
+  ui::image(o, sprite("hudPlate")).raycastTarget = false;
   auto& t = ui::text(o, word, size.y * 0.55f);
   t.raycastTarget = false;
   t.setColor(kMarkGreen);
@@ -290,7 +291,8 @@ eng::GameObject& buildRewardChest(eng::GameObject& canvas) {
   auto& box = ui::widget(reward, "box", {0.5f, 0.5f}, {0, 0}, {860, 700});
   ui::frame(box);
   picture(box, "icon", sprite("starIcon"), {0, 170}, {160, 160});
-  label(box, "txtDailyRewardGot", "", {0, -10}, {720, 150}, 66);
+  // One line, shrunk to fit when the number is long: wrapped, it left one word alone.
+  label(box, "txtDailyRewardGot", "", {0, -10}, {720, 150}, 60).wrap = false;
   auto& got = ui::button(box, "btnCloseReward", "Great!", {0.5f, 0}, {0, 110}, {360, 140});
   got.gameObject().addComponent<ClosePanelReward>()->panel = &reward;
   got.onClickSend(&got.gameObject(), "determinarEstado");
