@@ -1,6 +1,7 @@
 // The battle: camera with the spawner and the sound catalogue, the player's plane, the joystick,
 // the counters, the level banner, the pause button and the score, pause and exit panels.
 #include <string>
+#include <vector>
 
 #include "eng/animation.h"
 #include "eng/audio.h"
@@ -164,10 +165,29 @@ void makeLives(eng::GameObject& canvas) {
   more.setActive(false);
 }
 
+// Hides the hint's plate and words while a panel covers the battle: the plate is wider than the
+// panels' frames and would show at both sides of them. Only the drawing stops; the hint keeps
+// its own time.
+class HintUnderPanels : public eng::Script<HintUnderPanels> {
+ public:
+  eng::Ref<eng::ui::Image> plate;
+  eng::Ref<eng::ui::Text> label;
+  std::vector<eng::Ref<eng::GameObject>> panels;
+
+  void update() override {
+    bool covered = false;
+    for (const auto& p : panels)
+      if (p && p->activeSelf()) covered = true;
+    if (plate) plate->setEnabled(!covered);
+    if (label) label->setEnabled(!covered);
+  }
+};
+
 // Above the plane, on a dark plate, until the player first steers.
-void makeHint(eng::GameObject& canvas) {
+HintUnderPanels& makeHint(eng::GameObject& canvas) {
   auto& hint = ui::widget(canvas, "panelHint", {0.5f, 0}, {0, 700}, {940, 120});
-  auto& plate = ui::image(hint, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.6f));
+  // The counters' rounded plate, a little darker so the words read over bright islands.
+  auto& plate = ui::image(hint, sprite("hudPlate"), eng::Color(1, 1, 1, 0.95f));
   plate.raycastTarget = false;
   auto& words = ui::widget(hint, "txtHint", {0.5f, 0.5f}, {0, 0}, {900, 110});
   auto& text = ui::text(words, FlightHint::kText, 54);
@@ -175,6 +195,10 @@ void makeHint(eng::GameObject& canvas) {
   auto* behaviour = hint.addComponent<FlightHint>();
   behaviour->plate = &plate;
   behaviour->label = &text;
+  auto* hide = hint.addComponent<HintUnderPanels>();
+  hide->plate = &plate;
+  hide->label = &text;
+  return *hide;
 }
 
 // The red flush of a hit over the whole battle; it never takes a touch.
@@ -267,7 +291,7 @@ void buildBattleScene(eng::Scene& scene) {
   ui::image(handle, sprite("joystickHandle"), eng::Color(1, 1, 1, 0.9f));
 
   makeLives(canvasObj);
-  makeHint(canvasObj);
+  HintUnderPanels& hint = makeHint(canvasObj);
 
   auto& pause = makePauseButton(canvasObj);
   auto& camera = makeCamera(scene, banner, bannerText);
@@ -276,7 +300,9 @@ void buildBattleScene(eng::Scene& scene) {
   player.getComponent<PlayerScript>()->panelScore = &buildScorePanel(canvasObj);
   // Over everything, the score panel included.
   pause.panel = &buildPausePanel(canvasObj);
-  buildExitPanel(canvasObj, pause.panel.get());
+  auto& exitPanel = buildExitPanel(canvasObj, pause.panel.get());
+  hint.panels = {pause.panel.get(), &exitPanel,
+                 player.getComponent<PlayerScript>()->panelScore.get()};
 
   auto& keeper = scene.createObject("KeepScore");
   auto* keep = keeper.addComponent<KeepScore>();

@@ -1,11 +1,13 @@
 #include "game/content/LayoutCheck.h"
 
+#include <cstdio>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "eng/clock.h"
+#include "eng/engine.h"
 #include "eng/graphics.h"
 #include "eng/log.h"
 #include "eng/scene.h"
@@ -13,8 +15,11 @@
 #include "eng/time.h"
 #include "eng/ui.h"
 #include "game/content/Scenes.h"
+#include "game/battle/PlayerScript.h"
+#include "game/content/WatchPanel.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
+#include "game/replay/RunStore.h"
 #include "game/scenes/ProgressGuideClass.h"
 #include "game/shop/SpriteChanger.h"
 #include "game/shop/SpriteChangerPlane.h"
@@ -55,6 +60,7 @@ class Checker {
     settle(5);
   }
   void settle(int frames) { engine_.run(frames, 1.0 / 60); }
+  eng::Scene& scene() { return engine_.scene(); }
 
   void show(const std::string& name) {
     if (auto* o = needed(name)) {
@@ -222,6 +228,16 @@ void menuStates(Checker& c) {
   c.tap("btnLeave");
   c.check("high scores with the leave button tapped");
 
+  // A best run kept brings its Watch button into the panel, which is only built with it.
+  RunRecord best;
+  best.contentId = RunStore::contentId();
+  best.score = 123456;
+  RunStore::write(RunStore::pathOf(RunStore::kBestRun), best);
+  c.open(kMenuScene);
+  c.tap("btnScores");
+  c.check("high scores with a best run kept");
+  std::remove(RunStore::pathOf(RunStore::kBestRun).c_str());
+
   c.open(kMenuScene);
   c.tap("btnLeave");
   c.check("leave the game");
@@ -269,6 +285,14 @@ void battleStates(Checker& c) {
   c.open(kBattleScene);
   c.show("panelExit");
   c.check("battle with leave the game");
+
+  // Watching a run: its own panel over the battle, with every life slot in use.
+  c.open(kBattleScene);
+  buildWatchPanel(c.scene());
+  if (eng::GameObject* plane = eng::findWithTag("Player"))
+    if (auto* player = plane->getComponent<PlayerScript>()) player->playerHealth = 8;
+  c.settle(5);
+  c.check("watching a run");
 }
 
 }  // namespace

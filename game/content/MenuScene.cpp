@@ -101,10 +101,10 @@ eng::ui::Button& iconButton(eng::GameObject& parent, const char* name, const cha
 
 // Sharing the game's link and opening the privacy page, bottom right.
 void makeServiceButtons(eng::GameObject& canvas) {
-  auto& share = iconButton(canvas, "btnShareApp", "shareIcon", {1, 0}, {-290, 110}, 150);
+  auto& share = iconButton(canvas, "btnShareApp", "shareIcon", {1, 0}, {-290, 70}, 150);
   share.gameObject().addComponent<ShareAppButton>();
   share.onClickSend(&share.gameObject(), "ShareAppFunction");
-  auto& privacy = iconButton(canvas, "btnPrivacy", "privacyIcon", {1, 0}, {-110, 110}, 150);
+  auto& privacy = iconButton(canvas, "btnPrivacy", "privacyIcon", {1, 0}, {-110, 70}, 150);
   privacy.gameObject().addComponent<OpenPrivacyPolicy>();
   privacy.onClickSend(&privacy.gameObject(), "openPrivacyPolicy");
   for (auto* b : {&share, &privacy}) {
@@ -131,7 +131,7 @@ void followChosenPlane(eng::GameObject& o, eng::ui::Image& image) {
 }
 
 void makeTitle(eng::GameObject& canvas) {
-  auto& logo = ui::widget(canvas, "imgLogo", {0.5f, 1}, {0, -200}, {1000, 420});
+  auto& logo = ui::widget(canvas, "imgLogo", {0.5f, 1}, {0, -240}, {1000, 420});
   auto& image = ui::image(logo, sprite("logo"));
   image.preserveAspect = true;
   image.raycastTarget = false;
@@ -145,9 +145,9 @@ void makeTitle(eng::GameObject& canvas) {
 }
 
 void makeStarTotal(eng::GameObject& canvas) {
-  auto& icon = ui::widget(canvas, "imgStarTotal", {1, 1}, {-250, -46}, {100, 100});
+  auto& icon = ui::widget(canvas, "imgStarTotal", {1, 1}, {-250, -96}, {100, 100});
   ui::image(icon, sprite("starIcon")).raycastTarget = false;
-  auto& label = ui::widget(canvas, "txtStarTotal", {1, 1}, {-44, -36}, {190, 120});
+  auto& label = ui::widget(canvas, "txtStarTotal", {1, 1}, {-44, -86}, {190, 120});
   // The shop reads the star total as a number, so it starts as one.
   ui::text(label, "0", 80, eng::ui::TextAnchor::Right).raycastTarget = false;
   label.addComponent<StarNumberUpdater>();
@@ -155,7 +155,7 @@ void makeStarTotal(eng::GameObject& canvas) {
 
 // Five previews of the battle backgrounds; the chosen one wears a glowing frame.
 void makeBackgroundChooser(eng::GameObject& canvas) {
-  auto& caption = ui::widget(canvas, "txtBackground", {0.5f, 0.5f}, {0, -110}, {900, 90});
+  auto& caption = ui::widget(canvas, "txtBackground", {0.5f, 0.5f}, {0, -95}, {900, 90});
   ui::text(caption, "Battlefield", 60).raycastTarget = false;
 
   auto marks = std::make_shared<std::array<eng::Ref<eng::GameObject>, kBackgrounds>>();
@@ -166,7 +166,7 @@ void makeBackgroundChooser(eng::GameObject& canvas) {
   const Vec2 size{170, 302};
   for (int i = 0; i < kBackgrounds; ++i) {
     auto& o = ui::widget(canvas, "btnBackground" + std::to_string(i + 1), {0.5f, 0.5f},
-                         {-400.0f + 200.0f * float(i), -320}, size);
+                         {-400.0f + 200.0f * float(i), -300}, size);
     ui::image(o, sprite(names::kBackgroundPreview + std::to_string(i + 1)));
     o.addComponent<BackgroundButton>()->SceneIndex = i;
     auto& mark = ui::widget(o, "chosen", {0.5f, 0.5f}, {0, 0}, size + Vec2{36, 40});
@@ -186,14 +186,21 @@ void makeBackgroundChooser(eng::GameObject& canvas) {
 // follows later writes, such as a chest reward.
 void makeScores(eng::GameObject& canvas, eng::ui::Button& open) {
   auto& panel = coveringPanel(canvas, "panelScores", kDim);
-  auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, 1160});
+  // With a best run kept, its Watch button takes a row of its own above Close and the frame
+  // grows by that row, so nothing else moves closer.
+  const bool bestKept = RunStore::read(RunStore::pathOf(RunStore::kBestRun)).run.has_value();
+  constexpr float kWatchRow = 200;
+  const float height = 1200 + (bestKept ? kWatchRow : 0);
+  auto& box = ui::widget(panel, "frame", {0.5f, 0.5f}, {0, 40}, {860, height});
   ui::frame(box);
-  auto& heading = ui::widget(box, "title", {0.5f, 1}, {0, -110}, {780, 150});
-  ui::text(heading, "HIGH SCORES", 90).raycastTarget = false;
+  auto& heading = ui::widget(box, "title", {0.5f, 1}, {0, -115}, {700, 140});
+  ui::text(heading, "HIGH SCORES", 84).raycastTarget = false;
 
+  // Rows measured from the frame's top, so the Watch row only pushes the frame's bottom down.
+  const float top = height / 2;
   const char* rows[] = {"txtPrimer", "txtSegundo", "txtTercer"};
   for (int place = 0; place < 3; ++place) {
-    const float y = 290.0f - 160.0f * float(place);
+    const float y = top - 320.0f - 160.0f * float(place);
     auto& cup = ui::widget(box, std::string("imgPlace") + std::to_string(place + 1), {0.5f, 0.5f},
                            {-220, y}, {140, 140});
     auto& cupImage = ui::image(cup, sprite("trophy" + std::to_string(place)));
@@ -202,22 +209,25 @@ void makeScores(eng::GameObject& canvas, eng::ui::Button& open) {
     auto& value = ui::widget(box, rows[place], {0.5f, 0.5f}, {90, y}, {420, 130});
     ui::text(value, "0", 96, eng::ui::TextAnchor::Right).raycastTarget = false;
   }
-  auto& starIcon = ui::widget(box, "imgStars", {0.5f, 0.5f}, {-220, -190}, {110, 110});
+  const float starsY = top - 320.0f - 160.0f * 3;
+  auto& starIcon = ui::widget(box, "imgStars", {0.5f, 0.5f}, {-220, starsY}, {110, 110});
   ui::image(starIcon, sprite("starIcon")).raycastTarget = false;
-  auto& stars = ui::widget(box, "txtStars", {0.5f, 0.5f}, {90, -190}, {420, 130});
+  auto& stars = ui::widget(box, "txtStars", {0.5f, 0.5f}, {90, starsY}, {420, 130});
   ui::text(stars, "0", 96, eng::ui::TextAnchor::Right).raycastTarget = false;
   // Follows a chest reward or a purchase while the panel is open.
   stars.addComponent<StarNumberUpdater2>();
   panel.addComponent<LoadScores>();
 
-  auto& close = ui::button(box, "btnCloseScores", "Close", {0.5f, 0}, {0, 100}, {480, 160});
+  auto& close = ui::button(box, "btnCloseScores", "Close", {0.5f, 0}, {0, 110}, {480, 160});
   close.gameObject().addComponent<ClosePanel>()->panel = &panel;
   close.onClickSend(&close.gameObject(), "determinarEstado");
 
   // The best run kept, played again; there only when one is kept that this build can play.
-  auto& best = ui::button(box, "btnWatchBest", "Watch best", {0.5f, 0}, {0, 250}, {420, 120});
-  best.onClick([] { watchKeptRun(RunStore::kBestRun); });
-  if (!RunStore::read(RunStore::pathOf(RunStore::kBestRun)).run) best.gameObject().setActive(false);
+  if (bestKept) {
+    auto& best = ui::button(box, "btnWatchBest", "Watch best", {0.5f, 0}, {0, 110 + kWatchRow},
+                            {480, 130});
+    best.onClick([] { watchKeptRun(RunStore::kBestRun); });
+  }
 
   open.gameObject().addComponent<AppearPanelPro>()->panel = &panel;
   open.onClickSend(&open.gameObject(), "determinarEstado");
@@ -234,7 +244,7 @@ void makeSoundToggles(eng::GameObject& canvas) {
   };
   for (Toggle t : {Toggle{"btnMusic", "musicOn", "decideplayMusic", 110},
                    Toggle{"btnSound", "soundOn", "decidePlaySound", 290}}) {
-    auto& b = iconButton(canvas, t.name, t.icon, {0, 0}, {t.x, 110}, 150);
+    auto& b = iconButton(canvas, t.name, t.icon, {0, 0}, {t.x, 70}, 150);
     b.gameObject().addComponent<ButtonSounds>();
     b.gameObject().addComponent<ButtonClick>();
     b.onClickSend(&b.gameObject(), t.method);
@@ -253,7 +263,7 @@ std::shared_ptr<eng::AnimationClip> guideClip() {
 // The loading panel over the whole menu, so a second tap on Play lands on the panel. The guide
 // bobs until the load is well under way.
 void makeLoadingPanel(eng::GameObject& canvas, PlayScript& play) {
-  auto& panel = coveringPanel(canvas, "panelProgress", Color(0.02f, 0.03f, 0.08f, 0.94f));
+  auto& panel = coveringPanel(canvas, "panelProgress", Color(0.02f, 0.03f, 0.08f, 1));
 
   auto& heading = ui::widget(panel, "txtGoalTitle", {0.5f, 0.5f}, {0, 560}, {900, 110});
   ui::text(heading, "Your next goal", 70).raycastTarget = false;
@@ -321,9 +331,9 @@ void buildMenuScene(eng::Scene& scene) {
   makeBackgroundChooser(canvas);
 
   // The shop, the plane chooser and the reward chest.
-  slot(canvas, "btnShop", {0.5f, 0.5f}, {-330, -640}, {280, 200});
-  slot(canvas, "btnPlanes", {0.5f, 0.5f}, {0, -640}, {280, 200});
-  slot(canvas, "btnChest", {0.5f, 0.5f}, {330, -640}, {280, 200});
+  slot(canvas, "btnShop", {0.5f, 0.5f}, {-330, -600}, {280, 180});
+  slot(canvas, "btnPlanes", {0.5f, 0.5f}, {0, -600}, {280, 180});
+  slot(canvas, "btnChest", {0.5f, 0.5f}, {330, -600}, {280, 180});
   // Sharing the game and the privacy page.
   makeServiceButtons(canvas);
   scene.createObject("NotifManager").addComponent<NotifManager>();
@@ -332,10 +342,10 @@ void buildMenuScene(eng::Scene& scene) {
   PlayScript& play = makePlay(canvas);
   // The way out, under every panel like every other button of the menu: a panel on top takes
   // every tap until it closes (the back key still opens the exit panel over anything).
-  auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -100}, 150);
+  auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -70}, 150);
   // From here on only panels: each one drawn over every button above. `vantorel --check-layout`
   // tells when a button lands over a panel.
-  auto& trophy = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -100}, 150);
+  auto& trophy = iconButton(canvas, "btnScores", "trophy0", {0, 1}, {290, -70}, 150);
   buildSettings(canvas);
   makeScores(canvas, trophy);
   buildShopButtons(canvas);

@@ -36,10 +36,13 @@ eng::GameObject& iconButton(eng::GameObject& box, const char* name, const char* 
   auto& b = ui::button(box, name, caption, {0.5f, 0.5f}, {0, y}, {620, 180});
   auto& mark = ui::widget(b.gameObject(), "icon", {0, 0.5f}, {85, 4}, {120, 120});
   ui::image(mark, sprite(icon)).raycastTarget = false;
-  // The caption centres in what the icon leaves free, with a clear gap after the icon.
-  auto* label = b.gameObject().child("label")->getComponent<eng::ui::RectTransform>();
-  label->anchoredPosition.x = 100;
-  label->sizeDelta.x = -220;
+  // The caption centres in what the icon leaves free, with a clear gap after the icon and
+  // clear of the rounded right end.
+  eng::GameObject* words = b.gameObject().child("label");
+  auto* label = words->getComponent<eng::ui::RectTransform>();
+  label->anchoredPosition.x = 85;
+  label->sizeDelta.x = -280;
+  if (auto* t = words->getComponent<eng::ui::Text>()) t->fontSize = 64;
   return b.gameObject();
 }
 

@@ -107,8 +107,15 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   ui::text(unsaved, "This run could not be saved", 52).raycastTarget = false;
   unsaved.setActive(false);
 
+  // The four read as a set: one line each, all at the size the longest caption fits at.
   auto place = [&](const char* name, const char* caption, int i) -> eng::ui::Button& {
-    return ui::button(sub, name, caption, {0.5f, 0.5f}, scoreButtonPlace(i), kScoreButtonSize);
+    auto& b = ui::button(sub, name, caption, {0.5f, 0.5f}, scoreButtonPlace(i), kScoreButtonSize);
+    if (eng::GameObject* label = b.gameObject().child("label"))
+      if (auto* t = label->getComponent<eng::ui::Text>()) {
+        t->wrap = false;
+        t->fontSize = kScoreButtonSize.y * 0.34f;
+      }
+    return b;
   };
   auto& again = place("btnPlayAgain", "Play again", 0);
   again.onClick([] {

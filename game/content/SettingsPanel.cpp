@@ -22,20 +22,23 @@ struct Row {
 };
 
 constexpr float kRowStep = 190;
-constexpr float kTop = 300;  // from the frame's top edge to the first row's centre
+constexpr float kTop = 320;  // from the frame's top edge to the first row's centre
 
 // A caption on the left and its switch on the right, at height y of the frame.
 void switchRow(eng::GameObject& frame, const Row& row, float y) {
   auto& caption = ui::widget(frame, std::string("txt") + row.stateName + "Caption", {0.5f, 0.5f},
-                             {-140, y}, {520, 130});
-  ui::text(caption, row.caption, 54, eng::ui::TextAnchor::Left).raycastTarget = false;
+                             {-110, y}, {460, 130});
+  // One line, shrunk if it must: a caption broken over two lines reads as two settings.
+  auto& words = ui::text(caption, row.caption, 54, eng::ui::TextAnchor::Left);
+  words.raycastTarget = false;
+  words.wrap = false;
 
-  auto& button = ui::widget(frame, std::string("btn") + row.stateName, {0.5f, 0.5f}, {265, y},
-                            {230, 140});
+  auto& button = ui::widget(frame, std::string("btn") + row.stateName, {0.5f, 0.5f}, {240, y},
+                            {210, 130});
   auto& face = ui::image(button, sprite("buttonFrame"));
   auto& state = ui::widget(button, std::string("txt") + row.stateName + "State", {0.5f, 0.5f},
-                           {0, 0}, {230, 140});
-  auto& stateText = ui::text(state, "On", 60);
+                           {0, 0}, {210, 130});
+  auto& stateText = ui::text(state, "On", 56);
   stateText.raycastTarget = false;
   auto* behaviour = button.addComponent<SettingsSwitch>();
   behaviour->setting = row.setting;
@@ -53,7 +56,7 @@ eng::GameObject& buildSettings(eng::GameObject& canvas) {
     rows.push_back({Setting::Fullscreen, "Full screen", "Fullscreen"});
 
   // The gear first: the panel, built after it, covers it too.
-  auto& gear = ui::widget(canvas, "btnSettings", {0, 1}, {470, -100}, {150, 150});
+  auto& gear = ui::widget(canvas, "btnSettings", {0, 1}, {470, -70}, {150, 150});
   ui::image(gear, sprite("gearIcon")).preserveAspect = true;
 
   auto& panel = canvas.createChild(kSettingsPanel);

@@ -86,7 +86,8 @@ void caption(eng::GameObject& row, const char* text, float x, float width) {
 eng::GameObject& mark(eng::GameObject& parent, const char* name, const char* word, eng::Vec2 at,
                       eng::Vec2 size) {
   auto& o = ui::widget(parent, name, {0.5f, 0.5f}, at, size);
-  ui::image(o, nullptr, eng::Color(0.05f, 0.25f, 0.1f, 0.85f)).raycastTarget = false;
+  // On the rounded plate the battle's counters sit on, so the game's badges look alike.
+  ui::image(o, sprite("hudPlate")).raycastTarget = false;
   auto& t = ui::text(o, word, size.y * 0.55f);
   t.raycastTarget = false;
   t.setColor(kMarkGreen);
@@ -121,16 +122,17 @@ class ShopMarks : public eng::Script<ShopMarks> {
   eng::Ref<eng::ui::Button> buy;
 
   void update() override {
-    if (buy) {
-      // Out of reach, the button's face turns slate instead of a see-through orange, so the red
-      // caption the shop gives it stays readable.
-      if (auto* face = buy->gameObject().getComponent<eng::ui::Image>())
-        face->setSprite(sprite(buy->interactable() ? "buttonFrame" : "buttonFrameOff"));
-    }
     const int shown = std::clamp(SpriteChanger::proyIndice, 0, SpriteChanger::kTypes - 1);
     const bool has =
         shown == 0 ||
         eng::storage::Preferences::shared().getInt(SpriteChanger::keyOf(shown)) == 1;
+    if (buy) {
+      // Out of reach, or with nothing left to buy, the button's face turns slate instead of a
+      // see-through orange, so the red caption the shop gives it stays readable; a press on an
+      // owned type still gets the shop's own answer.
+      if (auto* face = buy->gameObject().getComponent<eng::ui::Image>())
+        face->setSprite(sprite(buy->interactable() && !has ? "buttonFrame" : "buttonFrameOff"));
+    }
     if (owned) owned->setActive(has);
     // The battle fires the type shown; an unowned one is not yet the player's to use.
     if (inUse) inUse->setActive(has);
@@ -160,18 +162,13 @@ class ShopMarks : public eng::Script<ShopMarks> {
 // Turns an empty place of the menu into a button with a picture and a caption that opens `panel`.
 void opener(eng::GameObject& place, eng::GameObject& panel, const eng::SpritePtr& icon,
             const char* caption) {
-  // The place's top part: the sound switches below it reach into its lowest sixth.
-  if (auto* rect = place.getComponent<eng::ui::RectTransform>()) {
-    const float cut = rect->sizeDelta.y / 6;
-    rect->sizeDelta.y -= cut;
-    rect->anchoredPosition.y += cut * (1 - rect->pivot.y);
-  }
   ui::image(place, sprite("buttonFrame"));
-  auto& picture = ui::widget(place, "icon", {0.5f, 1}, {0, -12}, {190, 96});
+  // The caption sits on the face, clear of the frame's bottom border and of the picture.
+  auto& picture = ui::widget(place, "icon", {0.5f, 1}, {0, -14}, {190, 86});
   auto& img = ui::image(picture, icon);
   img.preserveAspect = true;
   img.raycastTarget = false;
-  auto& text = ui::widget(place, "label", {0.5f, 0}, {0, 8}, {250, 56});
+  auto& text = ui::widget(place, "label", {0.5f, 0}, {0, 22}, {240, 52});
   ui::text(text, caption, 42).raycastTarget = false;
   auto* button = place.addComponent<eng::ui::Button>();
   place.addComponent<AppearPanelPro>()->panel = &panel;
@@ -191,14 +188,14 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
 
   // The browsed bolt, drawn as the battle draws it but large; it also carries the shop.
   auto& shown = picture(frame, "proyectilePicture", sprite(names::kBullet + std::string("0")),
-                        {0, 170}, {300, 520});
+                        {0, 190}, {300, 460});
   auto* shop = shown.gameObject().addComponent<SpriteChanger>();
   for (int i = 0; i < SpriteChanger::kTypes; ++i)
     shop->proyectiles.push_back(sprite(names::kBullet + std::to_string(i)));
 
   for (bool forward : {false, true}) {
     auto& a = arrow(frame, forward ? "btnProAdelante" : "btnProAtras", forward,
-                    forward ? 330 : -330, 170);
+                    forward ? 330 : -330, 190);
     a.setTag(forward ? "tagbtnadelante" : "tagbtnatras");
     a.addComponent<btnProyectil>()->orientacion = forward ? 1 : -1;
     a.getComponent<eng::ui::Button>()->onClickSend(&a, "DeterminarOrientacion");
@@ -206,16 +203,17 @@ eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
 
   label(frame, "txtProType", "Fire Ball", {0, -170}, {800, 110}, 80);
   auto& price = ui::widget(frame, "price", {0.5f, 0.5f}, {0, -290}, {820, 110});
-  caption(price, "Price", -230, 380);
-  picture(price, "icon", sprite("starIcon"), {10, 0}, {90, 90});
-  auto& priceText = label(price, "txtRequiredStars", "0", {150, 0}, {160, 110}, 68);
+  caption(price, "Price", -270, 380);
+  picture(price, "icon", sprite("starIcon"), {-30, 0}, {90, 90});
+  auto& priceText = label(price, "txtRequiredStars", "0", {110, 0}, {160, 110}, 68);
   priceText.alignment = eng::ui::TextAnchor::Left;
   priceText.gameObject().setTag("RequiredStars");
   auto* marks = panel.addComponent<ShopMarks>();
-  marks->owned = &mark(price, "markOwned", "Owned", {320, 0}, {170, 76});
+  marks->owned = &mark(price, "markOwned", "Owned", {280, 0}, {170, 76});
   marks->inUse = &mark(frame, "markInUse", "In use", {250, 400}, {190, 84});
-  auto& bought = ui::widget(frame, "txtBought", {0.5f, 0.5f}, {0, 170}, {700, 200});
-  auto& boughtText = ui::text(bought, "Bought!", 120);
+  // Between the bolt and its name, small enough that its pop covers neither them nor the arrows.
+  auto& bought = ui::widget(frame, "txtBought", {0.5f, 0.5f}, {0, -78}, {420, 70});
+  auto& boughtText = ui::text(bought, "Bought!", 54);
   boughtText.raycastTarget = false;
   boughtText.setColor(eng::Color::rgb8(0xffd23a));
   bought.addComponent<eng::Animator>()->addState("bought", celebrationClip());
@@ -248,8 +246,8 @@ eng::GameObject& buildPlaneChooser(eng::GameObject& canvas) {
   panel.setActive(false);
   auto& frame = card(panel, {960, 1400}, "Planes");
 
-  auto& shown = picture(frame, "planePicture", sprite(names::kPlane + std::string("0")), {0, 130},
-                        {460, 460});
+  auto& shown = picture(frame, "planePicture", sprite(names::kPlane + std::string("0")), {0, 150},
+                        {440, 440});
   auto* chooser = shown.gameObject().addComponent<SpriteChangerPlane>();
   for (int i = 0; i < SpriteChangerPlane::kModels; ++i)
     chooser->Planes.push_back(sprite(names::kPlane + std::to_string(i)));
@@ -261,9 +259,9 @@ eng::GameObject& buildPlaneChooser(eng::GameObject& canvas) {
   forward.addComponent<BtnPlaneModel>();
   forward.getComponent<eng::ui::Button>()->onClickSend(&forward, "ForwardPlaneSprite");
 
-  label(frame, "txtPlaneModel", "Model A", {0, -220}, {800, 120}, 84);
-  // The model shown is the one the next battle flies.
-  mark(frame, "markInUse", "In use", {250, 330}, {190, 84}).setActive(true);
+  label(frame, "txtPlaneModel", "Model A", {0, -240}, {800, 120}, 84);
+  // The model shown is the one the next battle flies; the mark sits under it, clear of its wings.
+  mark(frame, "markInUse", "In use", {0, -125}, {190, 76}).setActive(true);
   closeButton(frame, panel, "btnClosePlanes", "OK", {0.5f, 0}, {0, 120}, {420, 150});
   return panel;
 }
@@ -293,7 +291,8 @@ eng::GameObject& buildRewardChest(eng::GameObject& canvas) {
   auto& box = ui::widget(reward, "box", {0.5f, 0.5f}, {0, 0}, {860, 700});
   ui::frame(box);
   picture(box, "icon", sprite("starIcon"), {0, 170}, {160, 160});
-  label(box, "txtDailyRewardGot", "", {0, -10}, {720, 150}, 66);
+  // One line, shrunk to fit when the number is long: wrapped, it left one word alone.
+  label(box, "txtDailyRewardGot", "", {0, -10}, {720, 150}, 60).wrap = false;
   auto& got = ui::button(box, "btnCloseReward", "Great!", {0.5f, 0}, {0, 110}, {360, 140});
   got.gameObject().addComponent<ClosePanelReward>()->panel = &reward;
   got.onClickSend(&got.gameObject(), "determinarEstado");

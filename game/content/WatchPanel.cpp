@@ -55,7 +55,8 @@ void buildWatchPanel(eng::Scene& battle) {
   panel.addComponent<eng::ui::RectTransform>()->stretch();
   auto* watch = panel.addComponent<WatchPanel>();
 
-  auto& heading = ui::widget(panel, "txtReplay", {0.5f, 1}, {0, -190}, {600, 110});
+  // Below the lives row, which holds up to six hearts and a count of more.
+  auto& heading = ui::widget(panel, "txtReplay", {0.5f, 1}, {0, -290}, {600, 110});
   ui::text(heading, "REPLAY", 80).raycastTarget = false;
 
   auto& speed =
@@ -70,7 +71,7 @@ void buildWatchPanel(eng::Scene& battle) {
     if (w) w->leave();
   });
 
-  auto& over = ui::widget(panel, "txtReplayOver", {0.5f, 1}, {0, -300}, {800, 100});
+  auto& over = ui::widget(panel, "txtReplayOver", {0.5f, 1}, {0, -410}, {800, 100});
   ui::text(over, "End of the run", 60).raycastTarget = false;
   over.setActive(false);
   watch->overNotice = &over;

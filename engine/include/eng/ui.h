@@ -323,7 +323,9 @@ Rect layoutRect(const GameObject& object, Vec2 screenSize);
 //   pointers over the whole view) without being part of that panel, or one still reachable under
 //   a dimming (a plain colour over the whole view) that lets presses through;
 // - a tappable widget that a press on it does not reach, because something drawn later covers it
-//   or nothing of it takes pointers.
+//   or nothing of it takes pointers;
+// - a text, in sight, that a button or an icon (an Image keeping its aspect) not part of the same
+//   button overlaps, and two buttons closer than 16 reference pixels to each other.
 std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize);
 
 }  // namespace eng::ui

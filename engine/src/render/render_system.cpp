@@ -216,19 +216,24 @@ std::pair<int, int> tileRange(float lo, float hi, float from, float to) {
 
 // Darkens a bar more the farther it lies from the game view: none at the view's edge, so the
 // scene runs on without a seam, and about half at the bar's outer edge, so the play area stays
-// plain. In bands fine enough that no step shows.
+// plain. Bars beside the view (a wide window) repeat the scene's islands mirrored at full
+// height, which read as more play area: they darken sooner and further. In bands fine enough
+// that no step shows.
 void shadeBar(detail::SdlCanvas& canvas, const SDL_Rect& bar, const SDL_Rect& vp) {
   const bool across = bar.y + bar.h <= vp.y || bar.y >= vp.y + vp.h;  // above or below the view
   const int depth = across ? bar.h : bar.w;
   if (depth <= 0) return;
-  const int bands = std::clamp(depth / 4, 1, 48);
+  const float darkest = across ? 0.5f : 0.85f;
+  // How far out, as a share of the bar, the darkest shade is reached.
+  const float reach = across ? 1.0f : 0.45f;
+  const int bands = std::clamp(depth / 3, 1, 96);
   for (int k = 0; k < bands; ++k) {
     // k = 0 touches the view.
     // Whole pixels, so neighbouring bands neither overlap nor leave a gap.
     const float from = float(depth * k / bands);
     const float to = float(depth * (k + 1) / bands);
-    const float t = (float(k) + 0.5f) / float(bands);
-    const Color c{0, 0, 0, 0.5f * t * t * (3 - 2 * t)};
+    const float t = std::min(1.0f, (float(k) + 0.5f) / float(bands) / reach);
+    const Color c{0, 0, 0, darkest * t * t * (3 - 2 * t)};
     Rect r;
     if (across) {
       const bool above = bar.y + bar.h <= vp.y;

@@ -1,5 +1,6 @@
 #include "sdl_canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -144,9 +145,54 @@ void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_R
   SDL_SetTextureAlphaMod(tex, c.a);
   if (clockwise == 0 && flip == SDL_FLIP_NONE) {
     SDL_RenderCopyF(renderer_, tex, src, &dst);
+  } else if (clockwise == 0 && SDL_RenderIsClipEnabled(renderer_)) {
+    // A mirrored copy: the software renderer flips the whole scaled picture before clipping it,
+    // which for a backdrop continued into a thin bar cost tens of milliseconds. Only the part
+    // inside the clip is copied, so the work follows what shows.
+    blitMirroredInClip(tex, src, dst, flip);
   } else {
     SDL_RenderCopyExF(renderer_, tex, src, &dst, clockwise, &centre, flip);
   }
+}
+
+void SdlCanvas::blitMirroredInClip(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
+                                   SDL_RendererFlip flip) {
+  if (!(dst.w > 0) || !(dst.h > 0)) return;
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(renderer_, &clip);
+  SDL_Rect full{0, 0, 0, 0};
+  if (src) {
+    full = *src;
+  } else if (SDL_QueryTexture(tex, nullptr, nullptr, &full.w, &full.h) != 0) {
+    return;
+  }
+  if (full.w <= 0 || full.h <= 0) return;
+  const float kx = float(full.w) / dst.w, ky = float(full.h) / dst.h;
+  // The clip's span along one axis, as whole texels of the source (rounded outward), and the
+  // destination span those texels cover; false when nothing shows.
+  auto axis = [](float d0, float dw, float c0, float c1, int s0, int sw, float k, bool mirrored,
+                 int& outS, int& outW, float& outD, float& outDw) {
+    const float a = std::max(d0, c0), b = std::min(d0 + dw, c1);
+    if (!(b > a)) return false;
+    // Texel offsets from the source's start for the visible destination span.
+    float t0 = (mirrored ? d0 + dw - b : a - d0) * k;
+    float t1 = (mirrored ? d0 + dw - a : b - d0) * k;
+    const int i0 = std::max(0, int(std::floor(t0))), i1 = std::min(sw, int(std::ceil(t1)));
+    if (i1 <= i0) return false;
+    outS = s0 + i0;
+    outW = i1 - i0;
+    outDw = float(i1 - i0) / k;
+    outD = mirrored ? d0 + dw - float(i1) / k : d0 + float(i0) / k;
+    return true;
+  };
+  SDL_Rect s;
+  SDL_FRect d;
+  if (!axis(dst.x, dst.w, float(clip.x), float(clip.x + clip.w), full.x, full.w, kx,
+            (flip & SDL_FLIP_HORIZONTAL) != 0, s.x, s.w, d.x, d.w) ||
+      !axis(dst.y, dst.h, float(clip.y), float(clip.y + clip.h), full.y, full.h, ky,
+            (flip & SDL_FLIP_VERTICAL) != 0, s.y, s.h, d.y, d.h))
+    return;
+  SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, flip);
 }
 
 void SdlCanvas::drawTriangles(const std::vector<SDL_Vertex>& vertices,
@@ -162,8 +208,13 @@ void SdlCanvas::fillRect(Rect r, Color c) {
   SDL_Color s = toSdl(c);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-  SDL_FRect f = toSdl(r);
-  SDL_RenderFillRectF(renderer_, &f);
+  // Edges snapped to the nearest pixel boundary: the renderer truncates a float rectangle's
+  // size, so a fill meant to cover the whole view (218.99 px wide) left its last column bare.
+  const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+  const int x1 = int(std::lround(r.x + r.w)), y1 = int(std::lround(r.y + r.h));
+  if (x1 <= x0 || y1 <= y0) return;
+  const SDL_Rect f{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(renderer_, &f);
 }
 
 void SdlCanvas::strokeRect(Rect r, Color c, float t) {

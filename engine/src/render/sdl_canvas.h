@@ -26,6 +26,8 @@ class SdlCanvas final : public Graphics {
 
   // The sprite (or the part `src` of its pixels) over dst, flipped, then turned `clockwise` degrees
   // about `centre` (relative to dst's corner). The material decides the texture, colour and blend.
+  void blitMirroredInClip(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
+                          SDL_RendererFlip flip);
   void blit(const Sprite& sprite, const Material* material, const SDL_Rect* src,
             const SDL_FRect& dst, double clockwise, SDL_FPoint centre, SDL_RendererFlip flip,
             Color color);

@@ -86,6 +86,28 @@ bool frameAround(const GameObject& o, const std::vector<detail::Node>& nodes, co
   return false;
 }
 
+bool overlaps(Rect a, Rect b, float gap) {
+  return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap &&
+         b.y < a.y + a.h + gap;
+}
+
+// The nearest tappable at or above the object: a label and an icon on one button are one thing.
+const GameObject* tappableOwner(const GameObject* o) {
+  for (; o; o = o->parent())
+    if (tappable(*o)) return o;
+  return nullptr;
+}
+
+// Where an icon's picture is drawn: inside its box, keeping its shape when it is asked to.
+Rect iconDrawn(const Image& img, Rect r) {
+  if (!img.preserveAspect || !img.sprite()) return r;
+  const float sw = float(img.sprite()->pixels().width());
+  const float sh = float(img.sprite()->pixels().height());
+  if (sw <= 0 || sh <= 0 || r.w <= 0 || r.h <= 0) return r;
+  const float k = std::min(r.w / sw, r.h / sh);
+  return {r.x + (r.w - sw * k) / 2, r.y + (r.h - sh * k) / 2, sw * k, sh * k};
+}
+
 }  // namespace
 
 std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize) {
@@ -98,8 +120,16 @@ std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize) {
 
   auto covers = [&](Rect r) { return inside(view, r); };
 
+  struct Placed {
+    size_t node;
+    Rect drawn;
+    std::string who;
+  };
+  std::vector<Placed> placed;  // texts drawn whole inside the view
+
   // Texts.
-  for (const auto& n : nodes) {
+  for (size_t ni = 0; ni < nodes.size(); ++ni) {
+    const detail::Node& n = nodes[ni];
     for (const Text* t : n.object->getComponents<Text>()) {
       if (!t->enabled() || t->text().empty() || t->color().a <= 0) continue;
       const std::string who = pathOf(*n.object) + ": text " + quoted(t->text());
@@ -117,6 +147,7 @@ std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize) {
       Rect drawn{at.x, at.y, fit.size.x, fit.size.y};
       const GameObject* frame = nullptr;
       Rect inner;
+      if (inside(drawn, view)) placed.push_back({ni, drawn, who});
       if (!inside(drawn, view))
         out.push_back(who + " runs " + std::to_string(overhang(drawn, view)) +
                       " px off the view");
@@ -128,6 +159,59 @@ std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize) {
           out.push_back(who + " runs " + std::to_string(overhang(drawn, clear)) +
                         " px over the edge of " + pathOf(*frame));
       }
+    }
+  }
+
+  // Words under a button or an icon that is not part of them cannot be read: the two must keep
+  // clear of each other. Only what the dimming leaves in view counts (see below for the dimming).
+  const detail::Node* topDim = nullptr;
+  for (size_t i = nodes.size(); i-- > 0;)
+    if (detail::isRaycastTarget(*nodes[i].object) && covers(nodes[i].screen)) {
+      topDim = &nodes[i];
+      break;
+    }
+  const size_t topDimIndex = topDim ? size_t(topDim - nodes.data()) : 0;
+  auto inSight = [&](size_t i) { return !topDim || i > topDimIndex; };
+  for (const Placed& t : placed) {
+    if (!inSight(t.node)) continue;
+    const GameObject* owner = tappableOwner(nodes[t.node].object);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const detail::Node& o = nodes[i];
+      if (i == t.node || !inSight(i) || o.screen.w <= 0 || o.screen.h <= 0) continue;
+      if (descends(o.object, nodes[t.node].object) || descends(nodes[t.node].object, o.object))
+        continue;
+      Rect other;
+      std::string what;
+      if (tappable(*o.object)) {
+        if (owner == o.object) continue;
+        other = o.screen;
+        what = "the button " + pathOf(*o.object);
+      } else if (auto* img = o.object->getComponent<Image>();
+                 img && img->enabled() && img->preserveAspect && img->sprite() &&
+                 img->color().a > 0 && (!owner || tappableOwner(o.object) != owner)) {
+        other = iconDrawn(*img, o.screen);
+        what = "the icon " + pathOf(*o.object);
+      } else {
+        continue;
+      }
+      // A line's box holds room above and below its letters; a little of it may overlap.
+      const float leeway = std::max(kSlack, t.drawn.h * 0.12f);
+      if (overlaps(t.drawn, other, -leeway))
+        out.push_back(t.who + " is covered by " + what);
+    }
+  }
+
+  // Buttons side by side keep a gap, or a press meant for one lands on the other.
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const detail::Node& a = nodes[i];
+    if (!inSight(i) || !tappable(*a.object) || a.screen.w <= 0 || a.screen.h <= 0) continue;
+    const float gap = 16 * a.pixelScale;  // reference pixels
+    for (size_t j = i + 1; j < nodes.size(); ++j) {
+      const detail::Node& b = nodes[j];
+      if (!inSight(j) || !tappable(*b.object) || b.screen.w <= 0 || b.screen.h <= 0) continue;
+      if (descends(a.object, b.object) || descends(b.object, a.object)) continue;
+      if (overlaps(a.screen, b.screen, gap))
+        out.push_back(pathOf(*a.object) + ": touches " + pathOf(*b.object));
     }
   }
 

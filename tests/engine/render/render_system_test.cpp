@@ -262,12 +262,13 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
     EXPECT_EQ(changed, 0) << "pixels of the game view changed";
 
     // The background's blue is 100 everywhere, so a bar pixel's blue tells how much it was
-    // darkened: none beside the view (no seam), more farther out, never below half.
+    // darkened: none beside the view (no seam), more farther out, never below half above and
+    // below it; beside it, where the mirrored scene reads as more play area, down to 15%.
     const eng::PixelBuffer& shown = all;  // clang 14 lambdas cannot capture a structured binding
     auto lightAt = [&](int x, int y) { return float(shown.at(x, y).b) / 100.0f; };
     for (const auto& [out, src] : c.continues) {
       const float light = lightAt(out.first, out.second);
-      EXPECT_GE(light, 0.47f);
+      EXPECT_GE(light, vp.y > 0 ? 0.47f : 0.13f);
       Rgba8 want = dimmed(bg.at(src.first, src.second), light);
       Rgba8 got = all.at(out.first, out.second);
       EXPECT_TRUE(near(got, want))
@@ -280,7 +281,7 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
     } else {
       EXPECT_GT(lightAt(vp.x - 1, 30), 0.95f) << "a seam left of the view";
       EXPECT_GT(lightAt(vp.x - 1, 30), lightAt(0, 30));
-      EXPECT_LT(lightAt(0, 30), 0.6f);
+      EXPECT_LT(lightAt(0, 30), 0.2f);
     }
     // The plane (x = 2, 32 pixels right of the centre) stops at the view's edge.
     const int planeX = vp.x + vp.w / 2 + 32;

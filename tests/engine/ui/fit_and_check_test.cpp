@@ -126,6 +126,38 @@ TEST_F(LayoutCheck, FindsWhatAPlayerWouldSeeAsBroken) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(LayoutCheck, FindsWordsUnderAButtonOrAnIconAndButtonsTooCloseToTellApart) {
+  int clicks = 0;
+  auto& p = panel("panel");
+  auto& f = framed(p, {1000, 1400});
+  // A number with a button laid half over it, and a label with an icon beside it that reaches in.
+  auto& number = box(f, "number", {0.5f, 0.5f}, {0, 560}, {400, 130});
+  number.addComponent<eng::ui::Text>("1234")->fontSize = 90;
+  button(f, "overTheNumber", {0, 480}, &clicks);
+  auto& title = box(f, "title", {0.5f, 0.5f}, {0, 250}, {700, 120});
+  title.addComponent<eng::ui::Text>("REPLAY")->fontSize = 90;
+  auto& heart = box(f, "heart", {0.5f, 0.5f}, {-120, 250}, {100, 100});
+  auto* picture = heart.addComponent<eng::ui::Image>();
+  picture->setSprite(eng::Sprite::create(eng::PixelBuffer(8, 8, {255, 0, 0, 255}), 8));
+  picture->preserveAspect = true;
+  picture->raycastTarget = false;
+  // Two buttons edge to edge, and two with a clear gap: only the first pair is a fault.
+  button(f, "left", {-200, 0}, &clicks);
+  button(f, "right", {200, 0}, &clicks);
+  auto& apart = button(f, "apartA", {-210, -400}, &clicks);
+  button(f, "apartB", {210, -400}, &clicks);
+  // A caption on its own button is part of it.
+  auto& caption = box(apart.gameObject(), "caption", {0.5f, 0.5f}, {0, 0}, {300, 100});
+  caption.addComponent<eng::ui::Text>("Close")->fontSize = 60;
+
+  const auto ps = problems();
+  EXPECT_TRUE(mentions(ps, "\"1234\"", "covered by the button panel/frame/overTheNumber"));
+  EXPECT_TRUE(mentions(ps, "\"REPLAY\"", "covered by the icon panel/frame/heart"));
+  EXPECT_TRUE(mentions(ps, "panel/frame/left: touches", "panel/frame/right"));
+  EXPECT_FALSE(mentions(ps, "apart", "")) << "40 pixels apart, each with its own caption";
+  EXPECT_EQ(ps.size(), 3u) << (ps.empty() ? "" : ps.back());
+}
+
 TEST_F(LayoutCheck, ADimmingThatLetsPressesThroughLeavesWhatIsUnderItTappable) {
   int clicks = 0;
   button(*canvas, "underneath", {0, 0}, &clicks);

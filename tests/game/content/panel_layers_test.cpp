@@ -112,7 +112,7 @@ TEST_F(PanelLayers, TheShopMarksWhatIsOwnedAndInUseAndCelebratesAPurchase) {
   engine.run(3, 0.02);
   auto buyFace = [&] { return shown("btnApply")->getComponent<eng::ui::Image>()->sprite(); };
   EXPECT_TRUE(shown("markOwned") && shown("markInUse")) << "Fire Ball is always the player's";
-  EXPECT_EQ(buyFace(), content::sprite("buttonFrame"));
+  EXPECT_EQ(buyFace(), content::sprite("buttonFrameOff")) << "nothing to buy, so Buy looks off";
 
   auto browse = [&](const char* arrow) {
     shown(arrow)->getComponent<eng::ui::Button>()->click();
@@ -121,6 +121,7 @@ TEST_F(PanelLayers, TheShopMarksWhatIsOwnedAndInUseAndCelebratesAPurchase) {
   browse("btnProAdelante");  // Electric Bullet, 50 of the 60 stars
   EXPECT_FALSE(shown("markOwned") || shown("markInUse"));
   EXPECT_EQ(shown("txtRequiredStars")->getComponent<eng::ui::Text>()->text(), "50");
+  EXPECT_EQ(buyFace(), content::sprite("buttonFrame")) << "in reach and not owned";
   browse("btnProAdelante");  // Acid, 100: out of reach
   EXPECT_EQ(buyFace(), content::sprite("buttonFrameOff")) << "a see-through red on brown";
   browse("btnProAtras");
@@ -129,6 +130,7 @@ TEST_F(PanelLayers, TheShopMarksWhatIsOwnedAndInUseAndCelebratesAPurchase) {
   engine.run(3, 0.02);
   EXPECT_TRUE(shown("txtBought")) << "a purchase has its moment";
   EXPECT_TRUE(shown("markOwned") && shown("markInUse"));
+  EXPECT_EQ(buyFace(), content::sprite("buttonFrameOff")) << "bought, so nothing left to buy";
   EXPECT_EQ(shown("txtRequiredStars")->getComponent<eng::ui::Text>()->text(), "0")
       << "the price label keeps what the shop writes";
   engine.run(90, 0.02);
