@@ -223,6 +223,32 @@
     });
   }
 
+  // Waits at most `ms` for the lock: the page this one replaces (a reload, a tab that goes back and
+  // forward) lets go of it only once it is gone, which can be a moment after this page asks.
+  function claimWithin(ms) {
+    if (!navigator.locks || typeof AbortController !== 'function') return Promise.resolve(false);
+    return new Promise((resolve) => {
+      const controller = new AbortController();
+      let gaveUp = false;
+      const timer = setTimeout(() => {
+        gaveUp = true;
+        controller.abort();
+        resolve(false);
+      }, ms);
+      navigator.locks.request(LOCK, {signal: controller.signal}, () => {
+        clearTimeout(timer);
+        resolve(true);
+        return new Promise(() => {});
+      }).catch((error) => {
+        if (gaveUp) return;
+        clearTimeout(timer);
+        if (error && error.name === 'AbortError') lostLock();
+        else resolve(true);
+      });
+    });
+  }
+  const REPLACED_PAGE_MS = 1500;
+
   // Takes the lock from the page that plays, once it has stored what it has.
   async function takeOver() {
     const held = navigator.locks ? (await navigator.locks.query()).held.some((l) => l.name === LOCK) : false;
@@ -627,7 +653,11 @@
     // No session storage: ask as any page does.
   }
   if (takingOver) takeOver().then(begin);
-  else claim(false).then((held) => (held ? begin() : showElsewhere()));
+  else {
+    claim(false)
+      .then((held) => held || claimWithin(REPLACED_PAGE_MS))
+      .then((held) => (held ? begin() : showElsewhere()));
+  }
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', () => {
