@@ -29,6 +29,13 @@ if(EMSCRIPTEN)
   # SDL2 and Box2D (scripts/web-deps builds both with the same two flags).
   add_compile_options(-flto $<$<COMPILE_LANGUAGE:CXX>:-fwasm-exceptions>)
   add_link_options(-flto -fwasm-exceptions)
+  # The download is what a first visit waits for: the browser build is optimised for size (-Oz:
+  # 54 kB less brotli than -O3), except the engine's modules where the time goes (painting and
+  # synthesis, drawing, mixing, physics: app/web/web.cmake keeps those at -O3). The link's own
+  # level follows, so link-time optimisation and wasm-opt shrink too.
+  foreach(lang C CXX)
+    string(REGEX REPLACE "-O[0-9sz]" "-Oz" CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
+  endforeach()
 else()
   find_package(SDL2 REQUIRED)
   find_package(box2d REQUIRED)
