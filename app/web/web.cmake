@@ -54,10 +54,15 @@ add_dependencies(vantorel web_fonts)
 # Where the browser spends its time, speed over size (the rest of the build is -Oz, see
 # cmake/dependencies.cmake): the painting and synthesis kit (a first visit paints every picture
 # and makes every sound), the renderer and the mixer (every frame, every audio callback) and the
-# physics. Together they are about a tenth of the code.
+# physics.
 foreach(hot eng_kit eng_render eng_audio eng_physics)
   target_compile_options(${hot} PRIVATE $<$<CONFIG:Release>:-O3>)
 endforeach()
+# The game's painters and instruments too: their loops over pixels and samples are what a first
+# visit waits for before its first frame (at -Oz the first frame came 40 % later).
+file(GLOB hot_game_sources ${PROJECT_SOURCE_DIR}/game/content/art/*.cpp ${PROJECT_SOURCE_DIR}/game/content/sound/*.cpp)
+set_source_files_properties(${hot_game_sources} DIRECTORY ${PROJECT_SOURCE_DIR}/game
+  PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release>:-O3>)
 
 # Our own SDL2 build is linked; emscripten's built-in SDL must stay out of the way.
 target_link_libraries(vantorel PRIVATE SDL2::SDL2)
