@@ -29,14 +29,6 @@ if(EMSCRIPTEN)
   # SDL2 and Box2D (scripts/web-deps builds both with the same two flags).
   add_compile_options(-flto $<$<COMPILE_LANGUAGE:CXX>:-fwasm-exceptions>)
   add_link_options(-flto -fwasm-exceptions)
-  # The download is what a first visit waits for: the browser build is compiled for size (-Oz),
-  # except where the time goes (painting and synthesis, drawing, mixing, physics: app/web/web.cmake
-  # keeps those at -O3). The link stays at -O3: linking at -Oz takes 11 kB more off the brotli
-  # but slowed a first visit's first frame (link-time optimisation and wasm-opt then treat the
-  # painting loops as they treat the rest).
-  # (A compile option, so that the link line keeps the configuration's -O3 alone: a later -O3
-  # on it would not undo the -Oz's shrinking.)
-  add_compile_options($<$<CONFIG:Release>:-Oz>)
 else()
   find_package(SDL2 REQUIRED)
   find_package(box2d REQUIRED)

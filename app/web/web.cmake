@@ -51,19 +51,6 @@ endforeach()
 add_custom_target(web_fonts DEPENDS ${web_fonts})
 add_dependencies(vantorel web_fonts)
 
-# Where the browser spends its time, speed over size (the rest of the build is -Oz, see
-# cmake/dependencies.cmake): the painting and synthesis kit (a first visit paints every picture
-# and makes every sound), the renderer and the mixer (every frame, every audio callback) and the
-# physics.
-foreach(hot eng_kit eng_render eng_audio eng_physics)
-  target_compile_options(${hot} PRIVATE $<$<CONFIG:Release>:-O3>)
-endforeach()
-# The game's painters and instruments too: their loops over pixels and samples are what a first
-# visit waits for before its first frame (at -Oz the first frame came 40 % later).
-file(GLOB hot_game_sources ${PROJECT_SOURCE_DIR}/game/content/art/*.cpp ${PROJECT_SOURCE_DIR}/game/content/sound/*.cpp)
-set_source_files_properties(${hot_game_sources} DIRECTORY ${PROJECT_SOURCE_DIR}/game
-  PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Release>:-O3>)
-
 # Our own SDL2 build is linked; emscripten's built-in SDL must stay out of the way.
 target_link_libraries(vantorel PRIVATE SDL2::SDL2)
 target_link_options(vantorel PRIVATE
@@ -118,36 +105,13 @@ add_custom_command(OUTPUT ${icons}
   COMMENT "Painting the app icon"
   VERBATIM)
 
-# Scripts are shortened for the site with the parser and printer emscripten ships (comments,
-# spaces, the names inside functions; tools/web/minify.js); without node or them they are copied.
-find_program(HOST_NODE node PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-set(terser_js ${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js)
-set(minify)
-if(HOST_NODE AND EXISTS ${terser_js} AND EXISTS /usr/share/nodejs/acorn)
-  set(minify ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${HOST_NODE}
-      ${PROJECT_SOURCE_DIR}/tools/web/minify.js ${terser_js})
-else()
-  message(STATUS "node, acorn or emscripten's terser not found: the site's scripts are copied as they are")
-endif()
-# emscripten's own script: every name inside its functions renamed (6 kB less brotli).
-if(minify)
-  add_custom_command(TARGET vantorel POST_BUILD
-    COMMAND ${minify} ${VANTOREL_SITE_DIR}/vantorel.js ${VANTOREL_SITE_DIR}/vantorel.js
-    VERBATIM)
-endif()
-
-# Hand-written page files: the scripts shortened, the rest copied as they are.
+# Hand-written page files are copied as they are.
 set(page_files index.html page.js upright.js replay.js page.css manifest.webmanifest services.js services-sw.js privacy.html)
 set(page_copies)
 foreach(f ${page_files})
-  if(minify AND f MATCHES "[.]js$")
-    set(make_copy ${minify} ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f})
-  else()
-    set(make_copy ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f})
-  endif()
   add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}
-    COMMAND ${make_copy}
-    DEPENDS ${web_dir}/${f} ${PROJECT_SOURCE_DIR}/tools/web/minify.js
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f}
+    DEPENDS ${web_dir}/${f}
     VERBATIM)
   list(APPEND page_copies ${VANTOREL_SITE_DIR}/${f})
 endforeach()
