@@ -223,9 +223,9 @@ void shadeBar(detail::SdlCanvas& canvas, const SDL_Rect& bar, const SDL_Rect& vp
   const bool across = bar.y + bar.h <= vp.y || bar.y >= vp.y + vp.h;  // above or below the view
   const int depth = across ? bar.h : bar.w;
   if (depth <= 0) return;
-  const float darkest = across ? 0.5f : 0.85f;
+  const float darkest = across ? 0.5f : 0.65f;
   // How far out, as a share of the bar, the darkest shade is reached.
-  const float reach = across ? 1.0f : 0.45f;
+  const float reach = across ? 1.0f : 0.7f;
   const int bands = std::clamp(depth / 3, 1, 96);
   for (int k = 0; k < bands; ++k) {
     // k = 0 touches the view.

@@ -281,7 +281,7 @@ TEST(BarFill, BarsContinueTheBackgroundAndLeaveTheViewAsItWas) {
     } else {
       EXPECT_GT(lightAt(vp.x - 1, 30), 0.95f) << "a seam left of the view";
       EXPECT_GT(lightAt(vp.x - 1, 30), lightAt(0, 30));
-      EXPECT_LT(lightAt(0, 30), 0.2f);
+      EXPECT_LT(lightAt(0, 30), 0.4f);
     }
     // The plane (x = 2, 32 pixels right of the centre) stops at the view's edge.
     const int planeX = vp.x + vp.w / 2 + 32;
