@@ -309,6 +309,15 @@ std::optional<RunRecord> readRun(const std::string& path) {
   return std::move(r.run);
 }
 
+// What a headless run and a window share of the command line: the run to record and the one to
+// play back. False when the run to play back cannot be read (its line is printed).
+bool takeRuns(const Args& a, GameAppOptions& o) {
+  o.recordFile = a.recordFile;
+  if (a.replayFile.empty()) return true;
+  o.replay = readRun(a.replayFile);
+  return o.replay.has_value();
+}
+
 // Plays a run headless, as fast as it goes, and prints the summary line of a run. With `verify`,
 // 0 when it ended with the figures it recorded, 1 when it did not.
 int runReplayHeadless(const Args& a, RunRecord run, bool verify) {
@@ -364,13 +373,8 @@ int runHeadless(const Args& a) {
   // --window gives the offscreen picture's size, letterbox bars included.
   o.windowWidth = a.width;
   o.windowHeight = a.height;
-  o.recordFile = a.recordFile;
-  // A screenshot of a run being watched (--replay with --screenshot).
-  if (!a.replayFile.empty()) {
-    std::optional<RunRecord> run = readRun(a.replayFile);
-    if (!run) return 2;
-    o.replay = std::move(run);
-  }
+  // A screenshot of a run being watched too (--replay with --screenshot).
+  if (!takeRuns(a, o)) return 2;
   // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
   // its way into the next battle.
   if (a.autoplay)
@@ -531,12 +535,7 @@ int runWindow(const Args& a) {
   o.demo = a.demo;
   o.startScene = a.scene;
   o.seed = a.seed;
-  o.recordFile = a.recordFile;
-  if (!a.replayFile.empty()) {
-    std::optional<RunRecord> run = readRun(a.replayFile);
-    if (!run) return 2;
-    o.replay = std::move(run);
-  }
+  if (!takeRuns(a, o)) return 2;
   o.windowWidth = a.width;
   o.windowHeight = a.height;
   // The pilot plays in a window too, for measuring a busy battle on a real display.

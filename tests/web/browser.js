@@ -3,6 +3,7 @@ import {execFileSync} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {after, before} from 'node:test';
 import {chromium} from 'playwright-core';
 
 export const url = process.env.VANTOREL_WEB_URL || 'http://127.0.0.1:8080/';
@@ -27,6 +28,19 @@ function launchOptions() {
 
 export function launch() {
   return chromium.launch(launchOptions());
+}
+
+// One browser for a test file: launched before its first test and closed after its last. Returns
+// the way to reach it from the tests.
+export function useBrowser() {
+  let browser;
+  before(async () => {
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  return () => browser;
 }
 
 // A browser with a profile on disk, gone once closed. A quota set through the debugging protocol
@@ -107,6 +121,12 @@ export function gameView(page) {
 }
 
 // A point given as fractions of the game view (from its top-left corner) in page pixels.
+// A finger's tap at a point given as fractions of the game view.
+export async function tapInView(page, place) {
+  const at = inView(await gameView(page), place.x, place.y);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
 export function inView(view, fx, fy) {
   return {x: view.x + fx * view.w, y: view.y + fy * view.h};
 }

@@ -3,20 +3,14 @@
 // What the battle needs is read after the first frame and still spares the battle its painting.
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {gameView, inView, launch, openGame, phone, startPlaying, waitFor} from './browser.js';
+import {gameView, inView, openGame, phone, startPlaying, useBrowser, waitFor} from './browser.js';
 
 const MENU_PLAY = {x: 0.5, y: 0.41};  // menu: the Play button
 const BATTLE = 1;
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 async function firstFrame(page) {
   await page.waitForFunction(() => performance.getEntriesByName('vantorel-first-frame').length > 0,
@@ -82,7 +76,7 @@ async function waitForStored(page, names) {
 }
 
 test('a return visit reads the content back, and a damaged entry is painted again', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page, errors} = await openGame(context);
   assert.equal(await firstFrame(page), 0, 'a first visit has nothing stored');
   // The menu's pictures and the music made after the first frame.
@@ -117,7 +111,7 @@ async function playIntoBattle(page) {
 }
 
 test('after a battle, a return visit reads the menu first and the battle still paints nothing', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page, errors} = await openGame(context);
   await firstFrame(page);
   await playIntoBattle(page);

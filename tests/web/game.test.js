@@ -1,10 +1,10 @@
 // The web build in a phone-sized Chromium: touch play, saves across reloads, the page's lifecycle.
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {colourDistance, debugState, finger, gameView, inView, launch, openGame, phone, pixels, share,
-  startPlaying, waitFor} from './browser.js';
+import {colourDistance, debugState, finger, gameView, inView, openGame, phone, pixels, share,
+  startPlaying, useBrowser, waitFor} from './browser.js';
 
 // Places in the game view, as fractions of its width and height from its top-left corner. Keep
 // them in step with the scenes.
@@ -19,13 +19,7 @@ const EXIT_QUIT = {x: 0.5, y: 0.6};      // any scene: the exit panel's Exit
 const WORLD_WIDTH = 5.625;
 const WORLD_HEIGHT = 10;
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 function worldToPage(view, x, y) {
   return inView(view, 0.5 + x / WORLD_WIDTH, 0.5 - y / WORLD_HEIGHT);
@@ -38,7 +32,7 @@ async function enterBattle(page) {
 }
 
 test('a finger on the joystick steers the plane while the battle runs', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page, errors} = await openGame(context);
 
   await startPlaying(page);
@@ -93,7 +87,7 @@ test('a finger on the joystick steers the plane while the battle runs', async ()
 });
 
 test('a finished run is saved and still there after a reload', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const first = await openGame(context);
   await startPlaying(first.page);
   await enterBattle(first.page);
@@ -122,7 +116,7 @@ test('a finished run is saved and still there after a reload', async () => {
 });
 
 test('the back button opens the exit panel and a hidden tab comes back paused', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
   const view = await gameView(page);
@@ -189,7 +183,7 @@ test('the back button opens the exit panel and a hidden tab comes back paused', 
 });
 
 test('the game installs as an app and starts offline once visited', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page, errors} = await openGame(context);
 
   const manifest = await page.evaluate(async () => {

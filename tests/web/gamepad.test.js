@@ -3,20 +3,14 @@
 // flies the plane both ways, Start pauses and B opens "Leave the game?".
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {launch, openGame, phone, startPlaying, waitFor} from './browser.js';
+import {openGame, phone, startPlaying, useBrowser, waitFor} from './browser.js';
 
 const BATTLE = 1;
 const A = 0, B = 1, START = 9;
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 // A standard-mapping pad the page finds in navigator.getGamepads() from its start; every change
 // moves its timestamp on, as a browser's does.
@@ -47,7 +41,7 @@ async function press(page, button) {
 }
 
 test('a gamepad plays through the Gamepad API', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(plugPad);
   const {page, errors} = await openGame(context);
   await startPlaying(page);

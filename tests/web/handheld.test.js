@@ -3,22 +3,16 @@
 // turned upright while the game holds still, and the settings kept across a reload. Needs the
 // build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {debugState, finger, launch, nextFrame, openGame, pixels, startPlaying, tap, touchPhone,
-  waitFor, widgetOnPage} from './browser.js';
+import {debugState, finger, nextFrame, openGame, pixels, startPlaying, tap, touchPhone,
+  useBrowser, waitFor, widgetOnPage} from './browser.js';
 
 const MENU = 0;
 const BATTLE = 1;
 const upright = touchPhone(390, 844);
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 async function enterBattle(page) {
   await waitFor(page, (s) => s.scene === MENU && s.buttons.btnPlay, 'the menu');
@@ -34,7 +28,7 @@ async function heartIsFull(page, name) {
 }
 
 test('390x844: four hearts beside the score lose one with each hit; the hint goes once the player steers', async () => {
-  const context = await browser.newContext(upright);
+  const context = await browser().newContext(upright);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
   let s = await enterBattle(page);
@@ -68,13 +62,13 @@ test('390x844: four hearts beside the score lose one with each hit; the hint goe
 
 test('844x390: a phone on its side is asked to turn upright, the game holds still and goes on as it was', async () => {
   // Held sideways from the start, the page asks before anything else.
-  const sideways = await browser.newContext(touchPhone(844, 390));
+  const sideways = await browser().newContext(touchPhone(844, 390));
   const first = await openGame(sideways);
   await first.page.waitForSelector('#upright', {state: 'visible', timeout: 60000});
   assert.match(await first.page.textContent('#upright'), /Turn your phone upright/);
   await sideways.close();
 
-  const context = await browser.newContext(upright);
+  const context = await browser().newContext(upright);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
   assert.equal(await page.isVisible('#upright'), false);
@@ -111,7 +105,7 @@ test('844x390: a phone on its side is asked to turn upright, the game holds stil
 });
 
 test('the settings are kept across a reload; reduced motion starts from the browser\'s own', async () => {
-  const context = await browser.newContext(touchPhone(390, 844, {reducedMotion: 'reduce'}));
+  const context = await browser().newContext(touchPhone(390, 844, {reducedMotion: 'reduce'}));
   const {page, errors} = await openGame(context);
   await startPlaying(page);
   await waitFor(page, (s) => s.scene === MENU && s.buttons.btnSettings, 'the menu');

@@ -3,22 +3,16 @@
 // reload or a closed tab at once, and a page that cannot load says so and loads again on a tap.
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {debugState, finger, gameView, inView, launch, mouseAsFinger, openGame, phone, phoneShapes, pixels,
-  share, startPlaying, url, waitFor, widgetOnPage} from './browser.js';
+import {debugState, finger, gameView, inView, mouseAsFinger, openGame, phone, phoneShapes, pixels,
+  share, startPlaying, url, useBrowser, waitFor, widgetOnPage} from './browser.js';
 
 const MENU = 0;
 const BATTLE = 1;
 const MENU_PLAY = {x: 0.5, y: 0.62};  // the menu's Play button, as fractions of the game view
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 // A finger, or the mouse of a window without touch.
 async function pointer(page) {
@@ -77,7 +71,7 @@ async function assertBarsLit(page, shape, view, scene) {
 describe('on every phone shape', () => {
   for (const shape of phoneShapes) {
     test(`${shape.name}: touches land on what is drawn, and the bars show the scene`, async () => {
-      const context = await browser.newContext(shape.context);
+      const context = await browser().newContext(shape.context);
       const {page, errors} = await openGame(context);
       await startPlaying(page);
       const view = await gameView(page);
@@ -134,7 +128,7 @@ test('a save the game has reported survives a reload or a closed tab at once', a
   };
   for (const [end, reopen] of Object.entries(ends)) {
     // A new context each time: a browser with no save before this run.
-    const context = await browser.newContext(phone);
+    const context = await browser().newContext(phone);
     if (end === 'a reload') {
       await context.addInitScript(() => {
         for (const level of ['log', 'warn']) {
@@ -207,7 +201,7 @@ describe('a page that cannot load', () => {
   for (const b of breakdowns) {
     test(`${b.what} ends in "could not load", and a tap tries again`, async () => {
       // The service worker would answer from its own cache, out of the routes' reach.
-      const context = await browser.newContext({...phone, serviceWorkers: 'block'});
+      const context = await browser().newContext({...phone, serviceWorkers: 'block'});
       await b.arrange(context);
       const {page, uncaught} = await openGame(context);
       await page.waitForFunction(() => window.vantorel.state() === 'stopped', null, {timeout: 8000});
@@ -224,7 +218,7 @@ describe('a page that cannot load', () => {
 });
 
 test('a browser without WebGL is told it cannot draw the game', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(() => {
     const get = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
@@ -240,7 +234,7 @@ test('a browser without WebGL is told it cannot draw the game', async () => {
 });
 
 test('without IndexedDB the game starts without saves and says so once', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(() => {
     Object.defineProperty(window, 'indexedDB', {value: undefined});
   });

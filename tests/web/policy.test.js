@@ -2,9 +2,9 @@
 // and the browser's refusals (a blocked tab, a refused copy) told to the player as failures.
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {debugState, gameView, inView, launch, openGame, phone, startPlaying, url, waitFor} from './browser.js';
+import {debugState, openGame, phone, startPlaying, tapInView, url, useBrowser, waitFor} from './browser.js';
 
 // The menu's Play, share-the-game and privacy buttons, as fractions of the game view.
 const MENU_PLAY = {x: 0.5, y: 0.41};
@@ -13,25 +13,14 @@ const PRIVACY = {x: (1080 - 110) / 1080, y: (1920 - 110) / 1920};
 const MENU = 0;
 const BATTLE = 1;
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
-
-async function tapInView(page, place) {
-  const at = inView(await gameView(page), place.x, place.y);
-  await page.touchscreen.tap(at.x, at.y);
-}
+const browser = useBrowser();
 
 const policyOf = (text) => Object.fromEntries(text.split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
 
 test('the game plays under the Content-Security-Policy that the page sets and the server sends', async () => {
   const sent = (await fetch(url)).headers.get('content-security-policy');
   assert.ok(sent, 'the server sends no policy');
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(() => {
     window.violations = [];
     document.addEventListener('securitypolicyviolation', (e) => window.violations.push(`${e.violatedDirective} ${e.blockedURI}`));
@@ -70,7 +59,7 @@ test('the game plays under the Content-Security-Policy that the page sets and th
 });
 
 test('the game\'s services cannot be replaced or changed by another script of the page', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page} = await openGame(context);
   await page.waitForFunction(() => window.vantorelServices);
   const outcome = await page.evaluate(() => {
@@ -97,7 +86,7 @@ test('the game\'s services cannot be replaced or changed by another script of th
 });
 
 test('a blocked tab and a refused copy are told as failures, never as done', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(() => {
     window.open = () => null;  // what a pop-up blocker answers
     delete Navigator.prototype.share;

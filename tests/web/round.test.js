@@ -5,21 +5,15 @@
 // read-out); what happened is read from the canvas and from the labels' texts.
 // Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {colourDistance, debugState, launch, gameView, inView, openGame, phone, pixels, share,
-  startPlaying, waitFor} from './browser.js';
+import {colourDistance, debugState, gameView, inView, openGame, phone, pixels, share,
+  startPlaying, useBrowser, waitFor} from './browser.js';
 
 const MENU = 0;
 const BATTLE = 1;
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 // Where the game draws a button now, in page pixels; waits until it is shown.
 async function buttonAt(page, name) {
@@ -50,7 +44,7 @@ function mean(pic, c, hw, hh) {
 const brightness = (rgb) => rgb[0] + rgb[1] + rgb[2];
 
 test('a round from the menu into a battle and back, by touch', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
   const menu = await waitFor(page, (s) => s.scene === MENU && s.buttons?.btnPlay, 'the menu');

@@ -2,9 +2,10 @@
 // quota, the site's data cleared while the game runs, content left by an older build. Needs the
 // build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {debugState, gameView, inView, launch, launchWithProfile, openGame, phone, seedSave, startPlaying, url, waitFor} from './browser.js';
+import {debugState, gameView, inView, launchWithProfile, openGame, phone, seedSave, startPlaying,
+  url, useBrowser, waitFor} from './browser.js';
 
 // Places in the game view as fractions of its width and height from its top-left corner (the
 // menu's layout, 1080 x 1920 reference pixels, y up from the centre). Keep them in step with it.
@@ -22,13 +23,7 @@ const BATTLE = 1;
 const ORIGIN = new URL(url).origin;
 const NOTE = '#storage-note';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 async function tapAt(page, place) {
   const p = inView(await gameView(page), place.x, place.y);
@@ -102,7 +97,7 @@ async function buyElectricBullet(page) {
 }
 
 test('one page plays at a time: another one offers "Play here", takes over, and nothing is lost', async () => {
-  const context = await browser.newContext({...phone, timezoneId: 'UTC'});
+  const context = await browser().newContext({...phone, timezoneId: 'UTC'});
   const seeding = await context.newPage();
   await seedSave(seeding, 120);
   await seeding.close();
@@ -159,7 +154,7 @@ test('one page plays at a time: another one offers "Play here", takes over, and 
 });
 
 test('a browser without Web Locks plays in every page, as before', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(() => {
     delete Navigator.prototype.locks;
   });
@@ -215,7 +210,7 @@ test('a store over the quota is never shown as saved, and a lasting note says so
 });
 
 test('site data cleared while the game runs: the data is stored again in a new database', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(countPersistRequests);
   const {page, errors} = await openGame(context);
   const lines = consoleLines(page);
@@ -251,7 +246,7 @@ test('site data cleared while the game runs: the data is stored again in a new d
 });
 
 test('content that an older build made is dropped, and this build\'s content kept', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
   const entries = () => page.evaluate(() => new Promise((resolve) => {

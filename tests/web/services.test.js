@@ -2,9 +2,9 @@
 // sheet and the permission prompt are the browser's own; the page's stand-ins below record what
 // the game asked of them. Needs the build served at VANTOREL_WEB_URL (scripts/web-test does both).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {debugState, gameView, inView, launch, openGame, phone, startPlaying, url, waitFor} from './browser.js';
+import {debugState, gameView, openGame, phone, startPlaying, tapInView, url, useBrowser, waitFor} from './browser.js';
 
 // The score panel's share button, as a fraction of the game view from its top-left corner
 // (reference layout 1080 x 1920: the panel's centre 40 above the view's, the button 205 left of
@@ -19,13 +19,7 @@ const BATTLE = 1;
 const SUBJECT = 'These are my high scores';
 const TEXT = 'Play and get higher scores: https://store.vantorel.example/store/apps/details?id=com.vantorel.game';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 // A share sheet that records each request (the picture read back as PNG bytes) and says yes.
 function recordingShareSheet(acceptsFiles) {
@@ -43,11 +37,6 @@ function recordingShareSheet(acceptsFiles) {
   };
 }
 
-async function tapInView(page, place) {
-  const at = inView(await gameView(page), place.x, place.y);
-  await page.touchscreen.tap(at.x, at.y);
-}
-
 // Plays into a battle, ends the run and taps the score panel's share button.
 async function gameOver(page, beforeTap = () => {}) {
   await startPlaying(page);
@@ -62,7 +51,7 @@ async function gameOver(page, beforeTap = () => {}) {
 }
 
 test('the score is shared as an opaque PNG of the game view with the exact texts', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(recordingShareSheet, true);
   const {page, errors} = await openGame(context);
   await gameOver(page);
@@ -84,7 +73,7 @@ test('the score is shared as an opaque PNG of the game view with the exact texts
 });
 
 test('a browser that cannot share the picture shares the text alone', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(recordingShareSheet, false);
   const {page} = await openGame(context);
   await gameOver(page);
@@ -95,7 +84,7 @@ test('a browser that cannot share the picture shares the text alone', async () =
 });
 
 test('the menu shares the game with the same texts and no picture', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(recordingShareSheet, true);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
@@ -109,7 +98,7 @@ test('the menu shares the game with the same texts and no picture', async () => 
 });
 
 test('without a share sheet the picture is downloaded, the text copied and the player told', async () => {
-  const context = await browser.newContext({...phone, acceptDownloads: true});
+  const context = await browser().newContext({...phone, acceptDownloads: true});
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: new URL(url).origin});
   await context.addInitScript(() => {
     delete Navigator.prototype.share;
@@ -138,7 +127,7 @@ test('without a share sheet the picture is downloaded, the text copied and the p
 });
 
 test('the privacy button opens the privacy page in a new tab that cannot reach the game', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
   await waitFor(page, (s) => s.scene === MENU, 'the menu');
@@ -156,7 +145,7 @@ test('the privacy button opens the privacy page in a new tab that cannot reach t
 });
 
 test('permission for reminders is asked at the first tap after a run ends, never before', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.addInitScript(() => {
     window.permissionAsks = 0;
     Object.defineProperty(Notification, 'permission', {get: () => 'default', configurable: true});
@@ -197,7 +186,7 @@ test('permission for reminders is asked at the first tap after a run ends, never
 });
 
 test('an allowed reminder falls due while the game runs and shows through the service worker', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.grantPermissions(['notifications'], {origin: new URL(url).origin});
   // The page's clock, which the game reads for its reminders, can be moved on.
   await context.addInitScript(() => {
@@ -230,7 +219,7 @@ test('an allowed reminder falls due while the game runs and shows through the se
 });
 
 test('woken in the background with no page open, the worker shows a due reminder once', async () => {
-  const context = await browser.newContext(phone);
+  const context = await browser().newContext(phone);
   await context.grantPermissions(['notifications'], {origin: new URL(url).origin});
   const {page, errors} = await openGame(context);
   await page.evaluate(() => navigator.serviceWorker.ready);

@@ -1,9 +1,10 @@
 // The menu's star panels in a phone's browser, by touch: a purchase in the projectile shop and a
 // reward chest opening, both still there after a reload; the chest's time is the page's local time.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {colourDistance, gameView, inView, launch, openGame, phone, pixels, seedSave, share, startPlaying} from './browser.js';
+import {colourDistance, gameView, inView, openGame, phone, pixels, seedSave, share, startPlaying,
+  useBrowser} from './browser.js';
 
 // Places in the game view as fractions of its width and height from its top-left corner, from the
 // menu's layout (1080 x 1920 reference pixels, y up from the centre). Keep them in step with it.
@@ -23,13 +24,7 @@ const ZONE = 'Asia/Kolkata';
 const ZONE_OFFSET_MS = 5.5 * 3600 * 1000;
 const TICKS_AT_1970 = 621355968000000000n;
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = useBrowser();
 
 // The text the page's persistent folder holds for the preferences, as last synchronised.
 function storedPreferences(page) {
@@ -62,7 +57,7 @@ async function savedStarsBecome(page, test, what) {
 }
 
 test('a purchase and a chest reward made by touch are kept across a reload', async () => {
-  const context = await browser.newContext({...phone, timezoneId: ZONE});
+  const context = await browser().newContext({...phone, timezoneId: ZONE});
   const seeding = await context.newPage();
   await seedSave(seeding, 120);
   await seeding.close();
