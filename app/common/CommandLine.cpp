@@ -548,17 +548,26 @@ int runWindow(const Args& a) {
   GameApp game(o);
   if (!window.opened(game)) return 1;
   keepLibrariesForLeakReports();
-  auto last = std::chrono::steady_clock::now();
-  // With vsync the present waits for the display; without it (some drivers) a frame takes
-  // microseconds, so the loop is held near 240 frames a second instead of spinning a core.
-  constexpr auto kShortestFrame = std::chrono::microseconds(4167);
+  using Clock = std::chrono::steady_clock;
+  // With vsync the present waits for the display, and the loop is only kept from spinning a core
+  // (at most 240 frames a second). Without it a frame is drawn once per refresh of the display,
+  // on a steady beat, so each one brings exactly one of a battle's 1/60 s steps.
+  const double unpaced = game.unpacedFramePeriod();
+  const auto period = unpaced > 0 ? std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(unpaced))
+                                  : std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::microseconds(4167));
+  auto last = Clock::now();
+  auto beat = last;
   for (;;) {
-    auto now = std::chrono::steady_clock::now();
+    auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     if (!game.frame(dt)) break;
-    auto spent = std::chrono::steady_clock::now() - now;
-    if (spent < kShortestFrame) std::this_thread::sleep_for(kShortestFrame - spent);
+    beat += period;
+    // A frame that ran long (a load, a busy machine) starts a new beat rather than a burst.
+    if (beat + period < Clock::now()) beat = Clock::now();
+    std::this_thread::sleep_until(beat);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <concepts>
 #include <cstdio>
 #include <filesystem>
@@ -119,6 +120,8 @@ struct GameApp::Impl {
                             : eng::PlatformMode::Window;
     pc.width = o.windowWidth;
     pc.height = o.windowHeight;
+    if (pc.mode == eng::PlatformMode::Window)
+      pc.rendererNote = eng::storage::cacheDirectory() + "/renderer.txt";
     platform = eng::Platform::create(pc);
     eng::installPhysics(engine);
     platform->install(engine);
@@ -186,13 +189,15 @@ bool GameApp::frame(double realDeltaSeconds) {
     // so it runs the same frames on any display and replays the same in any build.
     constexpr double kTick = 1.0 / 60.0;
     constexpr int kMostTicks = 4;
+    // To the nearest step: a display's beat comes a little early or late, and rounding down
+    // would turn that into a missed step and then a double one.
     impl_->owed += std::max(0.0, realDeltaSeconds);
-    int ticks = int(impl_->owed / kTick + 1e-6);
+    int ticks = int(std::floor(impl_->owed / kTick + 0.5));
     if (ticks > kMostTicks) {
       ticks = kMostTicks;
       impl_->owed = 0;
     } else {
-      impl_->owed = std::max(0.0, impl_->owed - ticks * kTick);
+      impl_->owed -= ticks * kTick;
     }
     // A run being watched waits while nobody can see it.
     if (runs.watching() && impl_->hidden) ticks = 0;
@@ -297,6 +302,10 @@ bool GameApp::debugHit() {
   if (!player || !player->started()) return false;
   player->ReceiveDamage();
   return true;
+}
+
+double GameApp::unpacedFramePeriod() const {
+  return impl_->platform->unpacedFramePeriod();
 }
 
 eng::Engine& GameApp::engine() {

@@ -49,6 +49,9 @@ class GameApp {
   // Runs one frame with the real time elapsed since the previous one. Returns false once the game
   // has asked to quit.
   bool frame(double realDeltaSeconds);
+  // How often frames are worth drawing where the display does not pace them (see
+  // eng::Platform::unpacedFramePeriod); zero where it does.
+  double unpacedFramePeriod() const;
 
   // The app went to the background (browser tab hidden, window minimised or out of focus): a
   // battle opens its pause panel (unless the player never left, as under the page's "Tap to

@@ -6,6 +6,7 @@
 #include "common/CommandLine.h"
 #include "common/GameApp.h"
 #include "eng/graphics.h"
+#include "eng/platform.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::filesystem::path programFolder() {
 #endif
 
 int main(int argc, char** argv) {
+  eng::Platform::answerOpenGlProbe();
 #ifdef __GLIBC__
   // Painting and synthesis run on a dozen worker threads, and glibc gives each thread a heap of
   // its own by default: the scratch memory they free stays in those heaps, tens of MiB of it. Two

@@ -40,7 +40,7 @@ bus() { dbus-run-session --config-file="$work/bus.conf" -- "$@"; }
 VANTOREL_TEST_NOTIFICATIONS=none bus "$tests" --gtest_filter='*NoServer*'
 
 # An X server on a free display number, which it writes down once it is ready.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x480x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }

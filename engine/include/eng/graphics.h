@@ -155,9 +155,11 @@ class RenderSystem : public System {
   virtual PixelBuffer readPixels(bool gameViewOnly = false);
   // The game view's place in the output, as of the last frame drawn.
   Viewport viewport() const { return viewport_; }
-  // What the last frame drew: sprites, trails and overlay drawers run; for benchmarks and tests.
+  // What the last frame drew: sprites, trails and overlay drawers run, and the pictures kept
+  // ready at the size they are drawn at; for benchmarks and tests.
   struct Stats {
     int sprites = 0, trails = 0, overlays = 0;
+    int scaledCopies = 0;
   };
   Stats lastFrameStats() const { return stats_; }
 

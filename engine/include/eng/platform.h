@@ -28,6 +28,9 @@ struct PlatformConfig {
   int height = 960;
   std::string title = "Vantorel";
   bool vsync = true;
+  // A file where a window remembers that OpenGL here draws on the CPU (and SDL's software
+  // renderer is the better choice), so later starts skip loading the driver; empty for none.
+  std::string rendererNote{};
 };
 
 // The mouse is one pointer with this id; fingers keep SDL's own finger ids.
@@ -37,6 +40,10 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
  public:
   // Falls back to Headless, with an error line, when the window or renderer cannot be made.
   static std::shared_ptr<Platform> create(PlatformConfig config);
+  // A program that opens windows calls this first in main(). A window's first start looks at
+  // OpenGL in a copy of the program (so the driver is never loaded into the game); in that copy
+  // this answers and ends the process. Elsewhere it returns at once.
+  static void answerOpenGlProbe();
   ~Platform() override;
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
@@ -62,6 +69,10 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   void onInput(Engine& engine) override;
   // Shows the frame drawn in this frame's render phase.
   void present();
+  // The time a frame is on the display, where presenting does not wait for the display itself
+  // (SDL's software renderer, a driver without vsync): a loop that draws faster is never seen.
+  // Zero where the present waits, or without a window.
+  double unpacedFramePeriod() const;
   bool quitRequested() const { return quitRequested_; }
 
   // Told true when the window goes to the background (loses the focus, is minimised or hidden)

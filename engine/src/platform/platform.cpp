@@ -2,13 +2,29 @@
 
 #include <SDL.h>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "eng/animation.h"
 #include "eng/input.h"
 #include "eng/log.h"
+#include "eng/storage/files.h"
 
 namespace eng {
 
@@ -138,9 +154,173 @@ void releaseAllKeys() {
   for (int k = 0; k < int(Key::Count); ++k) Input::setKey(Key(k), false);
 }
 
+// OpenGL drivers that rasterise on the CPU. Under them SDL's own software renderer draws the same
+// frame for a fraction of the time and memory: no shader compiler, no driver state, no copy of
+// every texture in the driver's format.
+bool softwareRasteriser(const std::string& glRenderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer",
+                           "GDI Generic", "Apple Software Renderer"})
+    if (glRenderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The name OpenGL's driver gives itself, from a context of its own on a hidden window; empty where
+// there is no OpenGL.
+std::string openGlDriverName() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return "";
+  std::string name;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (text) name = reinterpret_cast<const char*>(text);
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return name;
+}
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+constexpr char kProbeVariable[] = "VANTOREL_OPENGL_PROBE";
+
+// Loading OpenGL leaves most of its driver in memory for good (12 MiB of a software one), so the
+// driver is asked for its name by a copy of this program that does only that and ends. Empty
+// when the copy cannot start or does not answer in time; `answered` tells which.
+std::string openGlDriverNameApart(bool& answered) {
+  answered = false;
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return "";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kProbeVariable) + "=1");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char name[] = "vantorel-opengl-probe";
+  char* argv[] = {name, nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  if (spawned == 0) {
+    // A driver that hangs must not hold the game up for long.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      pollfd waiting{out[0], POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&waiting, 1, int(left.count())) <= 0) break;
+      char buffer[256];
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) {
+        answered = n == 0;
+        break;
+      }
+      text.append(buffer, size_t(n));
+    }
+    if (!answered) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::close(out[0]);
+  if (!answered) return "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+#endif
+
+// A probe of OpenGL loads its whole driver, and most of it stays in memory after the driver is let
+// go of, so a driver found to draw on the CPU is remembered for the same display. The note is
+// trusted for a week: a machine that gains a graphics card draws with it by the next week at the
+// latest (or at once, with the note deleted or SDL_RENDER_DRIVER=opengl).
+std::string displayKey() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  if (!display) display = SDL_getenv("DISPLAY");
+  return std::string(driver ? driver : "") + " " + (display ? display : "");
+}
+
+bool notedSoftware(const std::string& notePath) {
+  if (notePath.empty()) return false;
+  const storage::ReadOutcome note = storage::readFile(notePath);
+  if (!note.ok()) return false;
+  if (note.bytes.rfind("software " + displayKey() + "\n", 0) != 0) return false;
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(notePath, ec);
+  if (ec) return false;
+  const auto age = std::filesystem::file_time_type::clock::now() - written;
+  return age >= std::chrono::hours(0) && age < std::chrono::hours(24 * 7);
+}
+
+void noteRenderer(const std::string& notePath, bool software, const std::string& gl) {
+  if (notePath.empty()) return;
+  if (!software) {
+    std::error_code ec;
+    std::filesystem::remove(notePath, ec);
+    return;
+  }
+  const auto written =
+      storage::writeFileAtomic(notePath, "software " + displayKey() + "\n" + gl + "\n");
+  if (!written.ok()) log("The renderer's note was not kept: " + written.message);
+}
+
+// The window's renderer on the graphics card, or null where SDL's software renderer is to draw
+// (made by the caller): where OpenGL draws on the CPU, as noted by an earlier start or found now.
+SDL_Renderer* acceleratedRenderer(SDL_Window* window, const PlatformConfig& config) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED;
+  if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+#ifndef __EMSCRIPTEN__
+  // SDL_RENDER_DRIVER names a renderer on purpose: it is kept whatever draws behind it.
+  if (!SDL_getenv("SDL_RENDER_DRIVER")) {
+    bool software = notedSoftware(config.rendererNote);
+    std::string gl;
+    if (!software) {
+#if defined(__linux__)
+      bool answered = false;
+      gl = openGlDriverNameApart(answered);
+      if (!answered) gl = openGlDriverName();
+#else
+      gl = openGlDriverName();
+#endif
+      software = softwareRasteriser(gl);
+      noteRenderer(config.rendererNote, software, gl);
+    }
+    if (software) {
+      log("Drawing with SDL's software renderer: OpenGL here draws on the CPU" +
+          (gl.empty() ? std::string() : " (" + gl + ")"));
+      SDL_GL_UnloadLibrary();
+      // The window's pixels go to the display as they are, not through an OpenGL texture.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      return nullptr;
+    }
+  }
+#endif
+  return SDL_CreateRenderer(window, -1, flags);
+}
+
 }  // namespace
 
 Platform::Platform() : impl_(std::make_unique<Impl>()) {}
+
+void Platform::answerOpenGlProbe() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (!std::getenv(kProbeVariable)) return;
+  std::string name;
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) name = openGlDriverName();
+  name += '\n';
+  if (::write(1, name.data(), name.size()) < 0) _exit(1);
+  // Nothing of this process is worth tidying: the driver's own clean-up is the slow part.
+  _exit(0);
+#endif
+}
 
 std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
   std::shared_ptr<Platform> p(new Platform());
@@ -164,20 +344,22 @@ std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
       else
         log(std::string("No game controllers: ") + SDL_GetError());
       Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-      if (config.mode == PlatformMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+#ifndef __EMSCRIPTEN__
+      // Shown once its renderer is chosen, so a window given up on the way never appears.
+      flags |= SDL_WINDOW_HIDDEN;
+#endif
       im.window =
           SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                            std::max(1, config.width), std::max(1, config.height), flags);
       if (!im.window) logError(std::string("Cannot open the window: ") + SDL_GetError());
+      if (im.window && config.mode == PlatformMode::Window)
+        im.renderer = acceleratedRenderer(im.window, config);
     }
     if (im.window) {
-      Uint32 rflags =
-          config.mode == PlatformMode::Offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-      if (config.vsync && config.mode == PlatformMode::Window) rflags |= SDL_RENDERER_PRESENTVSYNC;
-      im.renderer = SDL_CreateRenderer(im.window, -1, rflags);
       if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
       if (!im.renderer) logError(std::string("Cannot create the renderer: ") + SDL_GetError());
     }
+    if (im.window && config.mode == PlatformMode::Window) SDL_ShowWindow(im.window);
     if (!im.renderer) {
       logError("Running without a window");
       if (im.window) SDL_DestroyWindow(im.window);
@@ -401,6 +583,21 @@ void Platform::pumpEvents(Engine* engine) {
 
 void Platform::present() {
   if (impl_->renderer) SDL_RenderPresent(impl_->renderer);
+}
+
+double Platform::unpacedFramePeriod() const {
+  if (!impl_->renderer || mode_ != PlatformMode::Window) return 0;
+  SDL_RendererInfo info{};
+  // SDL's software renderer says it has vsync, but its present goes straight to the window.
+  if (SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+      std::string_view(info.name ? info.name : "") != "software")
+    return 0;
+  SDL_DisplayMode shown{};
+  const int display = impl_->window ? SDL_GetWindowDisplayIndex(impl_->window) : 0;
+  int hz = SDL_GetCurrentDisplayMode(std::max(0, display), &shown) == 0 ? shown.refresh_rate : 0;
+  // Displays that give no rate (Xvfb, some remote ones) are taken as the usual 60 Hz.
+  if (hz < 30 || hz > 360) hz = 60;
+  return 1.0 / hz;
 }
 
 bool Platform::savePng(const std::string& path, bool gameViewOnly) {

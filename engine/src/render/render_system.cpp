@@ -506,6 +506,7 @@ void RenderSystem::draw(Scene& scene) {
   WorldFirst overlays(canvas, drawWorld);
   runOverlays(overlays);
   overlays.drawWorld(false);
+  stats_.scaledCopies = int(canvas.scaledCopyCount());
   SDL_RenderSetClipRect(r, nullptr);
   // Between frames the viewport is the whole output again: SDL's renderer turns each finger
   // position into a fraction of whatever viewport is set when the touch arrives, and the platform

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -30,11 +32,71 @@ SDL_Color toSdl(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  keepScaledCopies_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                      std::string_view(info.name) == "software" &&
+                      (info.flags & SDL_RENDERER_TARGETTEXTURE);
+}
+
 SdlCanvas::~SdlCanvas() {
   releaseTextures();
 }
 
+size_t SdlCanvas::ScaledKeyHash::operator()(const ScaledKey& k) const {
+  size_t h = std::hash<const void*>()(k.texture);
+  for (int v : {k.x, k.y, k.w, k.h, k.drawnW, k.drawnH}) h = h * 1000003u ^ size_t(unsigned(v));
+  return h;
+}
+
+SDL_Texture* SdlCanvas::scaledCopy(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect& dst) {
+  if (!keepScaledCopies_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+  // The software renderer draws at the truncated size; the copy is made at that size.
+  const int w = int(dst.w), h = int(dst.h);
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return nullptr;
+  const int sw = src ? src->w : tw, sh = src ? src->h : th;
+  constexpr int kLargest = 4096;
+  if (w < 1 || h < 1 || w > kLargest || h > kLargest || (w == sw && h == sh)) return nullptr;
+  ScaledKey key{tex, src ? src->x : 0, src ? src->y : 0, src ? src->w : 0, src ? src->h : 0, w, h};
+  ScaledCopy& e = scaled_[key];
+  const bool drawnLastFrame = e.lastUsed + 1 >= frame_ && e.lastUsed != 0;
+  e.lastUsed = frame_;
+  if (!e.texture) {
+    // A size seen once (a picture growing or shrinking) is scaled the ordinary way.
+    if (!drawnLastFrame) return nullptr;
+    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!e.texture) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetRenderTarget(renderer_, e.texture);
+    SDL_RenderCopy(renderer_, tex, src, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  dst.w = float(w);
+  dst.h = float(h);
+  return e.texture;
+}
+
+size_t SdlCanvas::scaledCopyCount() const {
+  return size_t(std::count_if(scaled_.begin(), scaled_.end(),
+                              [](const auto& e) { return e.second.texture != nullptr; }));
+}
+
+void SdlCanvas::dropScaledCopies(bool all) {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (all || frame_ - it->second.lastUsed > kEvictEvery) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void SdlCanvas::releaseTextures() {
+  dropScaledCopies(true);
   for (auto& [id, t] : sprites_) {
     if (t.normal) SDL_DestroyTexture(t.normal);
     if (t.white) SDL_DestroyTexture(t.white);
@@ -54,6 +116,7 @@ void SdlCanvas::beginFrame(Vec2 viewSize) {
 
 void SdlCanvas::evictUnused() {
   bool freed = false;
+  dropScaledCopies(false);
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     if (frame_ - it->second.lastUsed > kUnusedFrames) {
       freed = true;
@@ -74,6 +137,8 @@ void SdlCanvas::evictUnused() {
       ++it;
     }
   }
+  // A copy is known by its picture's texture, whose address a new texture may take.
+  if (freed) dropScaledCopies(true);
 #ifdef __GLIBC__
   // A software driver keeps textures in the process's heap: what it freed goes back now, or the
   // pictures of the scene before stay resident for good.
@@ -136,16 +201,28 @@ void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_R
     color = {color.r * m.r, color.g * m.g, color.b * m.b, color.a * m.a};
   }
   SDL_Color c = toSdl(color);
-  // Blending an opaque picture gives the same pixels, only slower.
-  SDL_SetTextureBlendMode(tex, kind == MaterialKind::Additive ? SDL_BLENDMODE_ADD
+  auto setModes = [&](SDL_Texture* t) {
+    // Blending an opaque picture gives the same pixels, only slower.
+    SDL_SetTextureBlendMode(t, kind == MaterialKind::Additive ? SDL_BLENDMODE_ADD
                                : kind == MaterialKind::Normal && c.a == 255 && sprite.opaque()
                                    ? SDL_BLENDMODE_NONE
                                    : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+  };
   if (clockwise == 0 && flip == SDL_FLIP_NONE) {
+    SDL_FRect at = dst;
+    if (SDL_Texture* copy = scaledCopy(tex, src, at)) {
+      setModes(copy);
+      SDL_RenderCopyF(renderer_, copy, nullptr, &at);
+      return;
+    }
+    setModes(tex);
     SDL_RenderCopyF(renderer_, tex, src, &dst);
-  } else if (clockwise == 0 && SDL_RenderIsClipEnabled(renderer_)) {
+    return;
+  }
+  setModes(tex);
+  if (clockwise == 0 && SDL_RenderIsClipEnabled(renderer_)) {
     // A mirrored copy: the software renderer flips the whole scaled picture before clipping it,
     // which for a backdrop continued into a thin bar cost tens of milliseconds. Only the part
     // inside the clip is copied, so the work follows what shows.

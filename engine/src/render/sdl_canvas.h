@@ -13,7 +13,7 @@ namespace eng::detail {
 
 class SdlCanvas final : public Graphics {
  public:
-  explicit SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit SdlCanvas(SDL_Renderer* renderer);
   ~SdlCanvas() override;
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -48,6 +48,8 @@ class SdlCanvas final : public Graphics {
   void fillAroundView(Color c) override;
 
   size_t textureCount() const { return sprites_.size() + texts_.size(); }
+  // Pictures kept ready at the size they are drawn at (see scaledCopy).
+  size_t scaledCopyCount() const;
 
  private:
   struct SpriteTextures {
@@ -62,7 +64,23 @@ class SdlCanvas final : public Graphics {
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
   };
+  // The part of a texture drawn at one size, with the size it is drawn at.
+  struct ScaledKey {
+    SDL_Texture* texture;
+    int x, y, w, h;  // the part; w = 0 for all of it
+    int drawnW, drawnH;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const;
+  };
+  struct ScaledCopy {
+    SDL_Texture* texture = nullptr;  // made once the same drawing came two frames running
+    uint64_t lastUsed = 0;
+  };
   SDL_Texture* textureFor(const Sprite& sprite, bool white);
+  SDL_Texture* scaledCopy(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect& dst);
+  void dropScaledCopies(bool all);
   SDL_Texture* upload(const PixelBuffer& pixels);
   void evictUnused();
 
@@ -71,6 +89,10 @@ class SdlCanvas final : public Graphics {
   uint64_t frame_ = 0;
   std::unordered_map<uint64_t, SpriteTextures> sprites_;
   std::unordered_map<std::string, TextTextures> texts_;
+  // SDL's software renderer scales a blended picture through a new surface at every copy; a
+  // picture drawn at the same size frame after frame is scaled once instead.
+  bool keepScaledCopies_ = false;
+  std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
 };
 
 SDL_Color toSdl(Color c);

@@ -521,6 +521,55 @@ TEST_F(Offscreen, ALargePictureIsReloadedWhenItsCopyWasDropped) {
   EXPECT_EQ(reloads, 1) << "made once, not every frame";
 }
 
+// The software renderer scales a blended picture anew at every copy; one drawn at the same size
+// frame after frame is kept scaled instead. The kept copy must draw exactly the same pixels, with
+// every tint, blend and edge, and a picture that changes size must not pile copies up.
+TEST_F(Offscreen, PicturesKeptAtTheirDrawnSizeDrawTheSamePixels) {
+  eng::PixelBuffer ramp(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      ramp.at(x, y) = {uint8_t(x * 16), uint8_t(255 - y * 16), uint8_t(x * y), uint8_t(40 + x * 13)};
+  auto faded = eng::Sprite::create(ramp, 16);
+  eng::SpriteRenderer* growing = nullptr;
+  content = [&](eng::Scene& s) {
+    auto* tinted = spriteAt(s, "tinted", {-1.2f, 1, 0}, faded);
+    tinted->transform().setLocalScale({1.37f, 1.37f, 1});
+    tinted->setColor({1, 0.6f, 0.8f, 0.7f});
+    auto* glow = spriteAt(s, "glow", {1, 1, 0}, faded);
+    glow->transform().setLocalScale({0.71f, 0.9f, 1});
+    glow->setMaterial(eng::Material::create("glow", eng::MaterialKind::Additive));
+    // Half outside the view: clipped by the picture's edge.
+    auto* edge = spriteAt(s, "edge", {-2.6f, -1, 0}, solidSprite({0, 200, 90, 255}));
+    edge->transform().setLocalScale({1.6f, 2.3f, 1});
+    growing = spriteAt(s, "growing", {1, -3, 0}, faded);
+  };
+  start(90, 160);
+  render->addOverlay([&](eng::Graphics& g) {
+    g.drawSpriteRegion(*faded, {4, 4, 8, 6}, {10.3f, 130.2f, 29.6f, 19.1f}, {0.5f, 1, 0.7f, 0.9f});
+  });
+  engine.run(1);
+  const eng::PixelBuffer scaledEachTime = render->readPixels();
+  EXPECT_EQ(render->lastFrameStats().scaledCopies, 0) << "a size seen once is not kept";
+  engine.run(2);
+  EXPECT_GE(render->lastFrameStats().scaledCopies, 4);
+  const eng::PixelBuffer fromCopies = render->readPixels();
+  ASSERT_EQ(fromCopies.width(), scaledEachTime.width());
+  int differing = 0;
+  for (int y = 0; y < fromCopies.height(); ++y)
+    for (int x = 0; x < fromCopies.width(); ++x) {
+      const Rgba8 a = scaledEachTime.at(x, y), b = fromCopies.at(x, y);
+      differing += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+  EXPECT_EQ(differing, 0);
+
+  const int kept = render->lastFrameStats().scaledCopies;
+  for (int i = 0; i < 20; ++i) {
+    growing->transform().setLocalScale({1 + 0.13f * float(i), 1 + 0.13f * float(i), 1});
+    engine.run(1);
+  }
+  EXPECT_EQ(render->lastFrameStats().scaledCopies, kept) << "no size of it was seen twice";
+}
+
 TEST(NullRenderSystem, RunsOverlaysButHasNoPixels) {
   eng::LogCapture logs;
   eng::Engine engine;
