@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -34,9 +35,16 @@ SDL_Color toSdl(Color c) {
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info{};
-  keepScaledCopies_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
-                      std::string_view(info.name) == "software" &&
-                      (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  const bool software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                        std::string_view(info.name) == "software";
+  keepScaledCopies_ = software && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+  // The software renderer blends a picture quickly only when it has the window's own layout of
+  // channels; any other layout takes SDL's generic blitter, pixel by pixel, several times slower.
+  if (SDL_Window* window = software ? SDL_RenderGetWindow(renderer) : nullptr) {
+    const Uint32 shown = SDL_GetWindowPixelFormat(window);
+    if (shown == SDL_PIXELFORMAT_RGB888 || shown == SDL_PIXELFORMAT_ARGB8888)
+      textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  }
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -65,7 +73,7 @@ SDL_Texture* SdlCanvas::scaledCopy(SDL_Texture* tex, const SDL_Rect* src, SDL_FR
   if (!e.texture) {
     // A size seen once (a picture growing or shrinking) is scaled the ordinary way.
     if (!drawnLastFrame) return nullptr;
-    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    e.texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!e.texture) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -148,13 +156,21 @@ void SdlCanvas::evictUnused() {
 
 SDL_Texture* SdlCanvas::upload(const PixelBuffer& pixels) {
   if (pixels.empty()) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+  SDL_Texture* t = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC,
                                      pixels.width(), pixels.height());
   if (!t) {
     logError(std::string("Cannot create a texture: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(t, nullptr, pixels.data(), pixels.width() * 4);
+  const int pitch = pixels.width() * 4;
+  if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
+    SDL_UpdateTexture(t, nullptr, pixels.data(), pitch);
+  } else {
+    std::vector<Uint32> converted(size_t(pixels.width()) * size_t(pixels.height()));
+    SDL_ConvertPixels(pixels.width(), pixels.height(), SDL_PIXELFORMAT_RGBA32, pixels.data(), pitch,
+                      textureFormat_, converted.data(), pitch);
+    SDL_UpdateTexture(t, nullptr, converted.data(), pitch);
+  }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;

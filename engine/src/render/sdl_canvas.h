@@ -92,6 +92,7 @@ class SdlCanvas final : public Graphics {
   // SDL's software renderer scales a blended picture through a new surface at every copy; a
   // picture drawn at the same size frame after frame is scaled once instead.
   bool keepScaledCopies_ = false;
+  Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
   std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
 };
 
