@@ -117,6 +117,9 @@
     document.addEventListener(type, (event) => event.preventDefault(), {passive: false});
   }
 
+  let firstFrameSeen;
+  const firstFrameShown = new Promise((resolve) => { firstFrameSeen = resolve; });
+
   window.Module = {
     canvas,
     setStatus(text) {
@@ -127,6 +130,7 @@
     // Called by the game once its first frame is on the canvas.
     vantorelFirstFrame() {
       performance.mark('vantorel-first-frame');
+      firstFrameSeen();
       if (Module.vantorelContent) Module.vantorelContent.firstFrameShown();
       if (state === 'elsewhere') return stopHere();
       if (state !== 'loading') return;
@@ -659,8 +663,14 @@
       .then((held) => (held ? begin() : showElsewhere()));
   }
 
+  // The worker fetches every file of the site when it installs. Registered once the game's first
+  // frame is up (and the page has loaded), its fetches no longer share a slow network with the
+  // page's own, and they find the files in the browser's cache.
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
+    const loaded = document.readyState === 'complete'
+      ? Promise.resolve()
+      : new Promise((resolve) => window.addEventListener('load', resolve, {once: true}));
+    Promise.all([loaded, firstFrameShown]).then(() => {
       navigator.serviceWorker.register('sw.js').catch((err) => console.warn(`Offline play unavailable: ${err}`));
     });
   }
