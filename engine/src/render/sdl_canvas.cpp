@@ -27,6 +27,14 @@ Uint8 channel(float v) {
 SDL_FRect toSdl(Rect r) {
   return {r.x, r.y, r.w, r.h};
 }
+
+// The software renderer cuts a rectangle's corner and its size to whole pixels each on its own,
+// so its far edge can fall up to two pixels short: a seam between a picture and the next. Each
+// edge rounded to the nearest pixel instead: pictures that meet still meet, as on a GPU.
+SDL_FRect wholePixels(const SDL_FRect& r) {
+  const float x0 = std::round(r.x), y0 = std::round(r.y);
+  return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+}
 }  // namespace
 
 SDL_Color toSdl(Color c) {
@@ -37,6 +45,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info{};
   const bool software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
                         std::string_view(info.name) == "software";
+  software_ = software;
   keepScaledCopies_ = software && (info.flags & SDL_RENDERER_TARGETTEXTURE);
   // The software renderer blends a picture quickly only when it has the window's own layout of
   // channels; any other layout takes SDL's generic blitter, pixel by pixel, several times slower.
@@ -227,14 +236,14 @@ void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_R
     SDL_SetTextureAlphaMod(t, c.a);
   };
   if (clockwise == 0 && flip == SDL_FLIP_NONE) {
-    SDL_FRect at = dst;
+    SDL_FRect at = software_ ? wholePixels(dst) : dst;
     if (SDL_Texture* copy = scaledCopy(tex, src, at)) {
       setModes(copy);
       SDL_RenderCopyF(renderer_, copy, nullptr, &at);
       return;
     }
     setModes(tex);
-    SDL_RenderCopyF(renderer_, tex, src, &dst);
+    SDL_RenderCopyF(renderer_, tex, src, &at);
     return;
   }
   setModes(tex);
@@ -285,6 +294,7 @@ void SdlCanvas::blitMirroredInClip(SDL_Texture* tex, const SDL_Rect* src, const 
       !axis(dst.y, dst.h, float(clip.y), float(clip.y + clip.h), full.y, full.h, ky,
             (flip & SDL_FLIP_VERTICAL) != 0, s.y, s.h, d.y, d.h))
     return;
+  if (software_) d = wholePixels(d);
   SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, flip);
 }
 

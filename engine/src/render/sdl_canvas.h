@@ -91,6 +91,7 @@ class SdlCanvas final : public Graphics {
   std::unordered_map<std::string, TextTextures> texts_;
   // SDL's software renderer scales a blended picture through a new surface at every copy; a
   // picture drawn at the same size frame after frame is scaled once instead.
+  bool software_ = false;
   bool keepScaledCopies_ = false;
   Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
   std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;

@@ -521,6 +521,21 @@ TEST_F(Offscreen, ALargePictureIsReloadedWhenItsCopyWasDropped) {
   EXPECT_EQ(reloads, 1) << "made once, not every frame";
 }
 
+// Two pictures that meet at a fraction of a pixel leave no seam between them: the software
+// renderer would cut each corner and size down on its own and leave a column of sky.
+TEST_F(Offscreen, PicturesThatMeetLeaveNoSeam) {
+  content = [&](eng::Scene& s) {
+    for (float x : {-0.65f, 0.65f}) {
+      auto* square = spriteAt(s, "square", {x, 0, 0}, solidSprite({255, 0, 0, 255}));
+      square->transform().setLocalScale({1.3f, 1.3f, 1});  // 20.8 pixels, meeting at pixel 45
+    }
+  };
+  start(90, 160);
+  engine.run(1);
+  eng::PixelBuffer px = render->readPixels();
+  for (int x = 26; x < 64; ++x) EXPECT_TRUE(near(px.at(x, 80), {255, 0, 0, 255})) << "column " << x;
+}
+
 // The software renderer scales a blended picture anew at every copy; one drawn at the same size
 // frame after frame is kept scaled instead. The kept copy must draw exactly the same pixels, with
 // every tint, blend and edge, and a picture that changes size must not pile copies up.
