@@ -57,7 +57,8 @@ class Platform final : public System, public std::enable_shared_from_this<Platfo
   // on "dummy" or "offscreen" exists but nobody sees it.
   std::string videoDriver() const;
   // The video driver SDL picks on this machine now, found without opening anything; empty when
-  // SDL video cannot start at all. Lets a program refuse early when there is no display.
+  // SDL video cannot start at all. Lets a program refuse early when there is no display. A
+  // display found stays open for the next Platform::create, which takes it over.
   static std::string probeVideoDriver();
   RenderSystem& renderSystem() { return *render_; }
   std::shared_ptr<RenderSystem> renderSystemPtr() const { return render_; }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "eng/animation.h"
@@ -306,6 +307,9 @@ SDL_Renderer* acceleratedRenderer(SDL_Window* window, const PlatformConfig& conf
   return SDL_CreateRenderer(window, -1, flags);
 }
 
+// Set while probeVideoDriver's start of SDL video waits for the Platform made next.
+bool gVideoHeldByProbe = false;
+
 }  // namespace
 
 Platform::Platform() : impl_(std::make_unique<Impl>()) {}
@@ -326,13 +330,18 @@ std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
   std::shared_ptr<Platform> p(new Platform());
   Impl& im = *p->impl_;
   p->mode_ = config.mode;
+  // A window takes over the video a probe left started; anything else starts its own.
+  const bool probed = std::exchange(gVideoHeldByProbe, false);
+  if (probed && config.mode != PlatformMode::Window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (config.mode != PlatformMode::Headless) {
     // One touch must be one pointer: touches are read from the finger events alone, and the mouse
     // must not pretend to be a finger either.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (config.mode == PlatformMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (probed && config.mode == PlatformMode::Window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!started) {
       logError(std::string("Cannot start SDL video: ") + SDL_GetError());
     } else {
       im.videoStarted = true;
@@ -397,7 +406,12 @@ std::string Platform::probeVideoDriver() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "";
   const char* name = SDL_GetCurrentVideoDriver();
   std::string driver = name ? name : "";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // A display that is there stays open for the window that follows: opening one costs a sixth of
+  // a start on X11 (the input method reads its whole compose table every time).
+  if (!gVideoHeldByProbe && !driver.empty() && driver != "dummy" && driver != "offscreen")
+    gVideoHeldByProbe = true;
+  else
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return driver;
 }
 
