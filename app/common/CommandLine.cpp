@@ -130,7 +130,9 @@ void help() {
       "  VANTOREL_FONT, VANTOREL_FONT_BOLD\n"
       "                        a .ttf file to draw the texts with instead of DejaVu Sans\n"
       "  VANTOREL_PACKAGE_ID, VANTOREL_STORE_HOST, VANTOREL_PRIVACY_URL\n"
-      "                        the package identifier, store host and privacy page the game shares");
+      "                        the package identifier, store host and privacy page the game shares\n"
+      "  SDL_RENDER_DRIVER     the renderer to draw the window with (by default OpenGL, or SDL's\n"
+      "                        software renderer where OpenGL draws on the CPU)");
 }
 
 bool refuse(const std::string& option, const char* value, const char* wanted) {
