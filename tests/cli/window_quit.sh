@@ -3,13 +3,7 @@
 # in the sanitizer build that also means the leak checker found nothing of ours at exit.
 set -uo pipefail
 game="$1"
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed; nothing to check"
-  exit 0
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VANTOREL_DATA_DIR="$work/data" VANTOREL_CACHE_DIR="$work/cache"
+. "$(dirname "$0")/windowed_setup.sh"
 cat >"$work/play.sh" <<'PLAY'
 "$1" >"$2/out.txt" 2>&1 &
 pid=$!

@@ -5,13 +5,7 @@
 # SDL_RENDER_DRIVER still picks the renderer itself.
 set -uo pipefail
 game="$1"
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb is not installed; nothing to check"
-  exit 0
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export VANTOREL_DATA_DIR="$work/data" VANTOREL_CACHE_DIR="$work/cache"
+. "$(dirname "$0")/windowed_setup.sh"
 cat >"$work/play.sh" <<'PLAY'
 # Each start runs for three seconds and is then asked to quit; its log goes to $2/<name>.txt.
 run() {
