@@ -238,10 +238,10 @@ std::string openGlDriverNameApart(bool& answered) {
 }
 #endif
 
-// A probe of OpenGL loads its whole driver, and most of it stays in memory after the driver is let
-// go of, so a driver found to draw on the CPU is remembered for the same display. The note is
-// trusted for a week: a machine that gains a graphics card draws with it by the next week at the
-// latest (or at once, with the note deleted or SDL_RENDER_DRIVER=opengl).
+// Asking the driver costs a start a tenth of a second (a copy of the program loads it), so a driver
+// found to draw on the CPU is remembered for the same display. The note is trusted for a week: a
+// machine that gains a graphics card draws with it by the next week at the latest (or at once,
+// with the note deleted or SDL_RENDER_DRIVER=opengl).
 std::string displayKey() {
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* display = SDL_getenv("WAYLAND_DISPLAY");
@@ -354,7 +354,7 @@ std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
         log(std::string("No game controllers: ") + SDL_GetError());
       Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifndef __EMSCRIPTEN__
-      // Shown once its renderer is chosen, so a window given up on the way never appears.
+      // Shown once its renderer exists, so it never shows up empty while the driver is asked.
       flags |= SDL_WINDOW_HIDDEN;
 #endif
       im.window =
