@@ -322,6 +322,23 @@ bool takeRuns(const Args& a, GameAppOptions& o) {
 
 // Plays a run headless, as fast as it goes, and prints the summary line of a run. With `verify`,
 // 0 when it ended with the figures it recorded, 1 when it did not.
+// Headless runs report how long the game's frames took: the mean and the worst, in milliseconds.
+struct FrameTimes {
+  long frames = 0;
+  double total = 0, worst = 0;
+
+  void step(GameApp& game) {
+    const auto t0 = std::chrono::steady_clock::now();
+    game.frame(kStep);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    total += ms;
+    worst = std::max(worst, ms);
+    ++frames;
+  }
+  double mean() const { return frames ? total / double(frames) : 0.0; }
+};
+
 int runReplayHeadless(const Args& a, RunRecord run, bool verify) {
   eng::setLogToStderr(a.verbose);
   GameAppOptions o;
@@ -331,26 +348,17 @@ int runReplayHeadless(const Args& a, RunRecord run, bool verify) {
   o.replay = std::move(run);
   GameApp game(o);
   RunDirector& runs = game.runs();
-  long frames = 0;
-  double total = 0, worst = 0;
+  FrameTimes times;
   const long most = long(recorded) + 600;
-  while (!runs.outcome().ended && runs.battleOn() && frames < most) {
-    auto t0 = std::chrono::steady_clock::now();
-    game.frame(kStep);
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    total += ms;
-    worst = std::max(worst, ms);
-    ++frames;
-  }
+  while (!runs.outcome().ended && runs.battleOn() && times.frames < most) times.step(game);
+  const long frames = times.frames;
   const RunDirector::Outcome& end = runs.outcome();
   int launched = 0;
   if (auto* spawner = game.engine().scene().findObjectOfType<CreateEnemies>())
     launched = spawner->launchedCount();
   std::printf("score=%d stars=%d level=%d launched=%d frames=%ld game_over=%s saved=no", end.score,
               end.stars, end.level, launched, frames, end.ended ? "yes" : "no");
-  std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames ? total / double(frames) : 0.0,
-              worst);
+  std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", times.mean(), times.worst);
   if (a.hashes) printHashes(runs);
   if (!end.ended) {
     std::fprintf(stderr, "vantorel: the run did not reach its end\n");
@@ -386,8 +394,8 @@ int runHeadless(const Args& a) {
   GameApp game(o);
   eng::Engine& engine = game.engine();
 
-  long frames = 0;
-  double total = 0, worst = 0;
+  FrameTimes times;
+  const long& frames = times.frames;
   bool ended = false;
   // The run's figures as the game over took them: points still counting in after the last hit
   // are not the run's, and the save never sees them.
@@ -405,13 +413,7 @@ int runHeadless(const Args& a) {
         tapButton(engine, t.button, true);
       else if (t.frame + 1 == frames)
         tapButton(engine, t.button, false);
-    auto t0 = std::chrono::steady_clock::now();
-    game.frame(kStep);
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    total += ms;
-    worst = std::max(worst, ms);
-    ++frames;
+    times.step(game);
     const bool endedNow = a.autoplay && runEnded(engine);
     if (endedNow && !wasEnded) ++gameOvers;
     if (!endedNow && wasEnded) saves = 0;  // a new battle: only its own save counts
@@ -450,12 +452,11 @@ int runHeadless(const Args& a) {
     } else {
       std::printf(" game_over=no");
     }
-    std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames ? total / double(frames) : 0.0,
-                worst);
+    std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", times.mean(), times.worst);
     if (a.hashes) printHashes(game.runs());
   } else {
-    std::printf("frames=%ld mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames,
-                frames ? total / double(frames) : 0.0, worst);
+    std::printf("frames=%ld mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames, times.mean(),
+                times.worst);
     if (a.hashes) printHashes(game.runs());
   }
   return 0;

@@ -84,6 +84,7 @@ SDL_Texture* SdlCanvas::scaledCopy(SDL_Texture* tex, const SDL_Rect* src, SDL_FR
     if (!drawnLastFrame) return nullptr;
     e.texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!e.texture) return nullptr;
+    ++scaledCopies_;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -96,15 +97,13 @@ SDL_Texture* SdlCanvas::scaledCopy(SDL_Texture* tex, const SDL_Rect* src, SDL_FR
   return e.texture;
 }
 
-size_t SdlCanvas::scaledCopyCount() const {
-  return size_t(std::count_if(scaled_.begin(), scaled_.end(),
-                              [](const auto& e) { return e.second.texture != nullptr; }));
-}
-
 void SdlCanvas::dropScaledCopies(bool all) {
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (all || frame_ - it->second.lastUsed > kEvictEvery) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        --scaledCopies_;
+      }
       it = scaled_.erase(it);
     } else {
       ++it;

@@ -49,7 +49,7 @@ class SdlCanvas final : public Graphics {
 
   size_t textureCount() const { return sprites_.size() + texts_.size(); }
   // Pictures kept ready at the size they are drawn at (see scaledCopy).
-  size_t scaledCopyCount() const;
+  size_t scaledCopyCount() const { return scaledCopies_; }
 
  private:
   struct SpriteTextures {
@@ -95,6 +95,7 @@ class SdlCanvas final : public Graphics {
   bool keepScaledCopies_ = false;
   Uint32 textureFormat_ = SDL_PIXELFORMAT_RGBA32;
   std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+  size_t scaledCopies_ = 0;  // entries of scaled_ with a texture
 };
 
 SDL_Color toSdl(Color c);
