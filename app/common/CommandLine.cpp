@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/GameApp.h"
+#include "common/RunVerifier.h"
 #include "common/SanitizerSupport.h"
 #include "common/Soak.h"
 #include "desktop/FolderInUse.h"
@@ -297,10 +298,10 @@ void tapButton(eng::Engine& engine, const std::string& name, bool down) {
     eng::Input::pointerUp(kFinger, at);
 }
 
-void printHashes(const RunDirector& runs) {
+void printHashes(const std::vector<uint32_t>& hashes) {
   std::printf("hashes=");
-  for (size_t i = 0; i < runs.secondHashes().size(); ++i)
-    std::printf("%s%08x", i ? "," : "", unsigned(runs.secondHashes()[i]));
+  for (size_t i = 0; i < hashes.size(); ++i)
+    std::printf("%s%08x", i ? "," : "", unsigned(hashes[i]));
   std::printf("\n");
 }
 
@@ -339,37 +340,14 @@ struct FrameTimes {
   double mean() const { return frames ? total / double(frames) : 0.0; }
 };
 
-int runReplayHeadless(const Args& a, RunRecord run, bool verify) {
-  eng::setLogToStderr(a.verbose);
-  GameAppOptions o;
-  o.headless = true;
-  o.seed = 1;
-  const uint32_t recorded = run.frames;
-  o.replay = std::move(run);
-  GameApp game(o);
-  RunDirector& runs = game.runs();
-  FrameTimes times;
-  const long most = long(recorded) + 600;
-  while (!runs.outcome().ended && runs.battleOn() && times.frames < most) times.step(game);
-  const long frames = times.frames;
-  const RunDirector::Outcome& end = runs.outcome();
-  int launched = 0;
-  if (auto* spawner = game.engine().scene().findObjectOfType<CreateEnemies>())
-    launched = spawner->launchedCount();
-  std::printf("score=%d stars=%d level=%d launched=%d frames=%ld game_over=%s saved=no", end.score,
-              end.stars, end.level, launched, frames, end.ended ? "yes" : "no");
-  std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", times.mean(), times.worst);
-  if (a.hashes) printHashes(runs);
-  if (!end.ended) {
-    std::fprintf(stderr, "vantorel: the run did not reach its end\n");
-    return 1;
-  }
-  if (!end.reproduced) {
-    std::fprintf(stderr, "vantorel: the run did not reproduce: %s\n", end.mismatch.c_str());
-    return verify ? 1 : 0;
-  }
-  if (!end.mismatch.empty()) std::fprintf(stderr, "vantorel: note: %s\n", end.mismatch.c_str());
-  return 0;
+int runReplayHeadless(const Args& a, const VerifyReport& end, bool verify) {
+  std::printf("score=%d stars=%d level=%d launched=%d frames=%u game_over=%s saved=no", end.score,
+              end.stars, end.level, end.launched, end.frames, end.gameOver ? "yes" : "no");
+  std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", end.meanFrameMs, end.worstFrameMs);
+  if (a.hashes) printHashes(end.secondHashes);
+  if (end.verdict == VerifyReport::Verdict::Reproduces) return 0;
+  std::fprintf(stderr, "vantorel: the run did not reproduce: %s\n", end.why.c_str());
+  return verify ? 1 : 0;
 }
 
 int runHeadless(const Args& a) {
@@ -430,6 +408,7 @@ int runHeadless(const Args& a) {
     }
   }
   eng::removeLogSink(saveWatch);
+  const bool recorded = game.finishRecording();
   if (!ended) {
     score = KeepScore::totalScore;
     stars = KeepScore::starScore;
@@ -453,13 +432,13 @@ int runHeadless(const Args& a) {
       std::printf(" game_over=no");
     }
     std::printf(" mean_frame_ms=%.3f worst_frame_ms=%.3f\n", times.mean(), times.worst);
-    if (a.hashes) printHashes(game.runs());
+    if (a.hashes) printHashes(game.runs().secondHashes());
   } else {
     std::printf("frames=%ld mean_frame_ms=%.3f worst_frame_ms=%.3f\n", frames, times.mean(),
                 times.worst);
-    if (a.hashes) printHashes(game.runs());
+    if (a.hashes) printHashes(game.runs().secondHashes());
   }
-  return 0;
+  return recorded ? 0 : 1;
 }
 
 // Holds the log lines of the game's start back from stderr until it is known whether a window
@@ -572,7 +551,7 @@ int runWindow(const Args& a) {
     if (beat + period < Clock::now()) beat = Clock::now();
     std::this_thread::sleep_until(beat);
   }
-  return 0;
+  return game.finishRecording() ? 0 : 1;
 }
 
 // The layout check plays with saves and preferences of its own, in a folder made for it and
@@ -638,7 +617,8 @@ int runCommandLine(int argc, char** argv) {
     const std::string& path = a.verifyFile.empty() ? a.replayFile : a.verifyFile;
     std::optional<RunRecord> run = readRun(path);
     if (!run) return 2;
-    return runReplayHeadless(a, std::move(*run), !a.verifyFile.empty());
+    eng::setLogToStderr(a.verbose);
+    return runReplayHeadless(a, verifyRun(std::move(*run)), !a.verifyFile.empty());
   }
   if (a.headless || !a.screenshot.empty()) return runHeadless(a);
   return runWindow(a);

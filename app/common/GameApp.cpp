@@ -177,7 +177,19 @@ GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(o
 #endif
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+  // However the game ends, a battle being recorded is written as far as it went.
+  impl_->director->finishCutShort();
+}
+
+bool GameApp::finishRecording() {
+  RunDirector& runs = *impl_->director;
+  runs.finishCutShort();
+  if (runs.recordPath.empty() || runs.lastRecorded()) return true;
+  std::fprintf(stderr, "vantorel: no battle was recorded, so %s was not written\n",
+               runs.recordPath.c_str());
+  return false;
+}
 
 bool GameApp::frame(double realDeltaSeconds) {
   RunDirector& runs = *impl_->director;

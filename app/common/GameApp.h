@@ -76,6 +76,10 @@ class GameApp {
   // One hit on the battle's plane, through its own damage path; false outside a battle.
   bool debugHit();
 
+  // The game is about to stop: a battle under way is written to recordFile as far as it went.
+  // False, with one line on stderr, when a recordFile was given and no battle was recorded.
+  bool finishRecording();
+
   eng::Engine& engine();
   RunDirector& runs();
   // Frames a battle runs per frame shown (1 by default; a watched run's own speed multiplies

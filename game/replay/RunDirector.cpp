@@ -138,14 +138,43 @@ void RunDirector::onInput(eng::Engine& engine) {
   }
 }
 
-void RunDirector::finishRecording(eng::Scene& scene, uint32_t frames) {
+namespace {
+
+// The stored hashes of a run `frames` long, from the hash of every second.
+std::vector<uint32_t> checkpointsOf(const std::vector<uint32_t>& seconds, uint32_t frames) {
+  std::vector<uint32_t> out;
+  for (uint32_t f = RunRecord::kCheckpointFrames; f < frames; f += RunRecord::kCheckpointFrames) {
+    const size_t i = f / kFramesPerSecond - 1;
+    out.push_back(i < seconds.size() ? seconds[i] : 0);
+  }
+  return out;
+}
+
+}  // namespace
+
+RunRecord RunDirector::recordedRun(eng::Scene& scene, uint32_t frames, bool ended) {
   int32_t score = 0, stars = 0;
   figures(scene, score, stars);
   const uint32_t hash = battleStateHash(scene);
   RunRecord run = recorder_->finish(frames, score, stars, CreateEnemies::level, hash);
+  run.ended = ended;
+  run.checkpoints = checkpointsOf(hashes_, frames);
   recorder_.reset();
   PlaneControls::release();
-  outcome_ = {true, score, stars, CreateEnemies::level, frames, hash, true, {}};
+  outcome_ = {true, score, stars, CreateEnemies::level, frames, hash, true, {}, -1, ended};
+  return run;
+}
+
+bool RunDirector::finishCutShort() {
+  if (!battleOn_ || !recorder_ || !engine_.hasScene()) return false;
+  RunRecord run = recordedRun(engine_.scene(), frame_, false);
+  if (!recordPath.empty()) RunStore::write(recordPath, run);
+  lastRecorded_ = std::move(run);
+  return true;
+}
+
+void RunDirector::finishRecording(eng::Scene& scene, uint32_t frames) {
+  RunRecord run = recordedRun(scene, frames, true);
   RunStore::keep(run);
   if (!recordPath.empty()) RunStore::write(recordPath, run);
   lastRecorded_ = run;
@@ -172,12 +201,27 @@ void RunDirector::finishPlayback(eng::Scene& scene) {
   differs("score", score, run.score);
   differs("stars", stars, run.stars);
   differs("level", outcome_.level, run.level);
-  if (!runHasEnded(player_.get())) {
+  outcome_.gameOver = runHasEnded(player_.get());
+  if (outcome_.gameOver != run.ended) {
     if (!m.empty()) m += ", ";
-    m += "the plane was still flying at the run's end";
+    m += run.ended ? "the plane was still flying at the run's end"
+                   : "the battle was over before the run's end";
+  }
+  // The first stored state that differs, and else the final one.
+  const std::vector<uint32_t> replayed = checkpointsOf(hashes_, run.frames);
+  for (size_t i = 0; i < run.checkpoints.size(); ++i)
+    if (i >= replayed.size() || replayed[i] != run.checkpoints[i]) {
+      outcome_.firstDifferentSecond = int((i + 1) * RunRecord::kCheckpointFrames / kFramesPerSecond);
+      break;
+    }
+  if (outcome_.firstDifferentSecond < 0 && outcome_.hash != run.finalHash)
+    outcome_.firstDifferentSecond = int((run.frames + kFramesPerSecond - 1) / kFramesPerSecond);
+  if (outcome_.firstDifferentSecond >= 0) {
+    if (!m.empty()) m += ", ";
+    m += "the battle's state differs from the recording's at second " +
+         std::to_string(outcome_.firstDifferentSecond);
   }
   outcome_.reproduced = m.empty();
-  if (m.empty() && outcome_.hash != run.finalHash) m = "the same figures but another final state";
   PlaneControls::release();
 }
 

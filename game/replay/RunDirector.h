@@ -55,8 +55,12 @@ class RunDirector : public eng::System {
     bool ended = false;
     int32_t score = 0, stars = 0, level = 0;
     uint32_t frames = 0, hash = 0;
-    bool reproduced = false;  // a replay ended with the recorded figures
-    std::string mismatch;     // what differed, when not
+    // A replay ended with the recorded figures, as the recording ended (at its game over, or
+    // cut short with the plane flying), and in the recorded state at each stored hash.
+    bool reproduced = false;
+    std::string mismatch;           // what differed, when not
+    int firstDifferentSecond = -1;  // the first second whose stored state hash differs
+    bool gameOver = false;          // the battle's score panel is up
   };
   const Outcome& outcome() const { return outcome_; }
   // The state hash at each whole second (every 60 frames from frame 60) of the battle on now or
@@ -65,10 +69,15 @@ class RunDirector : public eng::System {
   uint32_t battleFrame() const { return frame_; }
   uint32_t runFrames() const { return playback_ ? playback_->run().frames : 0; }
   std::optional<RunRecord> lastRecorded() const { return lastRecorded_; }
+  // The game stops with a battle under way (--seconds ran out, the window closed): the run so
+  // far is written to recordPath, as one that did not reach its game over, and kept nowhere
+  // else. False when no battle was being recorded.
+  bool finishCutShort();
   // The run whose end the score panel shows: the one being watched, or the one just played.
   std::optional<RunRecord> runJustEnded() const;
 
  private:
+  RunRecord recordedRun(eng::Scene& scene, uint32_t frames, bool ended);
   void finishRecording(eng::Scene& scene, uint32_t frames);
   void finishPlayback(eng::Scene& scene);
   void restoreChoices();

@@ -1,14 +1,24 @@
 #include "game/replay/RunFile.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 constexpr char kMagic[4] = {'V', 'R', 'U', 'N'};
-// Longer than anyone plays: ten hours of frames. A file claiming more is not one of ours.
-constexpr uint32_t kMostFrames = 10u * 3600u * 60u;
+constexpr uint32_t kMostFrames = RunRecord::kMostFrames;
 constexpr int kStickLevels = 16;  // PlaneInput::kStickLevels
+// PlaneInput's bits: left, right, control held, fire, and (written in format 1 too, though its
+// reader refused it) a gamepad steering.
+constexpr int32_t kInputBits = 31;
+// The time scales the game sets: pause and play.
+constexpr uint32_t kPauseBits = 0x00000000u, kPlayBits = 0x3f800000u;
+// The engine's fixed step, as the double its clock adds (Time::kFixedDeltaTime).
+constexpr double kFixedStep = double(0.02f);
+// About three years of seconds: no session lasts so long, and there a double still tells
+// nanoseconds apart, so every wait and step of a battle comes out as in a fresh game.
+constexpr double kLatestClock = 1e8;
 
 uint32_t crc32(std::string_view bytes) {
   uint32_t c = 0xFFFFFFFFu;
@@ -102,12 +112,35 @@ bool finite(double d) {
   return d == d && d - d == 0;
 }
 
+// The engine's clock as a battle can start from it: game time runs behind real time (it stops
+// in pauses and never runs faster), the physics steps have followed game time to within the
+// fraction of a step still owed, and that fraction is less than a step.
+bool aBattleStart(const RunRecord& r) {
+  if (!finite(r.time) || !finite(r.fixedTime) || !finite(r.unscaledTime) ||
+      !finite(r.accumulator))
+    return false;
+  // Rounding leaves the owed fraction a hair below zero after a step; the clock's sums drift
+  // from each other by far less than a millisecond in any session.
+  constexpr double kSlack = 1e-3;
+  return r.time >= 0 && r.fixedTime >= 0 && r.unscaledTime <= kLatestClock &&
+         r.time <= r.unscaledTime && r.accumulator >= -1e-6 && r.accumulator < kFixedStep &&
+         std::fabs(r.time - r.fixedTime - r.accumulator) <= kSlack;
+}
+
+std::string tooLargeText() {
+  return "larger than any run (more than " + std::to_string(RunRecord::kMostBytes >> 20) + " MiB)";
+}
+
+size_t checkpointsFor(uint64_t frames) {
+  return frames == 0 ? 0 : size_t((frames - 1) / RunRecord::kCheckpointFrames);
+}
+
 }  // namespace
 
-std::string encodeRun(const RunRecord& run) {
+std::string encodeRun(const RunRecord& run, uint32_t version) {
   Writer w;
   for (char c : kMagic) w.byte(uint8_t(c));
-  w.varint(RunRecord::kVersion);
+  w.varint(version);
   // The length of what follows up to the checksum, so a cut file says so rather than "damaged".
   Writer body;
   body.fixed(run.contentId, 8);
@@ -124,6 +157,11 @@ std::string encodeRun(const RunRecord& run) {
   body.signedVarint(run.stars);
   body.varint(uint32_t(run.level));
   body.fixed(run.finalHash, 4);
+  if (version >= 2) {
+    body.byte(run.ended ? 1 : 0);
+    body.varint(run.checkpoints.size());
+    for (uint32_t h : run.checkpoints) body.fixed(h, 4);
+  }
   body.varint(run.events.size());
   uint32_t last = 0;
   for (const RunEvent& e : run.events) {
@@ -143,14 +181,15 @@ std::string encodeRun(const RunRecord& run) {
 }
 
 RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
+  if (bytes.size() > RunRecord::kMostBytes) return refuse(RunRefusal::TooLarge, tooLargeText());
   if (bytes.size() < 4 || std::memcmp(bytes.data(), kMagic, 4) != 0)
     return refuse(RunRefusal::NotARun, "not a Vantorel run");
   Reader head(bytes.substr(4));
   const uint64_t version = head.varint();
   if (head.cut() || head.bad()) return refuse(RunRefusal::Cut, "the file is cut short");
-  if (version != RunRecord::kVersion)
+  if (version < 1 || version > RunRecord::kVersion)
     return refuse(RunRefusal::OtherVersion, "made by another version of the game (run format " +
-                                                std::to_string(version) + ", this game reads " +
+                                                std::to_string(version) + ", this game reads 1 to " +
                                                 std::to_string(RunRecord::kVersion) + ")");
   const uint64_t length = head.varint();
   if (head.cut() || head.bad()) return refuse(RunRefusal::Cut, "the file is cut short");
@@ -186,10 +225,23 @@ RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
   const int64_t score = r.signedVarint(), stars = r.signedVarint();
   const uint64_t level = r.varint();
   run.finalHash = uint32_t(r.fixed(4));
-  const uint64_t count = r.varint();
   auto damaged = [](const char* what) {
     return refuse(RunRefusal::Damaged, std::string("the file is damaged (") + what + ")");
   };
+  uint64_t checkpoints = 0;
+  if (version >= 2) {
+    const uint8_t ended = r.byte();
+    if (ended > 1) return damaged("its header does not hold together");
+    run.ended = ended == 1;
+    checkpoints = r.varint();
+    // Only as many as the run has frames for, which also bounds the reading below.
+    if (r.cut() || r.bad() || frames > kMostFrames || checkpoints != checkpointsFor(frames))
+      return damaged("its state hashes do not match its length");
+    run.checkpoints.reserve(size_t(checkpoints));
+    for (uint64_t i = 0; i < checkpoints && !r.cut(); ++i)
+      run.checkpoints.push_back(uint32_t(r.fixed(4)));
+  }
+  const uint64_t count = r.varint();
   if (r.cut() || r.bad()) return damaged("its header does not hold together");
   if (run.contentId != contentId)
     return refuse(RunRefusal::OtherContent,
@@ -199,10 +251,7 @@ RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
     return damaged("its figures are out of range");
   if (run.plane > 9 || run.projectile > 4 || run.background > 4)
     return damaged("its plane, projectile or background does not exist");
-  if (!finite(run.time) || !finite(run.fixedTime) || !finite(run.unscaledTime) ||
-      !finite(run.accumulator) || run.time < 0 || run.fixedTime < 0 || run.unscaledTime < 0 ||
-      run.accumulator < 0 || run.accumulator > 1)
-    return damaged("its clock is not a clock");
+  if (!aBattleStart(run)) return damaged("its clock is not one a battle starts from");
   // Each event takes two bytes at least.
   if (count > length / 2) return damaged("it counts more inputs than it holds");
   run.frames = uint32_t(frames);
@@ -224,12 +273,12 @@ RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
       e.value = int32_t(v);
     } else if (e.kind == RunEvent::Flags) {
       e.value = r.byte();
-      if (e.value > 15) return damaged("unknown input bits");
+      if (e.value > kInputBits) return damaged("unknown input bits");
     } else if (e.kind == RunEvent::TimeScale) {
-      e.value = int32_t(uint32_t(r.fixed(4)));
-      float scale;
-      std::memcpy(&scale, &e.value, 4);
-      if (!(scale >= 0 && scale <= 100)) return damaged("a time scale out of range");
+      const uint32_t bits = uint32_t(r.fixed(4));
+      if (bits != kPauseBits && bits != kPlayBits)
+        return damaged("a time scale the game never sets");
+      e.value = int32_t(bits);
     } else {
       return damaged("an unknown kind of input");
     }

@@ -3,8 +3,13 @@
 // choices come back afterwards, and the best run kept gives way only to a better one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eng/animation.h"
 #include "eng/engine.h"
@@ -150,7 +155,7 @@ TEST_F(Watching, AWatchedRunEndsAsPlayedAndKeepsNothing) {
   EXPECT_EQ(bytesOf(save), saveBefore);
 }
 
-TEST(RunStoreTest, TheBestRunGivesWayOnlyToABetterOne) {
+TEST(RunStoreTest, TheBestRunGivesWayOnlyToABetterOneAndNothingIsThrownAway) {
   const std::string best = RunStore::pathOf(RunStore::kBestRun);
   const std::string last = RunStore::pathOf(RunStore::kLastRun);
   // Each run made here differs from the others, so a file rewritten shows.
@@ -163,29 +168,55 @@ TEST(RunStoreTest, TheBestRunGivesWayOnlyToABetterOne) {
     r.frames = 60;
     return r;
   };
+  RunRecord padded = runScoring(100);
+  padded.events.push_back({3, RunEvent::Flags, 16 | 8});  // steered with a gamepad
+  RunRecord foreign = runScoring(500);
+  foreign.contentId ^= 1;
   struct Case {
     const char* what;
     std::string keptBest;  // the best file before
     int32_t score;         // the new run's
     bool becomesBest;
+    bool keptAside;  // the old best is copied beside it first
   };
   const Case cases[] = {
-      {"no best kept yet", "", 10, true},
-      {"a higher score", encodeRun(runScoring(100)), 120, true},
-      {"the same score", encodeRun(runScoring(100)), 100, false},
-      {"a lower score", encodeRun(runScoring(100)), 80, false},
-      {"a damaged best", "VRUN\x01garbage", 1, true},
+      {"no best kept yet", "", 10, true, false},
+      {"a higher score", encodeRun(runScoring(100)), 120, true, false},
+      {"the same score", encodeRun(runScoring(100)), 100, false, false},
+      {"a lower score", encodeRun(runScoring(100)), 80, false, false},
+      {"a best steered with a gamepad, and a run scoring 0", encodeRun(padded), 0, false, false},
+      {"a damaged best", "VRUN\x01garbage", 1, true, true},
+      {"a best of another build's battle", encodeRun(foreign), 1, true, true},
+  };
+  const std::string folder = RunStore::pathOf("");
+  std::filesystem::create_directories(folder);
+  auto copiesAside = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().rfind("bestrun.vrun.damaged-", 0) == 0)
+        out.push_back(e.path().string());
+    return out;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::remove(best.c_str());
+    for (const std::string& copy : copiesAside()) std::remove(copy.c_str());
     if (!c.keptBest.empty()) {
       ASSERT_TRUE(eng::storage::writeFileAtomic(best, c.keptBest).ok());
+      ::chmod(best.c_str(), 0640);
     }
     const RunRecord run = runScoring(c.score);
     EXPECT_TRUE(RunStore::keep(run));
     EXPECT_EQ(bytesOf(last), encodeRun(run)) << "the last run is always the one just played";
     EXPECT_EQ(bytesOf(best) == encodeRun(run), c.becomesBest);
+    const std::vector<std::string> aside = copiesAside();
+    ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
+    if (c.keptAside) {
+      EXPECT_EQ(bytesOf(aside[0]), c.keptBest) << "byte for byte";
+      struct stat info {};
+      ASSERT_EQ(::stat(aside[0].c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0640u) << "with the original's permissions";
+    }
   }
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// Replays a run file headless, as fast as it goes, in a game of its own, and says whether it
+// reproduces: the figures it recorded, ending as it recorded (at its game over, or cut short),
+// and the recorded state hash every ten seconds and at its end. --verify and the board server
+// call it; it writes nothing to the data folder.
+//
+// Each call builds its own game, but the game's class-wide state is one per process (or per
+// thread, where the server makes it so): calls must not overlap unless that state is per thread.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/replay/RunFile.h"
+
+struct VerifyLimits {
+  uint32_t maxFrames = 0;  // 0: the file's own limit (RunRecord::kMostFrames)
+  double maxSeconds = 0;   // wall-clock seconds of replaying; 0: no limit
+};
+
+struct VerifyReport {
+  enum class Verdict {
+    Reproduces,  // replayed to the recorded figures, end and state
+    Differs,     // replayed, and something differs (`why`, firstDifferentSecond)
+    Refused,     // the bytes are not a run this build replays (`refusal`, `why`)
+    OverBudget,  // longer than maxFrames, or the replay ran past maxSeconds
+  };
+  Verdict verdict = Verdict::Refused;
+  RunRefusal refusal = RunRefusal::None;
+  RunRecord run;  // as read; empty when refused
+  // The replay's own figures, as its score panel took them (or at its last frame).
+  int32_t score = 0, stars = 0, level = 0;
+  uint32_t frames = 0;  // battle frames replayed
+  int firstDifferentSecond = -1;
+  std::string why;  // one line: the refusal, what differed, or the budget spent; empty otherwise
+
+  // For the command line's summary line.
+  int32_t launched = 0;                // enemies the replay launched
+  bool gameOver = false;               // the replay's battle reached its game over
+  std::vector<uint32_t> secondHashes;  // the replay's state hash at every second
+  double meanFrameMs = 0, worstFrameMs = 0;
+};
+
+// Reads the bytes as a run of this build and replays it.
+VerifyReport verifyRunBytes(std::string_view bytes, const VerifyLimits& limits = {});
+// Replays a run already read.
+VerifyReport verifyRun(RunRecord run, const VerifyLimits& limits = {});
