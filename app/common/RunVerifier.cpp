@@ -27,24 +27,24 @@ VerifyReport verifyRunBytes(std::string_view bytes, const VerifyLimits& limits) 
   return verifyRun(std::move(*read.run), limits);
 }
 
-VerifyReport verifyRun(RunRecord run, const VerifyLimits& limits) {
+namespace {
+
+// Too long for the limits: refused before a frame is played.
+bool overBudget(VerifyReport& report, const RunRecord& run, const VerifyLimits& limits) {
+  const uint32_t most = limits.maxFrames ? limits.maxFrames : RunRecord::kMostFrames;
+  if (run.frames <= most) return false;
+  report.verdict = VerifyReport::Verdict::OverBudget;
+  report.why = "the run is " + std::to_string(run.frames) + " frames long, more than the " +
+               std::to_string(most) + " allowed";
+  return true;
+}
+
+// Plays the run the game is watching to its end (or the budget's) and says how it went.
+VerifyReport replayWatched(app::GameApp& game, RunRecord run, const VerifyLimits& limits,
+                           std::chrono::steady_clock::time_point started) {
   using Clock = std::chrono::steady_clock;
   VerifyReport report;
-  const uint32_t most = limits.maxFrames ? limits.maxFrames : RunRecord::kMostFrames;
-  if (run.frames > most) {
-    report.verdict = VerifyReport::Verdict::OverBudget;
-    report.why = "the run is " + std::to_string(run.frames) + " frames long, more than the " +
-                 std::to_string(most) + " allowed";
-    report.run = std::move(run);
-    return report;
-  }
-  const auto started = Clock::now();
-  app::GameAppOptions o;
-  o.headless = true;
-  o.seed = 1;
-  o.replay = run;
   report.run = std::move(run);
-  app::GameApp game(o);
   RunDirector& runs = game.runs();
   const uint32_t frames = report.run.frames;
   double total = 0;
@@ -59,7 +59,8 @@ VerifyReport verifyRun(RunRecord run, const VerifyLimits& limits) {
     total += ms;
     report.worstFrameMs = std::max(report.worstFrameMs, ms);
     ++steps;
-    if (limits.maxSeconds > 0 && std::chrono::duration<double>(t1 - started).count() > limits.maxSeconds) {
+    if (limits.maxSeconds > 0 &&
+        std::chrono::duration<double>(t1 - started).count() > limits.maxSeconds) {
       report.verdict = VerifyReport::Verdict::OverBudget;
       report.frames = runs.battleFrame();
       report.why = "the replay took longer than " + std::to_string(limits.maxSeconds) +
@@ -85,7 +86,45 @@ VerifyReport verifyRun(RunRecord run, const VerifyLimits& limits) {
   }
   report.gameOver = end.gameOver;
   report.firstDifferentSecond = end.firstDifferentSecond;
-  report.verdict = end.reproduced ? VerifyReport::Verdict::Reproduces : VerifyReport::Verdict::Differs;
+  report.verdict =
+      end.reproduced ? VerifyReport::Verdict::Reproduces : VerifyReport::Verdict::Differs;
   report.why = end.mismatch;
   return report;
+}
+
+app::GameAppOptions replayOptions() {
+  app::GameAppOptions o;
+  o.headless = true;
+  o.seed = 1;
+  return o;
+}
+
+}  // namespace
+
+VerifyReport verifyRun(RunRecord run, const VerifyLimits& limits) {
+  VerifyReport report;
+  if (overBudget(report, run, limits)) {
+    report.run = std::move(run);
+    return report;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  app::GameAppOptions o = replayOptions();
+  o.replay = run;
+  app::GameApp game(o);
+  return replayWatched(game, std::move(run), limits, started);
+}
+
+RunReplayer::RunReplayer() : game_(std::make_unique<app::GameApp>(replayOptions())) {}
+
+RunReplayer::~RunReplayer() = default;
+
+VerifyReport RunReplayer::replay(RunRecord run, const VerifyLimits& limits) {
+  VerifyReport report;
+  if (overBudget(report, run, limits)) {
+    report.run = std::move(run);
+    return report;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  game_->runs().watch(run, true);
+  return replayWatched(*game_, std::move(run), limits, started);
 }

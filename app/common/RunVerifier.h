@@ -7,6 +7,7 @@
 // Each call builds its own game, but the game's class-wide state is one per process (or per
 // thread, where the server makes it so): calls must not overlap unless that state is per thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,3 +46,22 @@ struct VerifyReport {
 VerifyReport verifyRunBytes(std::string_view bytes, const VerifyLimits& limits = {});
 // Replays a run already read.
 VerifyReport verifyRun(RunRecord run, const VerifyLimits& limits = {});
+
+namespace app {
+class GameApp;
+}
+
+// One headless game that replays run after run, as watching them one after another in the game
+// does (each from its own seed, clock and choices), without building a game for each: for a
+// fuzzer. verifyRun builds a fresh one each time.
+class RunReplayer {
+ public:
+  RunReplayer();
+  ~RunReplayer();
+  RunReplayer(const RunReplayer&) = delete;
+  RunReplayer& operator=(const RunReplayer&) = delete;
+  VerifyReport replay(RunRecord run, const VerifyLimits& limits = {});
+
+ private:
+  std::unique_ptr<app::GameApp> game_;
+};

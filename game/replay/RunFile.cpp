@@ -234,8 +234,10 @@ RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
     if (ended > 1) return damaged("its header does not hold together");
     run.ended = ended == 1;
     checkpoints = r.varint();
-    // Only as many as the run has frames for, which also bounds the reading below.
-    if (r.cut() || r.bad() || frames > kMostFrames || checkpoints != checkpointsFor(frames))
+    // As many as the run has frames for, which also bounds the reading below; or none, for a run
+    // read from format 1 and written again (a link to an old best run).
+    if (r.cut() || r.bad() || frames > kMostFrames ||
+        (checkpoints != 0 && checkpoints != checkpointsFor(frames)))
       return damaged("its state hashes do not match its length");
     run.checkpoints.reserve(size_t(checkpoints));
     for (uint64_t i = 0; i < checkpoints && !r.cut(); ++i)

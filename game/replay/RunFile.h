@@ -50,7 +50,8 @@ struct RunRecord {
   // False when the game stopped before the battle's game over (--seconds ran out, the window
   // was closed): the run ends at its last frame with the plane still flying.
   bool ended = true;
-  // The battle's state hash before frames 600, 1200, ... up to its last (none in format 1).
+  // The battle's state hash before frames 600, 1200, ... up to its last; none for a run read
+  // from format 1.
   std::vector<uint32_t> checkpoints;
   bool operator==(const RunRecord&) const = default;
 };

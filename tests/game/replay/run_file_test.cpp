@@ -116,6 +116,10 @@ TEST(RunFile, EveryRunTheGameWritesReadsBack) {
     const RunReadResult backOld = decodeRun(encodeRun(run, 1), kContent);
     ASSERT_TRUE(backOld.run) << backOld.why;
     EXPECT_EQ(*backOld.run, old);
+    // And written again in this format, as a link to it is.
+    const RunReadResult linked = decodeRun(encodeRun(*backOld.run), kContent);
+    ASSERT_TRUE(linked.run) << linked.why;
+    EXPECT_EQ(*linked.run, old);
   }
   // As the game of format 1 wrote it.
   const RunReadResult old = decodeRun(kFormatOneWithPad, kContent);
