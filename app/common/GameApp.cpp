@@ -18,6 +18,7 @@
 #include "eng/engine.h"
 #include "eng/focus.h"
 #include "eng/input.h"
+#include "eng/log.h"
 #include "eng/physics.h"
 #include "eng/platform.h"
 #include "eng/render.h"
@@ -94,6 +95,9 @@ struct GameApp::Impl {
   bool hidden = false;
   double owed = 0;  // real seconds a battle has not yet stepped
   int battleSpeed = 1;
+  std::vector<eng::PreparationJob> startSteps;  // with startInSteps, what is left of the start
+  size_t startStepsDone = 0;
+  std::function<void()> openFirstScene;
 
   static uint64_t pickSeed(uint64_t s) {
     if (s) return s;
@@ -113,7 +117,8 @@ struct GameApp::Impl {
     // What the first scene needs is made (or read back from the cache folder) while the window and
     // its renderer open; a battle makes the rest while the loading panel is up.
     content::useGeneratedCache(true);
-    std::future<std::function<void()>> menu = startWork(content::menuPreparation());
+    std::future<std::function<void()>> menu =
+        startWork(o.startInSteps ? eng::PreparationJob{} : content::menuPreparation());
     eng::PlatformConfig pc;
     pc.mode = o.headless    ? eng::PlatformMode::Headless
               : o.offscreen ? eng::PlatformMode::Offscreen
@@ -164,11 +169,19 @@ struct GameApp::Impl {
 
 GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(options)) {
   content::registerScenes(impl_->engine, options.afterSceneBuilt);
-  if (options.replay && !options.demo)
-    impl_->director->watch(*options.replay, true);
-  else
-    impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
-  impl_->engine.prepareSoon(content::menuAfterFirstFrame());
+  impl_->openFirstScene = [this, options] {
+    if (options.replay && !options.demo)
+      impl_->director->watch(*options.replay, true);
+    else
+      impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
+    impl_->engine.prepareSoon(content::menuAfterFirstFrame());
+  };
+  if (options.startInSteps) {
+    impl_->startSteps = content::menuSteps();
+  } else {
+    impl_->openFirstScene();
+    impl_->openFirstScene = nullptr;
+  }
 #ifndef __EMSCRIPTEN__
   // In the browser the page reports the tab's visibility itself (vantorel_hidden/shown). A pilot
   // plays on whether anyone watches or not.
@@ -189,6 +202,29 @@ bool GameApp::finishRecording() {
   std::fprintf(stderr, "vantorel: no battle was recorded, so %s was not written\n",
                runs.recordPath.c_str());
   return false;
+}
+
+bool GameApp::startStep() {
+  Impl& i = *impl_;
+  if (i.startStepsDone < i.startSteps.size()) {
+    const eng::PreparationJob& job = i.startSteps[i.startStepsDone++];
+    try {
+      if (auto handOver = job.work ? job.work() : nullptr) handOver();
+    } catch (const std::exception& e) {
+      eng::logError("Preparing the start: " + job.name + " failed: " + e.what());
+    }
+  } else if (i.openFirstScene) {
+    auto open = std::move(i.openFirstScene);
+    i.openFirstScene = nullptr;
+    open();
+  }
+  return i.startStepsDone < i.startSteps.size() || i.openFirstScene;
+}
+
+float GameApp::startShare() const {
+  const size_t total = impl_->startSteps.size() + 1;
+  const size_t done = impl_->startStepsDone + (impl_->openFirstScene ? 0 : 1);
+  return float(done) / float(total);
 }
 
 bool GameApp::frame(double realDeltaSeconds) {

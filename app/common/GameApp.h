@@ -37,6 +37,9 @@ struct GameAppOptions {
   std::optional<RunRecord> replay;
   // Where each run played to its end is written, besides the data folder's last and best.
   std::string recordFile;
+  // The menu is made in small steps that the caller runs (startStep) instead of at once: a page
+  // has one thread, and the browser needs it back between steps.
+  bool startInSteps = false;
 };
 
 class GameApp {
@@ -49,6 +52,11 @@ class GameApp {
   // Runs one frame with the real time elapsed since the previous one. Returns false once the game
   // has asked to quit.
   bool frame(double realDeltaSeconds);
+  // With startInSteps: runs the next step of the start (a picture, a sound; the last one builds
+  // the first scene), and says whether any remain. Frames come once none remain.
+  bool startStep();
+  // The share of the start's steps done, 0 to 1.
+  float startShare() const;
   // How often frames are worth drawing where the display does not pace them (see
   // eng::Platform::unpacedFramePeriod); zero where it does.
   double unpacedFramePeriod() const;

@@ -29,6 +29,9 @@ EM_JS(void, tellPageStopped, (const char* reason), {
 EM_JS(void, tellPageFirstFrame, (), {
   if (Module['vantorelFirstFrame']) Module['vantorelFirstFrame']();
 });
+EM_JS(void, tellPageMaking, (double share), {
+  if (Module['vantorelMaking']) Module['vantorelMaking'](share);
+});
 EM_JS(void, tellPageStartupDone, (), {
   if (Module['vantorelStartupDone']) Module['vantorelStartupDone']();
 });
@@ -61,7 +64,34 @@ void stop(const std::string& reason) {
   tellPageStopped(reason.c_str());
 }
 
+// How long one task of the start may run before the browser gets its thread back (for the
+// loading bar, a tap, its own work). A step is never cut: the longest is a picture of tens of ms.
+constexpr double kStartSliceMs = 12;
+bool starting = true;
+
+// The start, in steps, one slice of them per task; tasks follow each other at once (not at the
+// display's beat) until the first scene is built, and frames at the display's beat from then on.
+bool startSlice() {
+  const double until = emscripten_get_now() + kStartSliceMs;
+  try {
+    while (game->startStep())
+      if (emscripten_get_now() >= until) {
+        tellPageMaking(game->startShare());
+        return true;
+      }
+  } catch (const std::exception& e) {
+    eng::logError(std::string("The game could not start: ") + e.what());
+    stop(e.what());
+    return true;
+  }
+  tellPageMaking(1);
+  starting = false;
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  return false;
+}
+
 void frame() {
+  if (starting && startSlice()) return;
   const double now = emscripten_get_now();
   const double dt = lastFrameMs > 0 ? (now - lastFrameMs) / 1000.0 : 1.0 / 60.0;
   lastFrameMs = now;
@@ -199,7 +229,9 @@ int main() {
   eng::storage::setKeptLater(true);
   eng::storage::setAfterWriteHook([] { storeDataFolder(double(eng::storage::writeCount())); });
   try {
-    game = std::make_unique<app::GameApp>(app::GameAppOptions{});
+    app::GameAppOptions options;
+    options.startInSteps = true;
+    game = std::make_unique<app::GameApp>(options);
   } catch (const std::exception& e) {
     eng::logError(std::string("The game could not start: ") + e.what());
     tellPageStopped(e.what());
@@ -212,7 +244,9 @@ int main() {
     tellPageStopped("this browser cannot draw it: WebGL is turned off or missing");
     return 1;
   }
-  // Returns at once; the browser calls frame() from now on.
+  // Returns at once; the browser calls frame() from now on, as fast as it can while the start's
+  // steps last (a message to the page itself each time, so the page paints and answers between).
   emscripten_set_main_loop(frame, 0, false);
+  emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
   return 0;
 }

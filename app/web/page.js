@@ -58,6 +58,7 @@
     if (state === 'stopped') {
       location.reload();
     } else if (state === 'ready') {
+      performance.mark('vantorel-playing');
       state = 'playing';
       overlay.classList.add('hidden');
       canvas.focus();
@@ -126,6 +127,11 @@
       if (state !== 'loading' || !text) return;
       const progress = /\((\d+)\/(\d+)\)/.exec(text);
       show(progress ? `Loading… ${Math.floor((100 * progress[1]) / Math.max(1, progress[2]))}%` : 'Loading…', false);
+    },
+    // The share of the menu made so far (its pictures and sounds, then the menu itself), while
+    // the game makes it in small steps before its first frame.
+    vantorelMaking(share) {
+      if (state === 'loading') show(`Getting ready… ${Math.floor(100 * share)}%`, false);
     },
     // Called by the game once its first frame is on the canvas.
     vantorelFirstFrame() {

@@ -105,10 +105,20 @@ add_custom_command(OUTPUT ${icons}
   COMMENT "Painting the app icon"
   VERBATIM)
 
-# Hand-written page files are copied as they are.
-set(page_files index.html page.js upright.js replay.js page.css manifest.webmanifest services.js services-sw.js privacy.html)
-set(page_copies)
+# Hand-written page files are copied as they are; the page gets its stylesheet inline.
+set(page_files index.html page.js upright.js replay.js manifest.webmanifest services.js services-sw.js privacy.html)
+set(page_copies ${VANTOREL_SITE_DIR}/index.html)
+find_program(VANTOREL_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/index.html
+  COMMAND ${VANTOREL_NODE} ${web_dir}/inline-style.js ${web_dir}/index.html ${web_dir}/page.css
+          ${VANTOREL_SITE_DIR}/index.html
+  DEPENDS ${web_dir}/index.html ${web_dir}/page.css ${web_dir}/inline-style.js
+  COMMENT "Putting the stylesheet into the page"
+  VERBATIM)
 foreach(f ${page_files})
+  if(f STREQUAL "index.html")
+    continue()
+  endif()
   add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f}
     DEPENDS ${web_dir}/${f}

@@ -115,16 +115,23 @@ std::optional<art::Picture> readPicture(const std::string& file) {
   return p;
 }
 
-std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
-                                        const std::function<art::Picture()>& paint, bool cache,
-                                        Notes& notes) {
-  const std::string file = "picture-" + name;
+// The picture, read back from the cache folder or painted (and kept there).
+art::Picture makePicture(const std::string& file, const std::function<art::Picture()>& paint,
+                         bool cache, Notes& notes) {
   std::optional<art::Picture> p;
   if (cache) p = readPicture(file);
   if (!p) {
     p = paint();
     if (cache) keep(file, encodePicture(*p), notes);
   }
+  return std::move(*p);
+}
+
+std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
+                                        const std::function<art::Picture()>& paint, bool cache,
+                                        Notes& notes) {
+  const std::string file = "picture-" + name;
+  std::optional<art::Picture> p = makePicture(file, paint, cache, notes);
   auto s = eng::Sprite::create(std::move(p->pixels), p->pixelsPerUnit, p->pivot);
   s->setAssetName(name);
   // With the cache, the renderer may let the sprite's copy go once its texture exists: the
@@ -140,6 +147,20 @@ std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
       for (const auto& line : notes) eng::log(line);
       return std::move(made.pixels);
     });
+  return s;
+}
+
+// The same picture as makeSprite's, made the first time it is asked for (see Sprite::createLater).
+std::shared_ptr<eng::Sprite> makeSpriteLater(const std::string& name,
+                                             std::function<art::Picture()> paint, bool cache) {
+  // Only where pictures keep their copies (a page): no reload step is set.
+  auto s = eng::Sprite::createLater([name, paint = std::move(paint), cache] {
+    Notes notes;
+    art::Picture p = makePicture("picture-" + name, paint, cache, notes);
+    for (const auto& line : notes) eng::log(line);
+    return eng::Sprite::Made{std::move(p.pixels), p.pixelsPerUnit, p.pivot};
+  });
+  s->setAssetName(name);
   return s;
 }
 
@@ -266,6 +287,23 @@ PictureList menuPictures() {
   out.emplace_back("arrowRight", art::arrowRight);
   return out;
 }
+
+// What the menu's first frame shows. A page, which paints on its one thread, makes the menu's
+// other pictures (the closed panels', the planes not chosen) when they are first shown, or in
+// small pieces after the first frame (menuAfterFirstFrame), whichever comes first.
+bool onTheMenusFirstFrame(std::string_view name) {
+  static constexpr std::string_view kShown[] = {
+      "menuBackground", "logo", "chosenFrame", "buttonFrame", "starIcon", "shareIcon",
+      "privacyIcon", "exitIcon", "trophy0", "gearIcon", "chestClosed", "musicOn", "soundOn"};
+  return name.starts_with(names::kBackgroundPreview) ||
+         std::find(std::begin(kShown), std::end(kShown), name) != std::end(kShown);
+}
+
+#if defined(VANTOREL_WEB)
+constexpr bool kMenuPicturesLater = true;
+#else
+constexpr bool kMenuPicturesLater = false;
+#endif
 
 static_assert(art::kBackgrounds == SceneBackground::kCount, "a painter for every background offered");
 
@@ -464,6 +502,14 @@ eng::AudioClipPtr clip(std::string_view name) {
   return nullptr;
 }
 
+eng::AudioClipPtr clipOrLater(std::string_view name) {
+  if (madeAfterFirstFrame(name)) {
+    auto it = clips().find(name);
+    return it != clips().end() ? it->second : nullptr;
+  }
+  return clip(name);
+}
+
 void releaseUnused() {
   // A page reads each stored entry once (see makeSprite): what it let go of would be made again.
   if (kKeepEveryPicture) return;
@@ -501,7 +547,28 @@ void useGeneratedCache(bool on) {
 
 // Each call makes only what is missing: tests may clear the resource table between cases.
 eng::PreparationJob menuPreparation() {
-  eng::PreparationJob pictures = paintJob("menu", menuPictures());
+  PictureList now = menuPictures();
+  PictureList later;
+  if (kMenuPicturesLater) {
+    auto shownLater = [](const auto& p) {
+      return !onTheMenusFirstFrame(p.first) && !eng::Resources::contains(p.first);
+    };
+    std::copy_if(now.begin(), now.end(), std::back_inserter(later), shownLater);
+    std::erase_if(now, shownLater);
+  }
+  eng::PreparationJob pictures = paintJob("menu", std::move(now));
+  if (!later.empty()) {
+    // Nothing is painted here: registering them is all.
+    const bool cache = gUseCache;
+    pictures.work = [paintNow = std::move(pictures.work), later = std::move(later),
+                     cache]() -> std::function<void()> {
+      std::function<void()> registerNow = paintNow ? paintNow() : nullptr;
+      return [registerNow, later, cache] {
+        if (registerNow) registerNow();
+        for (const auto& p : later) addSprite(makeSpriteLater(p.first, p.second, cache));
+      };
+    };
+  }
   std::vector<sound::SoundEntry> wanted;
   for (const auto& e : sound::allSounds())
     if (isMenuSound(e.name) && !eng::Resources::contains(e.name) && !madeAfterFirstFrame(e.name))
@@ -561,8 +628,27 @@ eng::PreparationJob soundsInTurn(std::string name, std::vector<sound::SoundEntry
 
 }  // namespace
 
+std::vector<eng::PreparationJob> menuSteps() {
+  std::vector<eng::PreparationJob> steps;
+  for (auto& picture : menuPictures())
+    if (!kMenuPicturesLater || onTheMenusFirstFrame(picture.first))
+      if (auto job = paintJob(picture.first, {picture}); job.work) steps.push_back(std::move(job));
+  for (const auto& e : sound::allSounds())
+    if (isMenuSound(e.name) && !madeAfterFirstFrame(e.name) && !eng::Resources::contains(e.name))
+      steps.push_back(soundJob(e));
+  // The rest: what is made later, registered.
+  steps.push_back({"menu", [] { return menuPreparation().work; }});
+  return steps;
+}
+
 std::vector<eng::PreparationJob> menuAfterFirstFrame() {
   std::vector<eng::PreparationJob> jobs;
+  // One picture a job, in the order the menu lists them: each a few milliseconds.
+  for (const auto& [name, s] : sprites())
+    if (!s->made())
+      jobs.push_back({"paint " + name, [s = s]() -> std::function<void()> {
+                        return [s] { s->makeNow(); };
+                      }});
   for (const auto& e : sound::allSounds())
     if (madeAfterFirstFrame(e.name) && !eng::Resources::contains(e.name))
       jobs.push_back(soundJob(e));

@@ -21,6 +21,10 @@ eng::PreparationJob menuPreparation();
 // What the menu needs and its first frame does not, for Engine::prepareSoon: in a page, the
 // menu's music (no page may sound before the player's first tap anyway); elsewhere nothing.
 std::vector<eng::PreparationJob> menuAfterFirstFrame();
+// The menu's share as many small jobs, each a picture or a sound, the last one the rest of
+// menuPreparation's: a page runs them one after another between the browser's own tasks, so no
+// task of its start holds the page for long.
+std::vector<eng::PreparationJob> menuSteps();
 // With the cache on, pictures and sounds that an earlier run of the same build made are read from
 // the cache folder, and what has to be made is kept there. Off by default (tests, tools); a
 // damaged or stale file is made again without a word.
@@ -38,6 +42,9 @@ void loadResources();
 // releaseUnused is made again when asked for (read back from the cache folder where it is on).
 eng::SpritePtr sprite(std::string_view name);
 eng::AudioClipPtr clip(std::string_view name);
+// The same, except for a clip made after the first frame (menuAfterFirstFrame): that one only if
+// it is made already, else nothing (for a source that names its clip and starts it on arrival).
+eng::AudioClipPtr clipOrLater(std::string_view name);
 // Lets go of every picture and clip nothing uses (no object of the scene, no template): the menu's
 // pictures in a battle, the battle's songs in the menu. Called once a scene is built. A page,
 // whose content store hands each entry over only once, keeps everything.

@@ -76,7 +76,7 @@ void makeCamera(eng::Scene& scene) {
   picture->setSortingOrder(-100);
   for (const auto& s : kMenuSources) {
     auto* src = cam.addComponent<eng::AudioSource>();
-    src->clip = clip(s.clip);
+    src->clip = clipOrLater(s.clip);
     // The browser makes the music after the first frame (see menuAfterFirstFrame).
     src->clipName = s.clip;
     src->loop = s.loop;

@@ -28,9 +28,28 @@ class Sprite final : public Asset {
   // object's position stands for, as a fraction of the picture from its bottom-left corner.
   static std::shared_ptr<Sprite> create(PixelBuffer pixels, float pixelsPerUnit,
                                         Vec2 pivot = {0.5f, 0.5f});
+  // What makes a picture that is made later (createLater).
+  struct Made {
+    PixelBuffer pixels;
+    float pixelsPerUnit = 100;
+    Vec2 pivot{0.5f, 0.5f};
+  };
+  // A sprite whose picture is made the first time anything asks for it (its size, its pixels, a
+  // draw), or by makeNow: a scene can be built with pictures it does not show yet, and they cost
+  // nothing until they are shown. Game thread only.
+  static std::shared_ptr<Sprite> createLater(std::function<Made()> make);
+  // Whether the picture is made (always, for create()).
+  bool made() const { return !make_; }
+  // Makes a createLater picture now; nothing when it is made.
+  void makeNow() const {
+    if (make_) makeLater();
+  }
 
   // The picture's pixels; once dropped (see setReload), an empty buffer of the picture's size.
-  const PixelBuffer& pixels() const { return pixels_; }
+  const PixelBuffer& pixels() const {
+    makeNow();
+    return pixels_;
+  }
   // The pixels, read again through the reload step when they were dropped. Game thread only.
   const PixelBuffer& loadPixels() const;
   // How to make the pixels again (read them back from a cache, say). With one, the renderer drops
@@ -40,24 +59,37 @@ class Sprite final : public Asset {
   bool canDropPixels() const { return bool(reload_); }
   // Frees the copy of the pixels when they can be made again; game thread only.
   void dropPixels() const;
-  float pixelsPerUnit() const { return pixelsPerUnit_; }
-  Vec2 pivot() const { return pivot_; }
-  float width() const { return float(pixels_.width()) / pixelsPerUnit_; }    // world units
-  float height() const { return float(pixels_.height()) / pixelsPerUnit_; }  // world units
+  float pixelsPerUnit() const {
+    makeNow();
+    return pixelsPerUnit_;
+  }
+  Vec2 pivot() const {
+    makeNow();
+    return pivot_;
+  }
+  float width() const { return float(pixels().width()) / pixelsPerUnit_; }    // world units
+  float height() const { return float(pixels().height()) / pixelsPerUnit_; }  // world units
   // A number no other sprite of this run has, for caches keyed by sprite.
   uint64_t id() const { return id_; }
   // Every pixel fully opaque: the renderer may draw it without blending, and skip what it covers.
-  bool opaque() const { return opaque_; }
+  bool opaque() const {
+    makeNow();
+    return opaque_;
+  }
 
   Sprite(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot);
 
  private:
+  void makeLater() const;
+  void takePicture(PixelBuffer pixels, float pixelsPerUnit, Vec2 pivot) const;
+
   mutable PixelBuffer pixels_;
   std::function<PixelBuffer()> reload_;
-  float pixelsPerUnit_;
-  Vec2 pivot_;
+  mutable std::function<Made()> make_;
+  mutable float pixelsPerUnit_;
+  mutable Vec2 pivot_;
   uint64_t id_;
-  bool opaque_ = false;
+  mutable bool opaque_ = false;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

@@ -5,10 +5,12 @@
 #include <stb/stb_image.h>
 
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "eng/engine.h"
+#include "eng/log.h"
 #include "eng/graphics.h"
 #include "eng/render.h"
 
@@ -519,6 +521,45 @@ TEST_F(Offscreen, ALargePictureIsReloadedWhenItsCopyWasDropped) {
   EXPECT_TRUE(near(px.at(40, 80), kSkyPx)) << "the clear half stays clear";
   engine.run(1);
   EXPECT_EQ(reloads, 1) << "made once, not every frame";
+}
+
+// A picture made later is made the first time it is drawn, once, and is drawn as made; one that
+// is never shown is never made, until asked; a maker that fails leaves a blank picture and a line.
+TEST_F(Offscreen, APictureMadeLaterIsMadeWhenFirstShownAndOnce) {
+  eng::LogCapture logs;
+  eng::setLogToStderr(false);
+  int shownMade = 0, hiddenMade = 0;
+  auto shown = eng::Sprite::createLater([&] {
+    ++shownMade;
+    return eng::Sprite::Made{eng::PixelBuffer(16, 16, {255, 0, 0, 255}), 16, {0.5f, 0.5f}};
+  });
+  auto hidden = eng::Sprite::createLater([&] {
+    ++hiddenMade;
+    return eng::Sprite::Made{eng::PixelBuffer(32, 8, {0, 0, 255, 255}), 16, {0, 1}};
+  });
+  auto failing = eng::Sprite::createLater([]() -> eng::Sprite::Made { throw std::runtime_error("no paint"); });
+  failing->setAssetName("broken");
+  content = [&](eng::Scene& s) {
+    spriteAt(s, "shown", {0, 0, 0}, shown);
+    spriteAt(s, "hidden", {2, 0, 0}, hidden)->gameObject().setActive(false);
+    spriteAt(s, "failing", {-2, 0, 0}, failing);
+  };
+  start(90, 160);
+  EXPECT_EQ(shownMade + hiddenMade, 0) << "building the scene makes no picture";
+  engine.run(2);
+  EXPECT_EQ(shownMade, 1);
+  EXPECT_EQ(hiddenMade, 0);
+  eng::PixelBuffer px = render->readPixels();
+  EXPECT_TRUE(near(px.at(45, 80), {255, 0, 0, 255})) << str(px.at(45, 80));
+  EXPECT_TRUE(near(px.at(13, 80), kSkyPx)) << "the failed picture is drawn blank";
+  EXPECT_EQ(logs.countContaining("Cannot make the picture broken: no paint"), 1);
+
+  EXPECT_FALSE(hidden->made());
+  EXPECT_EQ(hidden->width(), 2.0f) << "its size makes it";
+  EXPECT_EQ(hidden->pivot(), (eng::Vec2{0, 1}));
+  EXPECT_TRUE(hidden->made());
+  hidden->makeNow();
+  EXPECT_EQ(hiddenMade, 1);
 }
 
 // Two pictures that meet at a fraction of a pixel leave no seam between them: the software
