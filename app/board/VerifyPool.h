@@ -1,0 +1,62 @@
+#pragma once
+// Replays submitted runs on several cores, away from the request threads: a fixed number of
+// worker processes, each a copy of the server made before it started any thread, replays one run
+// at a time. A worker that overruns the wall-time cap (or dies) is killed and replaced, so one
+// hostile run never holds a core or takes the server down.
+//
+// Workers are processes, not threads, because a battle's state is class-wide in the game and
+// the engine: one battle per process is the only way two run side by side.
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace board {
+
+struct Verdict {
+  enum Kind : uint8_t { Reproduces, Differs, Refused, OverBudget, Failed };
+  Kind kind = Failed;
+  int32_t score = 0, stars = 0, level = 0;
+  uint32_t frames = 0;
+  uint64_t seed = 0;
+  std::string why;
+};
+
+class VerifyPool {
+ public:
+  // Forks the spawner (which forks each worker). Call before the process starts any thread.
+  VerifyPool(int workers, double maxSeconds);
+  ~VerifyPool();
+  VerifyPool(const VerifyPool&) = delete;
+  VerifyPool& operator=(const VerifyPool&) = delete;
+
+  // Waits for a free worker and replays the run there; any thread may call it.
+  Verdict verify(std::string_view bytes);
+  int workers() const { return int(slots_.size()); }
+
+ private:
+  struct Slot {
+    pid_t pid = -1;
+    int fd = -1;
+  };
+  Slot spawn();
+  void retire(Slot& slot);
+
+  double maxSeconds_;
+  int spawner_ = -1;  // socket to the spawner
+  pid_t spawnerPid_ = -1;
+  std::mutex spawnMutex_;
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::vector<Slot> slots_;
+  std::vector<int> idle_;  // indices into slots_
+};
+
+// The worker's side: replays one run in this process, bounded the same way (RunVerifier).
+Verdict verifyHere(std::string_view bytes, double maxSeconds);
+
+}  // namespace board
