@@ -2,11 +2,16 @@
 pre-compressed form (FILE.br, FILE.gz beside it, made by scripts/web-build) when the browser accepts
 that encoding, with the matching Content-Encoding, the file's own Content-Type and
 Vary: Accept-Encoding; the plain file otherwise. Several downloads are served at once.
-Usage: web-serve.py PORT FOLDER   (PORT 0 picks a free one; the first line printed tells which)"""
+With BOARD (the board server's address, http://127.0.0.1:N) the site's own /board/ is passed on
+to it, so the page reaches its board on its own origin.
+Usage: web-serve.py PORT FOLDER [BOARD]   (PORT 0 picks a free one; the first line printed tells which)"""
 import email.utils
+import http.client
 import http.server
+import json
 import os
 import sys
+import urllib.parse
 
 TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -46,8 +51,89 @@ def accepted(header):
     return allowed
 
 
+# The board takes run files up to 1 MiB; anything much bigger is not passed on.
+BOARD_MOST_BODY = 2 << 20
+# Headers that belong to one connection, not to the request or answer passed on.
+HOP_BY_HOP = {"connection", "keep-alive", "proxy-connection", "transfer-encoding", "te", "trailer",
+              "upgrade", "proxy-authorization", "proxy-authenticate"}
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    board = None  # (host, port) of the board server, when there is one
+
+    def board_error(self, status, message):
+        body = json.dumps({"error": message}).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def pass_to_board(self):
+        """Sends the request on to the board server and its answer back, as they are; the board
+        learns the player's address from X-Forwarded-For."""
+        if not self.board:
+            self.board_error(502, "this site has no board")
+            return
+        length = self.headers.get("Content-Length")
+        if self.headers.get("Transfer-Encoding"):
+            self.board_error(411, "a run is sent with its length")
+            return
+        try:
+            length = int(length or 0)
+        except ValueError:
+            self.board_error(400, "bad Content-Length")
+            return
+        if length < 0 or length > BOARD_MOST_BODY:
+            self.close_connection = True
+            self.board_error(413, "the run file is too big")
+            return
+        body = self.rfile.read(length) if length else None
+        headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_BY_HOP}
+        forwarded = self.headers.get("X-Forwarded-For")
+        headers["X-Forwarded-For"] = (forwarded + ", " if forwarded else "") + self.client_address[0]
+        conn = http.client.HTTPConnection(*self.board, timeout=60)
+        try:
+            conn.request(self.command, self.path, body=body, headers=headers)
+            answer = conn.getresponse()
+            data = answer.read()
+        except OSError:
+            self.board_error(502, "the board does not answer")
+            return
+        finally:
+            conn.close()
+        self.send_response(answer.status)
+        for k, v in answer.getheaders():
+            if k.lower() not in HOP_BY_HOP and k.lower() != "content-length":
+                self.send_header(k, v)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(data)
+
+    def is_board(self):
+        return self.path.split("?", 1)[0].startswith("/board/")
+
+    def do_GET(self):
+        if self.is_board():
+            return self.pass_to_board()
+        return super().do_GET()
+
+    def do_HEAD(self):
+        if self.is_board():
+            return self.pass_to_board()
+        return super().do_HEAD()
+
+    def do_POST(self):
+        if self.is_board():
+            return self.pass_to_board()
+        self.send_error(405, "Method not allowed")
+
+    def do_OPTIONS(self):
+        if self.is_board():
+            return self.pass_to_board()
+        self.send_error(405, "Method not allowed")
 
     def send_head(self):
         path = self.translate_path(self.path)
@@ -99,6 +185,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 def main():
     port, folder = int(sys.argv[1]), sys.argv[2]
+    if len(sys.argv) > 3:
+        board = urllib.parse.urlsplit(sys.argv[3])
+        Handler.board = (board.hostname, board.port)
     handler = lambda *a, **k: Handler(*a, directory=folder, **k)
     with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
         print(f"Serving HTTP on 127.0.0.1 port {server.server_address[1]} "

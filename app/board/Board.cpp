@@ -92,6 +92,16 @@ bool Board::crossOrigin(const httplib::Request& req, httplib::Response& res) con
   return !host.empty() && (origin == "http://" + host || origin == "https://" + host);
 }
 
+std::string Board::clientAddress(const httplib::Request& req) const {
+  if (!options_.trustForwardedFor || !req.has_header("X-Forwarded-For")) return req.remote_addr;
+  std::string chain = req.get_header_value("X-Forwarded-For");
+  const auto comma = chain.rfind(',');
+  std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
+  while (!last.empty() && last.front() == ' ') last.erase(last.begin());
+  while (!last.empty() && last.back() == ' ') last.pop_back();
+  return last.empty() ? req.remote_addr : last;
+}
+
 bool Board::allow(const std::string& address) {
   if (options_.submissionsPerMinute <= 0) return true;
   const auto now = std::chrono::steady_clock::now();
@@ -120,7 +130,7 @@ bool Board::allow(const std::string& address) {
 
 void Board::submit(const httplib::Request& req, httplib::Response& res) {
   if (!crossOrigin(req, res)) return refuse(res, 403, "runs are taken from this board's own site only");
-  if (!allow(req.remote_addr)) {
+  if (!allow(clientAddress(req))) {
     res.set_header("Retry-After", "60");
     return refuse(res, 429, "too many runs from this address; try again in a minute");
   }

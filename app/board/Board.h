@@ -29,6 +29,9 @@ struct BoardOptions {
   // The site allowed to call the board from a browser on another origin; empty: none.
   std::string allowedOrigin;
   int mostEntries = 100;
+  // Behind a proxy on this machine (scripts/web-serve), the player's address is the last one the
+  // proxy put in X-Forwarded-For.
+  bool trustForwardedFor = false;
   // The clock, for tests of the day's turn.
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
 };
@@ -55,6 +58,7 @@ class Board {
   bool crossOrigin(const httplib::Request& req, httplib::Response& res) const;
 
  private:
+  std::string clientAddress(const httplib::Request& req) const;
   // False when the address has used its submissions for now.
   bool allow(const std::string& address);
 

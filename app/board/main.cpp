@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   cli.add_option("--origin", options.allowedOrigin,
                  "a site on another origin allowed to call the board from a browser "
                  "(e.g. https://play.example.org); by default only the board's own origin");
+  cli.add_flag("--trust-proxy", options.trustForwardedFor,
+               "take the player's address from X-Forwarded-For (behind a proxy on this machine)");
   CLI11_PARSE(cli, argc, argv);
 
   // The replays get a data folder of their own: they write nothing, and read no player's files.
