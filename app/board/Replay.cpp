@@ -1,47 +1,26 @@
 // One run replayed in this process (a verify worker's), bounded in frames and wall time.
-#include <chrono>
-
 #include "board/VerifyPool.h"
-#include "common/GameApp.h"
-#include "game/replay/RunDirector.h"
-#include "game/replay/RunStore.h"
+#include "common/RunVerifier.h"
 
 namespace board {
 
 Verdict verifyHere(std::string_view bytes, double maxSeconds) {
+  VerifyLimits limits;
+  limits.maxSeconds = maxSeconds;  // frames: the file's own limit
+  const VerifyReport report = verifyRunBytes(bytes, limits);
   Verdict v;
-  RunReadResult read = decodeRun(bytes, RunStore::contentId());
-  if (!read.run) {
-    v.kind = Verdict::Refused;
-    v.why = read.why;
-    return v;
+  switch (report.verdict) {
+    case VerifyReport::Verdict::Reproduces: v.kind = Verdict::Reproduces; break;
+    case VerifyReport::Verdict::Differs: v.kind = Verdict::Differs; break;
+    case VerifyReport::Verdict::Refused: v.kind = Verdict::Refused; break;
+    case VerifyReport::Verdict::OverBudget: v.kind = Verdict::OverBudget; break;
   }
-  v.seed = read.run->seed;
-  const auto started = std::chrono::steady_clock::now();
-  app::GameAppOptions o;
-  o.headless = true;
-  o.seed = 1;
-  const uint32_t frames = read.run->frames;
-  o.replay = std::move(*read.run);
-  app::GameApp game(o);
-  RunDirector& runs = game.runs();
-  long steps = 0;
-  while (!runs.outcome().ended && runs.battleOn() && steps < long(frames) + 600) {
-    game.frame(1.0 / 60.0);
-    ++steps;
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > maxSeconds) {
-      v.kind = Verdict::OverBudget;
-      v.why = "the replay took longer than its time";
-      return v;
-    }
-  }
-  const RunDirector::Outcome& end = runs.outcome();
-  v.score = end.score;
-  v.stars = end.stars;
-  v.level = end.level;
-  v.frames = end.frames;
-  v.kind = end.ended && end.reproduced ? Verdict::Reproduces : Verdict::Differs;
-  v.why = end.ended ? end.mismatch : "the replay did not reach the run's end";
+  v.score = report.score;
+  v.stars = report.stars;
+  v.level = report.level;
+  v.frames = report.frames;
+  v.seed = report.run.seed;
+  v.why = report.why;
   return v;
 }
 
