@@ -36,6 +36,8 @@ else()
   # sd-bus, for the desktop's notifications on the session bus.
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+  # CLI11 (header-only) reads the desktop program's command line.
+  find_package(CLI11 CONFIG REQUIRED)
 endif()
 
 if(NOT TARGET SDL2::SDL2)

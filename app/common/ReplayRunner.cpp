@@ -1,0 +1,25 @@
+#include "common/ReplayRunner.h"
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "common/CommandLine.h"
+#include "common/RunVerifier.h"
+#include "common/Runners.h"
+#include "eng/log.h"
+
+namespace app {
+
+int runReplayHeadless(const CommandLineOptions& a) {
+  std::optional<RunRecord> run = readRun(a.replayFile);
+  if (!run) return 2;
+  eng::setLogToStderr(a.verbose);
+  const VerifyReport r = verifyRun(std::move(*run));
+  printReplay(r, a.hashes);
+  if (r.verdict != VerifyReport::Verdict::Reproduces)
+    std::fprintf(stderr, "vantorel: the run did not reproduce: %s\n", r.why.c_str());
+  return 0;
+}
+
+}  // namespace app
