@@ -225,7 +225,8 @@ void describe(CLI::App& app, CommandLineOptions& a) {
         runFile("--replay", a.replayFile));
   value("--verify", "FILE",
         "replay a run headless as fast as possible; exit 0 when it gives the\n"
-        "score, stars and level it recorded, 1 when not, 2 when unreadable",
+        "score, stars and level it recorded, 1 when not, 2 when unreadable\n"
+        "(3 when it cannot run); it reads, writes and locks no data folder",
         runFile("--verify", a.verifyFile));
   flag("--hashes", a.hashes, "with --replay or --verify, print the battle's state hash each second");
   // The save to print is optional: the data folder's own by default.
@@ -300,6 +301,9 @@ int runCommandLine(int argc, char** argv) {
   if (a.printSave)
     return printSave(a.saveFile.empty() ? nullptr : a.saveFile.c_str(), std::cout, std::cerr);
   if (!a.screenshot.empty() && !screenshotWritable(a.screenshot)) return 2;
+  // A run watched headless changes no progress: it plays in a folder of its own, beside any game.
+  if (!a.soak && !a.verifyFile.empty()) return runVerify(a);
+  if (!a.soak && !a.replayFile.empty() && a.headless) return runReplayHeadless(a);
   // One game per data folder: a second one would play on the progress it read at its start and
   // undo what the first one saves. Held until the process ends; the system lets it go however the
   // process ends. Reading a save (--print-save) changes nothing and needs no lock.
@@ -324,8 +328,6 @@ int runCommandLine(int argc, char** argv) {
     soak.seed = a.seed;
     return runSoak(soak);
   }
-  if (!a.verifyFile.empty()) return runVerify(a);
-  if (!a.replayFile.empty() && a.headless) return runReplayHeadless(a);
   if (a.headless || !a.screenshot.empty()) return runHeadless(a);
   return runWindow(a);
 }
