@@ -50,8 +50,8 @@ constexpr const char* kAbout =
 constexpr const char* kControlsAndEnvironment =
     "Controls:\n"
     "  The on-screen joystick, the arrow keys or a gamepad's stick or pad steer and fire.\n"
-    "  Escape, the Back or B button opens the exit panel; Start pauses a battle. In menus and\n"
-    "  panels the arrow keys or the pad move the focus and Enter or A taps.\n"
+    "  Escape, the Back or B button opens the exit panel; P or Start pauses a battle. In\n"
+    "  menus and panels the arrow keys or the pad move the focus and Enter or A taps.\n"
     "\n"
     "Environment:\n"
     "  VANTOREL_DATA_DIR     where the save and the preferences live (by default\n"
@@ -62,6 +62,7 @@ constexpr const char* kControlsAndEnvironment =
     "                        a .ttf file to draw the texts with instead of DejaVu Sans\n"
     "  VANTOREL_PACKAGE_ID, VANTOREL_STORE_HOST, VANTOREL_PRIVACY_URL\n"
     "                        the package identifier, store host and privacy page the game shares\n"
+    "  VANTOREL_SITE_URL     the web site a shared run's link names\n"
     "  SDL_RENDER_DRIVER     the renderer to draw the window with (by default OpenGL, or SDL's\n"
     "                        software renderer where OpenGL draws on the CPU)";
 
@@ -224,9 +225,9 @@ void describe(CLI::App& app, CommandLineOptions& a) {
   value("--replay", "FILE", "watch a recorded run (in a window, or with --headless)",
         runFile("--replay", a.replayFile));
   value("--verify", "FILE",
-        "replay a run headless as fast as possible; exit 0 when it gives the\n"
-        "score, stars and level it recorded, 1 when not, 2 when unreadable\n"
-        "(3 when it cannot run); it reads, writes and locks no data folder",
+        "replay a run headless as fast as possible, in a folder of its own;\n"
+        "exit 0 when it ends with the score, stars, level and battle states\n"
+        "it recorded, 1 when not, 2 when unreadable, 3 when it cannot run",
         runFile("--verify", a.verifyFile));
   flag("--hashes", a.hashes, "with --replay or --verify, print the battle's state hash each second");
   // The save to print is optional: the data folder's own by default.
