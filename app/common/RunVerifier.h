@@ -2,7 +2,10 @@
 // Replays a run file headless, as fast as it goes, in a game of its own, and says whether it
 // reproduces: the figures it recorded, ending as it recorded (at its game over, or cut short),
 // and the recorded state hash every ten seconds and at its end. --verify and the board server
-// call it; it writes nothing to the data folder.
+// call it. The replay never saves (no save file, no kept runs), but the game it plays in sets up
+// its services as any game does, in the data folder VANTOREL_DATA_DIR names (its preferences,
+// the privacy page, the reminder's icons): a caller that must leave a player's folder alone
+// points it at one of its own first.
 //
 // Each call builds its own game, but the game's class-wide state is one per process (or per
 // thread, where the server makes it so): calls must not overlap unless that state is per thread.
