@@ -111,6 +111,7 @@ VerifyReport verifyRun(RunRecord run, const VerifyLimits& limits) {
   app::GameAppOptions o = replayOptions();
   o.replay = run;
   app::GameApp game(o);
+  o.replay.reset();  // the game holds its own copy
   return replayWatched(game, std::move(run), limits, started);
 }
 

@@ -56,8 +56,8 @@ void RunDirector::battleBuilt(eng::Scene& scene) {
     pending_.reset();
     eng::Random::seed(run.seed);
     engine_.setClockState({run.time, run.fixedTime, run.unscaledTime, run.accumulator});
-    lastWatched_ = run;
-    playback_.emplace(std::move(run));
+    lastWatched_ = std::make_shared<const RunRecord>(std::move(run));
+    playback_.emplace(lastWatched_);
     watching_ = true;
     return;
   }
@@ -264,7 +264,9 @@ void RunDirector::stopWatching() {
 }
 
 std::optional<RunRecord> RunDirector::runJustEnded() const {
-  return watching_ ? lastWatched_ : lastRecorded_;
+  if (!watching_) return lastRecorded_;
+  if (!lastWatched_) return std::nullopt;
+  return *lastWatched_;
 }
 
 bool RunDirector::watchingAPause() const {

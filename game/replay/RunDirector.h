@@ -5,6 +5,7 @@
 // Watching a run changes no progress: the score panel of its end saves nothing.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,7 +95,7 @@ class RunDirector : public eng::System {
   std::optional<RunPlayback> playback_;
   std::optional<RunRecord> pending_;
   std::optional<RunRecord> lastRecorded_;
-  std::optional<RunRecord> lastWatched_;
+  std::shared_ptr<const RunRecord> lastWatched_;
   struct Choices {
     int plane = 0, projectile = 0, background = 0;
   };

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <utility>
 
-RunPlayback::RunPlayback(RunRecord run) : run_(std::move(run)) {}
+RunPlayback::RunPlayback(std::shared_ptr<const RunRecord> run) : run_(std::move(run)) {}
 
 void RunPlayback::advanceTo(uint32_t frame) {
-  while (next_ < run_.events.size() && run_.events[next_].frame <= frame) {
-    const RunEvent& e = run_.events[next_++];
+  while (next_ < run_->events.size() && run_->events[next_].frame <= frame) {
+    const RunEvent& e = run_->events[next_++];
     switch (e.kind) {
       case RunEvent::Stick:
         input_.stick = e.value;
