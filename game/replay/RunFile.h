@@ -32,7 +32,7 @@ struct RunRecord {
   static constexpr uint32_t kVersion = 2;
   // A state hash is kept every this many frames: ten seconds of the battle's 60 a second.
   static constexpr uint32_t kCheckpointFrames = 600;
-  // The largest file read: four times what an hour takes at its densest (stick and buttons
+  // The largest file read: about five times what an hour takes at its densest (stick and buttons
   // changing on every frame, 4 bytes a frame); a real hour of play takes a few tens of kilobytes.
   static constexpr size_t kMostBytes = 4u << 20;
   // Ten hours of frames: longer than anyone plays.
