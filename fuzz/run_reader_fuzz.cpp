@@ -73,6 +73,9 @@ void writeSeeds(const std::string& folder) {
   std::ofstream(folder + "/cut", std::ios::binary) << encodeRun(cut);
 }
 
+// How many inputs were read and how many of them played back, said at the end of a run.
+long g_read = 0, g_played = 0;
+
 RunReplayer& replayer() {
   static std::unique_ptr<RunReplayer> r = [] {
     eng::setLogToStderr(false);
@@ -101,6 +104,7 @@ void check(std::string_view bytes) {
   }
   RunReadResult again = decodeRun(encodeRun(*r.run), id);
   if (!again.run || !(*again.run == *r.run)) std::abort();
+  ++g_played;
   const RunRecord played = budgeted(std::move(*r.run));
   const VerifyReport report = replayer().replay(played);
   if (report.verdict == VerifyReport::Verdict::Refused ||
@@ -119,11 +123,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::exit(0);
   }
   replayer();
+  std::atexit([] {
+    std::fprintf(stderr, "run_reader_fuzz: %ld inputs, %ld runs played back\n", g_read, g_played);
+  });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  ++g_read;
   check(bytes);
   // The same with its checksum made right, when it has a place for one and it was wrong.
   if (size >= 9 && std::memcmp(data, "VRUN", 4) == 0) {
