@@ -23,9 +23,17 @@ int runVerify(const CommandLineOptions& a) {
   eng::setLogToStderr(a.verbose);
   const VerifyReport r = verifyRun(std::move(*run));
   printReplay(r, a.hashes);
-  if (r.verdict == VerifyReport::Verdict::Reproduces) return 0;
-  std::fprintf(stderr, "vantorel: the run did not reproduce: %s\n", r.why.c_str());
-  return 1;
+  switch (r.verdict) {
+    case VerifyReport::Verdict::Reproduces:
+      return 0;
+    case VerifyReport::Verdict::Differs:
+      std::fprintf(stderr, "vantorel: the run did not reproduce: %s\n", r.why.c_str());
+      return 1;
+    default:
+      // Longer than a verify replays: refused, as the reader refuses what it cannot take.
+      std::fprintf(stderr, "vantorel: cannot replay %s: %s\n", a.verifyFile.c_str(), r.why.c_str());
+      return 2;
+  }
 }
 
 }  // namespace app
