@@ -1,6 +1,7 @@
 #include "game/content/LayoutCheck.h"
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -16,9 +17,10 @@
 #include "eng/ui.h"
 #include "game/content/Scenes.h"
 #include "game/battle/PlayerScript.h"
-#include "game/content/WatchPanel.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
+#include "game/replay/RunDirector.h"
+#include "game/replay/RunLink.h"
 #include "game/replay/RunStore.h"
 #include "game/scenes/ProgressGuideClass.h"
 #include "game/shop/SpriteChanger.h"
@@ -59,7 +61,14 @@ class Checker {
     engine_.loadSceneNow(sceneNumber);
     settle(5);
   }
-  void settle(int frames) { engine_.run(frames, 1.0 / 60); }
+  // Frames as the app runs them: a battle's are recorded, or played from the run watched.
+  void settle(int frames) {
+    RunDirector* director = RunDirector::current();
+    for (int i = 0; i < frames; ++i) {
+      if (director && director->battleOn()) director->beginFrame(engine_);
+      engine_.frame(1.0 / 60);
+    }
+  }
   eng::Scene& scene() { return engine_.scene(); }
 
   void show(const std::string& name) {
@@ -105,12 +114,13 @@ class Checker {
 
   int problems() const { return problems_; }
 
- private:
   // A state that cannot be reached is a problem too: it would otherwise go unchecked.
   void missing(const std::string& what) {
     out_ << "layout check: in scene " << engine_.scene().index() << ", " << what << "\n";
     ++problems_;
   }
+
+ private:
   eng::GameObject* needed(const std::string& name) {
     eng::GameObject* o = findAnywhere(name);
     if (!o) missing("no " + name);
@@ -285,14 +295,71 @@ void battleStates(Checker& c) {
   c.open(kBattleScene);
   c.show("panelExit");
   c.check("battle with leave the game");
+}
 
-  // Watching a run: its own panel over the battle, with every life slot in use.
-  c.open(kBattleScene);
-  buildWatchPanel(c.scene());
-  if (eng::GameObject* plane = eng::findWithTag("Player"))
-    if (auto* player = plane->getComponent<PlayerScript>()) player->playerHealth = 8;
+PlayerScript* plane() {
+  eng::GameObject* o = eng::findWithTag("Player");
+  auto* player = o ? o->getComponent<PlayerScript>() : nullptr;
+  return player && player->started() ? player : nullptr;
+}
+
+// A run watched, as it plays at each speed (with every life slot in use) and at its end, where the
+// plane takes its last hit as it did when the run was played.
+void watchedStates(Checker& c, const std::string& how) {
+  c.settle(5);  // the watched battle is built at the end of a frame
+  RunDirector* director = RunDirector::current();
+  if (!RunDirector::watching() || !plane()) {
+    c.missing("no run plays when watched " + how);
+    return;
+  }
+  plane()->playerHealth = 8;
   c.settle(5);
-  c.check("watching a run");
+  for (int speed = 1; speed <= 4; speed *= 2) {
+    c.check("watching a run " + how + " at " + std::to_string(speed) + "x");
+    c.tap("btnWatchSpeed");
+  }
+  plane()->playerHealth = 0;
+  plane()->ReceiveDamage();
+  for (int i = 0; i < 600 && !director->playbackEnded(); ++i) c.settle(1);
+  if (!director->playbackEnded()) c.missing("the run watched " + how + " never ends");
+  c.settle(60);  // the panel's opening comes to rest
+  c.check("the end of a run watched " + how);
+}
+
+void watchingStates(Checker& c) {
+  RunDirector* director = RunDirector::current();
+  if (!director) {
+    c.missing("no run director: watching goes unchecked");
+    return;
+  }
+  // A short run of this build, recorded as it is played: two seconds alone, then a last hit.
+  save(120, {900, 800, 700});
+  c.open(kBattleScene);
+  c.settle(120);
+  if (PlayerScript* p = plane()) {
+    p->playerHealth = 0;
+    p->ReceiveDamage();
+  }
+  c.settle(60);
+  std::optional<RunRecord> run = director->lastRecorded();
+  if (!run) {
+    c.missing("no run was recorded to watch");
+    return;
+  }
+  c.tap("btnWatch");
+  watchedStates(c, "from the score panel");
+
+  // The same run from its link, in a page opened on it: straight from the menu.
+  c.open(kMenuScene);
+  std::optional<std::string> bytes = RunLink::runBytesOf(RunLink::linkTo(*run));
+  RunReadResult linked = bytes ? decodeRun(*bytes, RunStore::contentId()) : RunReadResult{};
+  if (!linked.run) {
+    c.missing("the run's link does not play: " + linked.why);
+    return;
+  }
+  director->watch(std::move(*linked.run));
+  watchedStates(c, "from a link");
+  c.open(kMenuScene);
 }
 
 }  // namespace
@@ -303,6 +370,7 @@ int checkGameLayout(eng::Engine& engine, std::ostream& out, std::ostream* states
   Checker c(engine, out, states);
   menuStates(c);
   battleStates(c);
+  watchingStates(c);
   c.everyHiddenPart("menu", kMenuScene);
   c.everyHiddenPart("battle", kBattleScene);
   c.open(kDemoScene);

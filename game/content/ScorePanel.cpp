@@ -13,6 +13,7 @@
 #include "game/content/WatchPanel.h"
 #include "game/progress/LoadTrophySound.h"
 #include "game/progress/SetNewScore.h"
+#include "game/replay/RunDirector.h"
 #include "game/scenes/QuitFunction.h"
 #include "game/services/ShareButton.h"
 
@@ -54,7 +55,8 @@ class ScorePanelLook : public eng::Script<ScorePanelLook> {
 
   void lateUpdate() override {
     const bool won = trophy && trophy->enabled() && trophy->gameObject().activeInHierarchy();
-    if (noTrophy) noTrophy->setActive(!won);
+    // A run watched again wins nothing, and is not told so: its end says it was a replay.
+    if (noTrophy) noTrophy->setActive(!won && !RunDirector::watching());
     if (newBest) newBest->setActive(won && firstPlace && trophy->sprite() == firstPlace);
   }
 };
@@ -62,8 +64,13 @@ class ScorePanelLook : public eng::Script<ScorePanelLook> {
 }  // namespace
 
 eng::Vec2 scoreButtonPlace(int i) {
-  const float x = (i % 2 == 0 ? -1.0f : 1.0f) * 205;
-  return {x, i < 2 ? -330.0f : -500.0f};
+  const int row = (i + 1) / 2;
+  const float x = i == 0 ? 0.0f : (i % 2 == 1 ? -1.0f : 1.0f) * 205;
+  return {x, -310.0f - 150.0f * float(row)};
+}
+
+eng::Vec2 scoreButtonSize(int i) {
+  return {i == 0 ? 800.0f : 390.0f, 130};
 }
 
 eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
@@ -76,7 +83,7 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   panel.addComponent<eng::ui::RectTransform>()->stretch();
   ui::image(panel, nullptr, eng::Color(0.02f, 0.03f, 0.08f, 0.72f));
 
-  auto& sub = ui::widget(panel, "subpanelToScore", {0.5f, 0.5f}, {0, 40}, {920, 1440});
+  auto& sub = ui::widget(panel, "subpanelToScore", {0.5f, 0.5f}, {0, 40}, {920, 1600});
   ui::frame(sub);
 
   auto& title = ui::widget(sub, "title", {0.5f, 1}, {0, -80}, {820, 160});
@@ -107,13 +114,14 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   ui::text(unsaved, "This run could not be saved", 52).raycastTarget = false;
   unsaved.setActive(false);
 
-  // The four read as a set: one line each, all at the size the longest caption fits at.
+  // They read as a set: one line each, all at the size the longest caption fits at.
   auto place = [&](const char* name, const char* caption, int i) -> eng::ui::Button& {
-    auto& b = ui::button(sub, name, caption, {0.5f, 0.5f}, scoreButtonPlace(i), kScoreButtonSize);
+    auto& b =
+        ui::button(sub, name, caption, {0.5f, 0.5f}, scoreButtonPlace(i), scoreButtonSize(i));
     if (eng::GameObject* label = b.gameObject().child("label"))
       if (auto* t = label->getComponent<eng::ui::Text>()) {
         t->wrap = false;
-        t->fontSize = kScoreButtonSize.y * 0.34f;
+        t->fontSize = 150 * 0.34f;
       }
     return b;
   };
@@ -122,20 +130,21 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
     eng::Engine::current().loadScene(kBattleScene);
     eng::Time::setTimeScale(1);
   });
-  auto& menu = place("btnMenu", "Menu", 1);
+  // The run that just ended, played again; watching it keeps nothing.
+  auto& watch = place("btnWatch", "Watch", 1);
+  watch.onClick([] { watchRunJustEnded(); });
+  auto& menu = place("btnMenu", "Menu", 2);
   menu.gameObject().addComponent<QuitFunction>();
   menu.onClickSend(&menu.gameObject(), "quitGame");
 
   // Below the figures, so the picture it shares shows the run's figures and trophy whole.
-  auto& share = place("btnShareScore", "Share", 2);
+  auto& share = place("btnShareScore", "Share", 3);
   share.gameObject().addComponent<ShareButton>();
   share.onClickSend(&share.gameObject(), "ShareScore");
-  // The run itself goes too, as a link that plays it (on the clipboard, beside the share sheet).
-  share.onClick([] { copyRunLink(); });
-
-  // The run that just ended, played again; watching it keeps nothing.
-  auto& watch = place("btnWatch", "Watch", 3);
-  watch.onClick([] { watchRunJustEnded(); });
+  // The run itself, as a link that plays it: an action of its own, since the share puts its own
+  // text on the clipboard where the share sheet is missing.
+  auto& link = place("btnCopyLink", "Copy link", 4);
+  link.onClick([] { copyRunLink(); });
 
   auto* merge = panel.addComponent<SetNewScore>();
   merge->txttotalscore = &score;

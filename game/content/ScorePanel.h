@@ -5,16 +5,18 @@
 
 namespace content {
 
-// The score panel's buttons sit in a grid of two rows of two inside its frame: "Play again" (0),
-// "Menu" (1), "Share" (2); place 3 is free for a fourth button. The centre of place i, relative to
-// the centre of the frame "subpanelToScore", and the size every place has.
+// The score panel's buttons inside its frame: "Play again" across the first row (0), where the
+// keyboard's and pad's ring starts, then "Watch" (1) and "Menu" (2), then "Share" (3) and
+// "Copy link" (4). The centre of place i, relative to the centre of the frame "subpanelToScore",
+// and its size.
+inline constexpr int kScoreButtonPlaces = 5;
 eng::Vec2 scoreButtonPlace(int i);
-inline constexpr eng::Vec2 kScoreButtonSize{390, 150};
+eng::Vec2 scoreButtonSize(int i);
 
 // Builds the panel "panelScore" under a UI canvas object and returns it, hidden. Once shown it
 // closes the run (SetNewScore), dims and blocks the battle under it, shows the trophy won (a
 // line in its place when none is, "New best!" over a first place) and offers "Play again",
-// "Menu" and "Share".
+// "Watch", "Menu", "Share" and "Copy link" (the link that plays the run, on the clipboard).
 eng::GameObject& buildScorePanel(eng::GameObject& canvas);
 
 }  // namespace content

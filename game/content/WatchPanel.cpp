@@ -6,6 +6,7 @@
 #include "eng/input.h"
 #include "eng/log.h"
 #include "eng/services.h"
+#include "game/content/ScorePanel.h"
 #include "game/content/UiBuilder.h"
 #include "game/replay/RunDirector.h"
 #include "game/replay/RunLink.h"
@@ -20,12 +21,27 @@ std::string speedText(int speed) {
 }
 }  // namespace
 
-void WatchPanel::update() {
+bool WatchPanel::atEnd() const {
   RunDirector* director = RunDirector::current();
-  if (!director) return;
-  if (overNotice && director->playbackEnded() && !overNotice->activeSelf())
-    overNotice->setActive(true);
+  return (director && director->playbackEnded()) || (scorePanel && scorePanel->activeSelf());
+}
+
+void WatchPanel::update() {
+  if (!endShown_ && atEnd()) {
+    endShown_ = true;
+    for (auto& part : playingParts)
+      if (part) part->setActive(false);
+    if (overNotice) overNotice->setActive(true);
+  }
   if (eng::Input::getKeyDown(eng::Key::Back)) leave();
+}
+
+// After the battle's own updates: the hit that ended the run left its flush and jolt running on
+// game time, which stands still at the end.
+void WatchPanel::lateUpdate() {
+  if (!endShown_) return;
+  if (hitFlash && hitFlash->activeSelf()) hitFlash->setActive(false);
+  if (camera) camera->setDrawOffset({0, 0});
 }
 
 void WatchPanel::nextSpeed() {
@@ -40,20 +56,54 @@ void WatchPanel::leave() {
   if (RunDirector* director = RunDirector::current()) director->stopWatching();
 }
 
+namespace {
+
+void setCaption(eng::GameObject& button, const char* caption) {
+  if (eng::GameObject* label = button.child("label"))
+    if (auto* t = label->getComponent<eng::ui::Text>()) t->setText(caption);
+}
+
+// The score panel as a replay ends: nothing to save, share or start from a run watched, so
+// "Watch again" takes the first row and "Copy link" the place it leaves.
+void layOutReplayEnd(eng::GameObject& canvas, WatchPanel& watch) {
+  // Hidden parts too: the score panel is hidden until the end.
+  eng::GameObject* score = canvas.findDescendant("panelScore");
+  eng::GameObject* frame = score ? score->findDescendant("subpanelToScore") : nullptr;
+  if (!frame) return;
+  watch.scorePanel = score;
+  for (const char* gone : {"btnPlayAgain", "btnShareScore"})
+    if (eng::GameObject* o = frame->findDescendant(gone)) o->setActive(false);
+  auto move = [&](const char* name, int place) -> eng::GameObject* {
+    eng::GameObject* o = frame->findDescendant(name);
+    if (auto* rect = o ? o->getComponent<eng::ui::RectTransform>() : nullptr)
+      rect->place({0.5f, 0.5f}, scoreButtonPlace(place), scoreButtonSize(place));
+    return o;
+  };
+  if (eng::GameObject* again = move("btnWatch", 0)) setCaption(*again, "Watch again");
+  move("btnCopyLink", 1);
+
+  // Where the trophy would be.
+  auto& over = ui::widget(*frame, "txtReplayOver", {0.5f, 0.5f}, {0, 260}, {780, 200});
+  ui::text(over, "End of the replay", 66).raycastTarget = false;
+  over.setActive(false);
+  watch.overNotice = &over;
+}
+
+}  // namespace
+
 void buildWatchPanel(eng::Scene& battle) {
   eng::GameObject* canvas = battle.find("Canvas");
   if (!canvas) return;
   // The run steers itself; a finger on the joystick or the pause button would do nothing.
   for (const char* name : {"fixedJoystick", "btnPause"})
     if (eng::GameObject* o = battle.find(name)) o->setActive(false);
-  // At the run's end its score panel offers Watch (again), Share and Menu; a new battle is the
-  // menu's to start, with the player's own choices.
-  if (eng::GameObject* again = battle.find("btnPlayAgain")) again->setActive(false);
   if (auto* back = canvas->getComponent<BackButton>()) back->setEnabled(false);
 
   auto& panel = canvas->createChild("panelReplay");
   panel.addComponent<eng::ui::RectTransform>()->stretch();
   auto* watch = panel.addComponent<WatchPanel>();
+  if (eng::GameObject* flash = canvas->findDescendant("imgHitFlash")) watch->hitFlash = flash;
+  if (eng::GameObject* cam = battle.find("Main Camera")) watch->camera = cam->getComponent<eng::Camera>();
 
   // Below the lives row, which holds up to six hearts and a count of more.
   auto& heading = ui::widget(panel, "txtReplay", {0.5f, 1}, {0, -290}, {600, 110});
@@ -70,11 +120,9 @@ void buildWatchPanel(eng::Scene& battle) {
   exit.onClick([w = eng::Ref<WatchPanel>(watch)] {
     if (w) w->leave();
   });
+  watch->playingParts = {&heading, &speed.gameObject(), &exit.gameObject()};
 
-  auto& over = ui::widget(panel, "txtReplayOver", {0.5f, 1}, {0, -410}, {800, 100});
-  ui::text(over, "End of the run", 60).raycastTarget = false;
-  over.setActive(false);
-  watch->overNotice = &over;
+  layOutReplayEnd(*canvas, *watch);
 }
 
 bool watchKeptRun(const char* name) {
@@ -106,6 +154,7 @@ bool copyRunLink() {
   if (!run) return false;
   if (!eng::Services::clipboard().setText(RunLink::linkTo(*run))) {
     eng::log("Could not put the run's link on the clipboard");
+    eng::Services::toast().show("The link could not be copied");
     return false;
   }
   eng::Services::toast().show("Link to this run copied");

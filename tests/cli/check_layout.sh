@@ -15,7 +15,10 @@ echo "$out"
 for state in "menu" "shop showing type 4" "shop message after buying an owned type" \
     "shop right after a purchase" "plane chooser showing model 9" "chest ready" "chest reward" \
     "chest locked" "high scores" "leave the game" "loading" "pause" "game over with a new best" \
-    "game over without a trophy" "battle with Canvas/panelScore shown" "engine showcase"; do
+    "game over without a trophy" "battle with Canvas/panelScore shown" "engine showcase" \
+    "watching a run from the score panel at 1x" "watching a run from the score panel at 2x" \
+    "watching a run from the score panel at 4x" "the end of a run watched from the score panel" \
+    "watching a run from a link at 1x" "the end of a run watched from a link"; do
   grep -q "^checked: $state" "$data/states" || { echo "the check never looked at: $state"; exit 1; }
 done
 [ "$(echo "$out" | tail -n 1)" = "layout: 0 problems" ] || { echo "the layout has problems"; exit 1; }

@@ -8,8 +8,8 @@ import {debugState, gameView, openGame, phone, startPlaying, tapInView, url, use
 
 // The score panel's share button, as a fraction of the game view from its top-left corner
 // (reference layout 1080 x 1920: the panel's centre 40 above the view's, the button 205 left of
-// and 500 below the panel's centre, the first place of its second row).
-const SHARE_SCORE = {x: (540 - 205) / 1080, y: (960 - 40 + 500) / 1920};
+// and 610 below the panel's centre, the first place of its third row).
+const SHARE_SCORE = {x: (540 - 205) / 1080, y: (960 - 40 + 610) / 1920};
 // The menu's Play, share-the-game and privacy buttons (bottom right, 110 above the bottom edge).
 const MENU_PLAY = {x: 0.5, y: 0.41};
 const SHARE_APP = {x: (1080 - 290) / 1080, y: (1920 - 110) / 1920};

@@ -8,7 +8,8 @@
 // The first arrow or Enter only shows the ring, on the button nearest the middle of the view; a
 // ring whose button can no longer be tapped (its panel closed) moves to the nearest again. While
 // an on-screen joystick can be touched (a battle is being played) the arrows steer instead and no
-// ring is shown. A finger or the mouse going down hides the ring until the next arrow.
+// ring is shown; once a panel covers the stick, the first key shows the ring again. A finger or the
+// mouse going down hides the ring until the next arrow.
 //
 // Add it to the engine after the ui::UISystem, which it asks what a tap would reach.
 #include <cstdint>

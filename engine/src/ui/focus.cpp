@@ -141,8 +141,11 @@ void FocusSystem::onInput(Engine& engine) {
   bool steering = false;
   const std::vector<Candidate> all = candidates(engine, steering);
   if (steering || all.empty()) {
-    // The arrows fly the plane; a ring shown before comes back when a panel covers the stick.
+    // The arrows fly the plane. The ring goes with them: when a panel comes over the stick (a
+    // game over), the press that was meant for the plane must not tap or move anything on it, so
+    // the first press there only shows the ring again.
     focused_ = Ref<GameObject>();
+    if (steering) showing_ = false;
     return;
   }
   const Candidate* current = nullptr;

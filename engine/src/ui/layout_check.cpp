@@ -201,6 +201,21 @@ std::vector<std::string> checkLayout(Scene& scene, Vec2 screenSize) {
     }
   }
 
+  // Words drawn across other words read as neither.
+  for (size_t a = 0; a < placed.size(); ++a) {
+    if (!inSight(placed[a].node)) continue;
+    for (size_t b = a + 1; b < placed.size(); ++b) {
+      if (!inSight(placed[b].node)) continue;
+      const GameObject* oa = nodes[placed[a].node].object;
+      const GameObject* ob = nodes[placed[b].node].object;
+      if (oa == ob) continue;
+      const float leeway =
+          std::max(kSlack, std::min(placed[a].drawn.h, placed[b].drawn.h) * 0.12f);
+      if (overlaps(placed[a].drawn, placed[b].drawn, -leeway))
+        out.push_back(placed[b].who + " is drawn over " + placed[a].who);
+    }
+  }
+
   // Buttons side by side keep a gap, or a press meant for one lands on the other.
   for (size_t i = 0; i < nodes.size(); ++i) {
     const detail::Node& a = nodes[i];

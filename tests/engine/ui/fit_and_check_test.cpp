@@ -149,13 +149,20 @@ TEST_F(LayoutCheck, FindsWordsUnderAButtonOrAnIconAndButtonsTooCloseToTellApart)
   // A caption on its own button is part of it.
   auto& caption = box(apart.gameObject(), "caption", {0.5f, 0.5f}, {0, 0}, {300, 100});
   caption.addComponent<eng::ui::Text>("Close")->fontSize = 60;
+  // Words across words, drawn later.
+  auto& heading = box(f, "heading", {0.5f, 0.5f}, {0, -200}, {700, 100});
+  heading.addComponent<eng::ui::Text>("GAME OVER")->fontSize = 70;
+  auto& across = box(f, "across", {0.5f, 0.5f}, {20, -215}, {500, 100});
+  across.addComponent<eng::ui::Text>("REPLAY")->fontSize = 60;
 
   const auto ps = problems();
   EXPECT_TRUE(mentions(ps, "\"1234\"", "covered by the button panel/frame/overTheNumber"));
   EXPECT_TRUE(mentions(ps, "\"REPLAY\"", "covered by the icon panel/frame/heart"));
   EXPECT_TRUE(mentions(ps, "panel/frame/left: touches", "panel/frame/right"));
+  EXPECT_TRUE(mentions(ps, "panel/frame/across: text \"REPLAY\" is drawn over",
+                       "panel/frame/heading: text \"GAME OVER\""));
   EXPECT_FALSE(mentions(ps, "apart", "")) << "40 pixels apart, each with its own caption";
-  EXPECT_EQ(ps.size(), 3u) << (ps.empty() ? "" : ps.back());
+  EXPECT_EQ(ps.size(), 4u) << (ps.empty() ? "" : ps.back());
 }
 
 TEST_F(LayoutCheck, ADimmingThatLetsPressesThroughLeavesWhatIsUnderItTappable) {

@@ -215,3 +215,36 @@ TEST_F(Controls, AGamepadPlaysARoundFromTheMenuThroughABattleAndBack) {
 }
 
 }  // namespace
+
+// A keyboard player steering with the arrows when the run ends: the panel that comes up over the
+// stick hears the next press, whichever it is, as the first of a menu: it shows the ring on "Play
+// again", the panel's first button, and taps nothing.
+TEST_F(Controls, AtAGameOverTheFirstPressShowsTheRingOnPlayAgain) {
+  struct Case {
+    eng::Key key;
+    const char* name;
+  };
+  for (Case c : {Case{eng::Key::Down, "Down"}, Case{eng::Key::Right, "Right"},
+                 Case{eng::Key::Enter, "Enter"}}) {
+    SCOPED_TRACE(c.name);
+    engine.loadSceneNow(content::kMenuScene);
+    engine.run(3, 0.02);
+    press(eng::Key::Enter);
+    ASSERT_EQ(focused(), "btnPlay");
+    tap([this] { press(eng::Key::Enter); });
+    for (int i = 0; i < 600 && !engine.scene().findWithTag("Player"); ++i) engine.frame(0.02);
+    eng::GameObject* plane = engine.scene().findWithTag("Player");
+    ASSERT_NE(plane, nullptr) << "no battle after Enter on Play";
+    engine.run(10, 0.02);
+    for (eng::Key steer : {eng::Key::Left, eng::Key::Right}) press(steer);
+    ASSERT_EQ(focused(), "(none)") << "the arrows fly the plane";
+
+    plane->getComponent<PlayerScript>()->gameOverScreen();
+    engine.run(60, 0.02);
+    ASSERT_TRUE(shown("btnPlayAgain"));
+    press(c.key);
+    EXPECT_EQ(focused(), "btnPlayAgain");
+    engine.run(3, 0.02);
+    EXPECT_TRUE(shown("btnPlayAgain")) << "the first press tapped a button";
+  }
+}
