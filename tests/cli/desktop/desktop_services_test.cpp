@@ -21,8 +21,15 @@
 #include "eng/platform_services.h"
 #include "eng/services.h"
 #include "eng/storage/preferences.h"
+#include "eng/ui.h"
+#include "game/battle/PlayerScript.h"
+#include "game/content/GameResources.h"
+#include "game/content/Scenes.h"
 #include "game/platform/NotificationIcons.h"
+#include "game/replay/RunDirector.h"
+#include "game/replay/RunLink.h"
 #include "game/services/NotifManager.h"
+#include "game/services/ShareButton.h"
 #include "support/private_folders.h"
 
 #ifdef VANTOREL_TEST_SD_BUS
@@ -287,6 +294,17 @@ TEST_F(Desktop, ASilentNoServerHoldsNothingAndIsLeftAloneAfterItsTimeOut) {
 }
 #endif
 
+// What another program pastes from the X clipboard now, asked while the game pumps its events
+// (X asks the game's window for it).
+std::string pastedFromClipboard(eng::Platform& platform) {
+  platform.pumpEvents();  // X hears that the game owns the clipboard before anyone asks it
+  auto pasted = std::async(std::launch::async, [] { return run("xclip -o -selection clipboard"); });
+  for (int i = 0; i < 500 && pasted.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i)
+    platform.pumpEvents();
+  if (pasted.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return "<no answer>";
+  return pasted.get();
+}
+
 // Linux has no share sheet: the text goes to the clipboard, which X serves from the game's window
 // while the game pumps its events.
 TEST(DesktopShare, TheTextReachesOtherProgramsThroughTheClipboard) {
@@ -311,6 +329,75 @@ TEST(DesktopShare, TheTextReachesOtherProgramsThroughTheClipboard) {
   ASSERT_EQ(pasted.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   EXPECT_EQ(pasted.get(), text);
   EXPECT_TRUE(logs.has("Share: Link copied to the clipboard"));
+  platform.reset();
+  eng::Services::reset();
+}
+
+// At a game over in a window: Share leaves the share's text on the clipboard and says so; the
+// panel's Copy link then puts the run's link there and says that. What the player is told is on
+// the clipboard is what another program pastes.
+TEST(DesktopShare, AfterShareAndAfterCopyLinkTheClipboardHoldsWhatThePlayerWasTold) {
+  if (!under("dunst")) GTEST_SKIP() << "needs the X server that tests/cli/desktop_services.sh starts";
+  eng::setLogToStderr(false);
+  eng::LogCapture logs;
+  eng::Services::reset();
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  eng::Engine engine;
+  eng::PlatformConfig config;
+  config.width = 270;
+  config.height = 480;
+  auto platform = eng::Platform::create(config);
+  ASSERT_EQ(platform->mode(), eng::PlatformMode::Window) << "no window on the X server";
+  platform->install(engine);
+  eng::installPlatformServices(engine, *platform, {});
+  auto toast = std::make_shared<eng::NullToast>();
+  eng::Services::setToast(toast);
+  engine.addSystem(std::make_shared<eng::ui::UISystem>());
+  auto director = std::make_shared<RunDirector>(engine);
+  engine.addSystem(director);
+  content::loadResources();
+  content::registerScenes(engine);
+  engine.loadSceneNow(content::kBattleScene);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      director->beginFrame(engine);
+      engine.frame(1.0 / 60);
+      platform->present();
+    }
+  };
+  frames(30);
+  eng::GameObject* plane = engine.scene().findWithTag("Player");
+  ASSERT_TRUE(plane);
+  plane->getComponent<PlayerScript>()->playerHealth = 0;
+  plane->getComponent<PlayerScript>()->ReceiveDamage();
+  frames(60);
+  ASSERT_TRUE(director->lastRecorded()) << "the run was not recorded to its end";
+  auto tap = [&](const char* name) {
+    eng::GameObject* o = engine.scene().find(name);
+    ASSERT_TRUE(o && o->activeInHierarchy()) << name << " is not shown";
+    o->getComponent<eng::ui::Button>()->click();
+    frames(3);  // the share waits until the frame is drawn
+  };
+
+  tap("btnShareScore");
+  const std::string shareText =
+      ShareButton::ShareText(eng::Services::settings().storeLink());
+  EXPECT_EQ(pastedFromClipboard(*platform), shareText);
+  ASSERT_FALSE(toast->messages().empty());
+  EXPECT_NE(toast->messages().back().find("The text is on the clipboard"), std::string::npos)
+      << toast->messages().back();
+
+  tap("btnCopyLink");
+  const std::string link = RunLink::linkTo(*director->lastRecorded());
+  ASSERT_NE(link.find("#run="), std::string::npos);
+  EXPECT_EQ(pastedFromClipboard(*platform), link);
+  EXPECT_EQ(toast->messages().back(), "Link to this run copied");
+
+  // Share again: the link gives way to the text, and the message says the text.
+  tap("btnShareScore");
+  EXPECT_EQ(pastedFromClipboard(*platform), shareText);
+  EXPECT_NE(toast->messages().back().find("The text is on the clipboard"), std::string::npos);
+  engine.loadSceneNow(content::kMenuScene);
   platform.reset();
   eng::Services::reset();
 }
