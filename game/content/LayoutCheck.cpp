@@ -204,6 +204,11 @@ void menuStates(Checker& c) {
   for (int i = 0; i < 3; ++i) c.tap("btnProAdelante");
   c.tap("btnApply");
   c.check("shop message when the stars are short");
+  c.open(kMenuScene);
+  c.show("panelShop");
+  for (int i = 0; i < SpriteChanger::kTypes - 1; ++i) c.tap("btnProAdelante");
+  c.tap("btnOkPro");
+  c.check("shop message after OK on a type not owned");
   save(99999, {123456, 98765, 4321});
   c.open(kMenuScene);
   c.show("panelShop");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "eng/animation.h"
 #include "eng/storage/preferences.h"
@@ -16,6 +17,7 @@
 #include "game/shop/BtnPlaneModel.h"
 #include "game/shop/ChestClass.h"
 #include "game/shop/ChestLook.h"
+#include "game/shop/ChestReadyBadge.h"
 #include "game/shop/ClosePanelReward.h"
 #include "game/shop/SpriteChanger.h"
 #include "game/shop/SpriteChangerPlane.h"
@@ -175,6 +177,12 @@ void opener(eng::GameObject& place, eng::GameObject& panel, const eng::SpritePtr
   button->onClickSend(&place, "determinarEstado");
 }
 
+// "Ready!" in the chest button's top corner while the chest can be opened.
+void readyBadge(eng::GameObject& chestButton) {
+  eng::GameObject& badge = mark(chestButton, "markChestReady", "Ready!", {58, 54}, {160, 66});
+  chestButton.addComponent<ChestReadyBadge>()->badge = &badge;
+}
+
 }  // namespace
 
 eng::GameObject& buildProjectileShop(eng::GameObject& canvas) {
@@ -320,8 +328,10 @@ void buildShopButtons(eng::GameObject& canvas) {
                   Place{"btnPlanes", buildPlaneChooser, "plane0", "Planes"},
                   Place{"btnChest", buildRewardChest, "chestClosed", "Chest"}}) {
     eng::GameObject& panel = p.build(canvas);
-    if (eng::GameObject* place = canvas.findDescendant(p.name))
+    if (eng::GameObject* place = canvas.findDescendant(p.name)) {
       opener(*place, panel, sprite(p.icon), p.caption);
+      if (std::string_view(p.name) == "btnChest") readyBadge(*place);
+    }
   }
 }
 

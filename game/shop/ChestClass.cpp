@@ -56,6 +56,14 @@ void ChestClass::update() {
 }
 
 float ChestClass::GetSecondsLeft() const {
+  return secondsLeftSince(lastChestOpen);
+}
+
+uint64_t ChestClass::storedOpening() {
+  return storedTicks(eng::storage::Preferences::shared().getString(prefString)).value_or(0);
+}
+
+float ChestClass::secondsLeftSince(uint64_t lastChestOpen) {
   // Unsigned on purpose: a clock set back to before the opening makes the difference huge, and
   // the chest ready, rather than locking it until the clock catches up.
   uint64_t elapsed = eng::Clock::localTicks() - lastChestOpen;
@@ -88,7 +96,7 @@ void ChestClass::ChestClick() {
   // or this one's own earlier menu, may have opened the chest since. The stored opening decides.
   eng::storage::Preferences& prefs = eng::storage::Preferences::shared();
   prefs.reload();
-  lastChestOpen = storedTicks(prefs.getString(prefString)).value_or(0);
+  lastChestOpen = storedOpening();
   if (!IsChestReady()) {
     chestButton->setInteractable(false);
     eng::log("The chest was opened elsewhere; it opens again in " + StringTimeLeft());

@@ -47,6 +47,12 @@ class ChestClass : public eng::Script<ChestClass> {
   // Local time of the last opening, in ticks; 0 when never opened.
   uint64_t lastOpening() const { return lastChestOpen; }
 
+  // The chest's rule for any opening: seconds until a chest last opened at `lastOpening` (ticks,
+  // 0 for never) is ready, negative once ready.
+  static float secondsLeftSince(uint64_t lastOpening);
+  // The last opening as the preference store holds it; 0 when never opened or not a time.
+  static uint64_t storedOpening();
+
   bool callMethod(std::string_view name) override;
 
   static constexpr float waitTime = 1800000;  // milliseconds

@@ -107,8 +107,17 @@ void SpriteChanger::showPrice(int i) {
   }
   bool affordable = *stars >= requiredStars[size_t(i)];
   btnApply->setInteractable(affordable);
-  if (auto* caption = btnApply->gameObject().getComponentInChildren<eng::ui::Text>(true))
+  if (auto* caption = btnApply->gameObject().getComponentInChildren<eng::ui::Text>(true)) {
     caption->setColor(affordable ? eng::Color::white() : kRed);
+    // A red button says what it waits for.
+    if (!buyCaption_) buyCaption_ = caption->text();
+    caption->setText(affordable ? *buyCaption_
+                                : missingStarsText(int64_t(requiredStars[size_t(i)]) - *stars));
+  }
+}
+
+std::string SpriteChanger::missingStarsText(int64_t missing) {
+  return "Need " + std::to_string(missing) + (missing == 1 ? "\nmore star" : "\nmore stars");
 }
 
 void SpriteChanger::ApplyProjectile() {
@@ -185,9 +194,16 @@ bool SpriteChanger::recordOwnership(int index) {
 
 void SpriteChanger::SaveProjectilePref() {
   if (isType(proyIndice) && requiredStars[size_t(proyIndice)] == 0) return;
+  const int shown = proyIndice;
   proyIndice = 0;
   ChangeIndexes(proyIndice);
   choose(0);
+  // OK was the player's choice of what is shown: say why another one flies.
+  if (isType(shown)) showMessage(notOwnedText(typePro[size_t(shown)]));
+}
+
+std::string SpriteChanger::notOwnedText(const std::string& type) {
+  return type + " is not bought yet, so Fire Ball stays.";
 }
 
 void SpriteChanger::showMessage(std::string text) {

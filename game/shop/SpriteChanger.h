@@ -5,10 +5,12 @@
 // the preference store under "bullet1".."bullet4".
 //
 // Browsing shows a type by making it proyIndice, owned or not; only OK and closing the shop look
-// at ownership. OK falls back to "Fire Ball", and a shop closed on a type not owned goes back to
-// the last owned type it showed, so a type not owned never reaches a battle.
+// at ownership. OK falls back to "Fire Ball" and says so, and a shop closed on a type not owned
+// goes back to the last owned type it showed, so a type not owned never reaches a battle. A buy
+// button out of reach reads how many stars are missing.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,10 @@ class SpriteChanger : public eng::Script<SpriteChanger> {
 
   // The preference key that marks a type bought.
   static std::string keyOf(int index) { return "bullet" + std::to_string(index); }
+  // The buy button's caption while the stars are short, and the message of OK on a type not
+  // owned.
+  static std::string missingStarsText(int64_t missing);
+  static std::string notOwnedText(const std::string& type);
 
   bool callMethod(std::string_view name) override;
 
@@ -77,6 +83,7 @@ class SpriteChanger : public eng::Script<SpriteChanger> {
   std::array<int32_t, kTypes> bulletsGotten{1, 0, 0, 0, 0};
   int lastOwned_ = 0;  // the last owned type shown: what closing the shop goes back to
   bool showChosenOnEnable_ = false;  // closed on a type not owned: the display is behind
+  std::optional<std::string> buyCaption_;  // the buy button's own caption, given back in reach
 
   shop::Browsing browsing{"The shop"};
   eng::Ref<eng::ui::Text> txtREstrellas;

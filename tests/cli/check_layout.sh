@@ -13,7 +13,7 @@ out=$("$game" --check-layout --verbose 2>"$data/states") || status=$?
 echo "$out"
 # It looked at every kind of state, not at an empty scene.
 for state in "menu" "shop showing type 4" "shop message after buying an owned type" \
-    "shop right after a purchase" "plane chooser showing model 9" "chest ready" "chest reward" \
+    "shop right after a purchase" "shop message after OK on a type not owned" "plane chooser showing model 9" "chest ready" "chest reward" \
     "chest locked" "high scores" "leave the game" "loading" "pause" "game over with a new best" \
     "game over without a trophy" "battle with Canvas/panelScore shown" "engine showcase" \
     "watching a run from the score panel at 1x" "watching a run from the score panel at 2x" \

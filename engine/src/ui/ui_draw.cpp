@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "eng/graphics.h"
 #include "eng/ui.h"
@@ -96,15 +97,18 @@ TextFit fitText(const Text& text, Vec2 box, float pixelScale) {
   if (cache.text == text.text() && std::equal(key, key + 6, cache.key))
     return {cache.fitted, cache.pixelSize, cache.size, cache.fits};
 
-  TextFit fit{text.text(), text.fontSize * pixelScale, {}, true};
+  // Spaces that end a text take no room: it is laid out (centred, right-aligned) by its words.
+  std::string_view words = text.text();
+  while (!words.empty() && (words.back() == ' ' || words.back() == '\t')) words.remove_suffix(1);
+  TextFit fit{std::string(words), text.fontSize * pixelScale, {}, true};
   const Font* font = fonts().get(text.bold);
-  if (font && fit.pixelSize > 0 && !text.text().empty()) {
+  if (font && fit.pixelSize > 0 && !words.empty()) {
     // Half a pixel of slack: a text measured exactly as wide as its box fits.
     auto within = [&](Vec2 size) { return size.x <= box.x + 0.5f && size.y <= box.y + 0.5f; };
     const float full = fit.pixelSize;
     const float smallest = full * std::clamp(text.minFontScale, 0.05f, 1.0f);
     for (float size = full;; size = std::max(smallest, size * 0.94f)) {
-      std::string lines = text.text();
+      std::string lines(words);
       Vec2 measured = font->measure(lines, size);
       if (!within(measured) && text.wrap && measured.x > box.x + 0.5f) {
         std::string broken = font->wrap(lines, size, box.x);

@@ -56,6 +56,19 @@ TEST(TextFit, LongTextsWrapThenShrinkAndShortOnesStayAsTheyAre) {
   }
 }
 
+// A countdown ends with a space: centred, it would sit half a space to the left of its box.
+TEST(TextFit, SpacesThatEndATextTakeNoRoom) {
+  eng::ui::Text spaced("0h 12m 05s ");
+  eng::ui::Text bare("0h 12m 05s");
+  spaced.fontSize = bare.fontSize = 60;
+  const eng::ui::TextFit a = eng::ui::fitText(spaced, {800, 120}, 0.36f);
+  const eng::ui::TextFit b = eng::ui::fitText(bare, {800, 120}, 0.36f);
+  EXPECT_EQ(a.text, "0h 12m 05s");
+  EXPECT_EQ(a.size.x, b.size.x);
+  EXPECT_GT(a.size.x, 0);
+  EXPECT_EQ(spaced.text(), "0h 12m 05s ") << "the label keeps its own text";
+}
+
 TEST(TextFit, AFixedSizeLabelKeepsItsSizeAndTheFitFollowsTextChanges) {
   eng::ui::Text t("Collect more stars to get this item.");
   t.fontSize = 40;

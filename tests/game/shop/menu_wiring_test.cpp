@@ -125,4 +125,27 @@ TEST_F(Menu, BuyingAndOpeningTheChestShowOnEveryStarTotal) {
   EXPECT_EQ(logs.countContaining("failed"), 0);
 }
 
+// On a phone's view (390 x 844, letterboxed): the chest button wears "Ready!" exactly while the
+// chest can be opened, from the start (its panel not yet opened), after an opening and when
+// another game on the same data folder opens it.
+TEST_F(Menu, TheChestButtonSaysReadyWhileTheChestCanBeOpened) {
+  eng::Screen::setSize(390, 693);
+  start();
+  EXPECT_TRUE(open("markChestReady")) << "never opened: ready";
+  tap("btnChest");
+  tap("btnChestOpen");
+  tap("btnCloseReward");
+  tap("btnCloseChest");
+  EXPECT_FALSE(open("markChestReady")) << "just opened";
+  eng::Clock::advance(int64_t(30) * 60 * eng::Clock::kTicksPerSecond);
+  engine.frame(0.02);
+  EXPECT_FALSE(open("markChestReady")) << "half an hour on the dot is still locked";
+  eng::Clock::advance(int64_t(eng::Clock::kTicksPerMillisecond));
+  engine.frame(0.02);
+  EXPECT_TRUE(open("markChestReady"));
+  shop_test::prefs().setString("LastChestOpened", std::to_string(eng::Clock::localTicks()));
+  engine.frame(0.02);
+  EXPECT_FALSE(open("markChestReady")) << "opened by another game";
+}
+
 }  // namespace

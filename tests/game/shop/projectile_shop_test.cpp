@@ -53,15 +53,17 @@ TEST_F(Shop, BrowsingStopsAtBothEndsSilentlyAndShowsEachTypeAgainstTheStarLabel)
     const char* name;
     const char* price;
     bool clicked, buyEnabled;
+    const char* caption = "Buy";
   };
   for (Press p :
        {Press{1, 0, 0, "Fire Ball", "0", false, true},
         Press{0, 1, 1, "Electric Bullet", "50", true, true},
-        Press{0, 1, 2, "Acid", "100", true, true}, Press{0, 1, 3, "Plasma", "200", true, false},
-        Press{0, 1, 4, "UV Bullet", "300", true, false},
-        Press{0, 1, 4, "UV Bullet", "300", false, false},
-        Press{0, 2, 4, "UV Bullet", "300", false, false}, Press{2, 0, 2, "Acid", "100", true, true},
-        Press{1, 1, 2, "Acid", "100", true, true}}) {
+        Press{0, 1, 2, "Acid", "100", true, true},
+        Press{0, 1, 3, "Plasma", "200", true, false, "Need 80\nmore stars"},
+        Press{0, 1, 4, "UV Bullet", "300", true, false, "Need 180\nmore stars"},
+        Press{0, 1, 4, "UV Bullet", "300", false, false, "Need 180\nmore stars"},
+        Press{0, 2, 4, "UV Bullet", "300", false, false, "Need 180\nmore stars"},
+        Press{2, 0, 2, "Acid", "100", true, true}, Press{1, 1, 2, "Acid", "100", true, true}}) {
     SCOPED_TRACE(std::to_string(p.back) + " back, " + std::to_string(p.forward) + " forward");
     press(p.back, p.forward);
     EXPECT_EQ(SpriteChanger::proyIndice, p.index);
@@ -74,8 +76,13 @@ TEST_F(Shop, BrowsingStopsAtBothEndsSilentlyAndShowsEachTypeAgainstTheStarLabel)
     EXPECT_EQ(image("btnProAdelante").color(), p.index == 4 ? kGrey : eng::Color::white());
     EXPECT_EQ(buy().interactable(), p.buyEnabled);
     EXPECT_EQ(buyCaption().color(), p.buyEnabled ? eng::Color::white() : kRed);
+    EXPECT_EQ(buyCaption().text(), p.caption);
   }
   EXPECT_FALSE(SpriteChanger::btnOrientPressed);
+  // One star short is one star.
+  setStarLabel("299");
+  browseTo(4);
+  EXPECT_EQ(buyCaption().text(), "Need 1\nmore star");
 }
 
 TEST_F(Shop, ALabelThatIsNoWholeNumberLeavesTheBuyButtonAsItWas) {
@@ -228,11 +235,15 @@ TEST_F(Shop, OkFallsBackToFireBallForATypeNotOwned) {
   EXPECT_EQ(text("txtProType").text(), "Fire Ball");
   EXPECT_EQ(image("btnProAtras").color(), kGrey);
   EXPECT_EQ(heard(), std::vector<int>{kClick});
+  EXPECT_TRUE(messageShown()) << "OK says why the type shown is not the one kept";
+  EXPECT_EQ(text("txtNotice").text(), "Plasma is not bought yet, so Fire Ball stays.");
+  named("panelMensaje").setActive(false);
 
   browseTo(1);
   click("btnOkPro");
   EXPECT_EQ(SpriteChanger::proyIndice, 1) << "an owned type stays chosen";
   EXPECT_EQ(text("txtProType").text(), "Electric Bullet");
+  EXPECT_FALSE(messageShown());
 
   // An index that is no type at all (written from outside the shop) falls back too.
   for (int outside : {5, -1, 1000}) {
