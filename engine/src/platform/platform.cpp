@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "eng/input.h"
 #include "eng/log.h"
 #include "eng/storage/files.h"
+#include "platform/window_manager.h"
 
 namespace eng {
 
@@ -36,6 +38,9 @@ struct Platform::Impl {
   bool mouseHeld = false;
   bool padsStarted = false;
   std::function<void(bool)> backgroundListener;
+  // Where the window was before it covered the display itself (full screen with no window
+  // manager to make it so).
+  std::optional<SDL_Rect> beforeCovering;
 
   // An open game controller and what it steers with now.
   struct Pad {
@@ -434,8 +439,36 @@ void Platform::setWindowSize(int width, int height) {
 }
 
 void Platform::setFullscreen(bool on) {
-  if (!impl_->window) return;
-  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  Impl& im = *impl_;
+  if (!im.window) return;
+  if (im.beforeCovering) {
+    if (on) return;
+    // Back where it was, with its frame.
+    const SDL_Rect r = *im.beforeCovering;
+    im.beforeCovering.reset();
+    SDL_SetWindowBordered(im.window, SDL_TRUE);
+    SDL_SetWindowSize(im.window, r.w, r.h);
+    SDL_SetWindowPosition(im.window, r.x, r.y);
+    return;
+  }
+  if (on && !detail::windowManaged(im.window)) {
+    // Nobody to make it full screen: the window covers the display itself, without a frame.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(im.window)), &bounds) != 0) {
+      logError(std::string("The window could not fill the screen: ") + SDL_GetError());
+      return;
+    }
+    SDL_Rect before{};
+    SDL_GetWindowPosition(im.window, &before.x, &before.y);
+    SDL_GetWindowSize(im.window, &before.w, &before.h);
+    im.beforeCovering = before;
+    SDL_SetWindowBordered(im.window, SDL_FALSE);
+    SDL_SetWindowPosition(im.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(im.window, bounds.w, bounds.h);
+    log("Full screen without a window manager: the window covers the display");
+    return;
+  }
+  if (SDL_SetWindowFullscreen(im.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     logError(std::string("The window could not change to or from full screen: ") + SDL_GetError());
 }
 
