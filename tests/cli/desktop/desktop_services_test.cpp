@@ -403,3 +403,11 @@ TEST(DesktopShare, AfterShareAndAfterCopyLinkTheClipboardHoldsWhatThePlayerWasTo
 }
 
 }  // namespace
+
+// The share's window asks OpenGL in a copy of this program at its first start; that copy must
+// only answer, not run the tests again.
+int main(int argc, char** argv) {
+  eng::Platform::answerOpenGlProbe();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

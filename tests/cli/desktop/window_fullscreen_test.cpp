@@ -72,7 +72,8 @@ TEST(Fullscreen, WithNoWindowManagerTheWindowCoversTheDisplayAndComesBack) {
   EXPECT_EQ(eng::Screen::height(), 960);
 
   platform->setFullscreen(true);
-  EXPECT_EQ(until([&](const std::string& g) { return g == screen + "+0+0"; }), screen + "+0+0");
+  EXPECT_EQ(until([&](const std::string& g) { return g == screen + "+0+0"; }), screen + "+0+0")
+      << (logs.lines().empty() ? "" : logs.lines().back().text);
   const int w = atoi(screen.c_str()), h = atoi(screen.c_str() + screen.find('x') + 1);
   const eng::Viewport fill = eng::letterbox(w, h);
   EXPECT_EQ(eng::Screen::width(), fill.w) << "the layout is the covered display's";
@@ -86,3 +87,10 @@ TEST(Fullscreen, WithNoWindowManagerTheWindowCoversTheDisplayAndComesBack) {
 }
 
 }  // namespace
+
+// The window's first start asks OpenGL in a copy of this program, which must only answer.
+int main(int argc, char** argv) {
+  eng::Platform::answerOpenGlProbe();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
