@@ -36,13 +36,9 @@ json entryJson(const Entry& e, int64_t place) {
               {"level", e.level}, {"id", e.id},       {"date", e.day}};
 }
 
-// The board a run of this seed goes to, or the reason it goes to none.
-struct Placement {
-  std::string board;
-  std::string refusal;
-};
+}  // namespace
 
-Placement boardFor(uint64_t seed, std::time_t now) {
+Placement placeRun(uint64_t seed, std::time_t now) {
   const std::string today = utcDate(now), yesterday = utcDate(now - 86400);
   if (auto day = dayOfSeed(seed, yesterday, today)) return {kDailyPrefix + *day, {}};
   const std::string tomorrow = utcDate(now + 86400);
@@ -52,8 +48,6 @@ Placement boardFor(uint64_t seed, std::time_t now) {
     return {{}, "the daily challenge of " + *day + " is closed; runs are taken until the day after"};
   return {kAllTime, {}};
 }
-
-}  // namespace
 
 bool validName(std::string_view name) {
   if (name.empty() || name.size() > 16 || name.front() == ' ' || name.back() == ' ') return false;
@@ -142,7 +136,9 @@ void Board::submit(const httplib::Request& req, httplib::Response& res) {
   // A foreign or damaged file is refused before any replay is spent on it.
   RunReadResult read = decodeRun(req.body, RunStore::contentId());
   if (!read.run) return refuse(res, 422, "not a run of this board's game: " + read.why);
-  const Placement placement = boardFor(read.run->seed, options_.now());
+  if (!read.run->ended)
+    return refuse(res, 422, "the run stops before its game over; only finished battles are ranked");
+  const Placement placement = placeRun(read.run->seed, options_.now());
   if (placement.board.empty()) return refuse(res, 422, placement.refusal);
 
   const std::string hash = sha256Hex(req.body);

@@ -36,6 +36,15 @@ struct BoardOptions {
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
 };
 
+// The board a run of this seed goes to at the moment `now`: the daily board of the day whose seed
+// it is, taken that day and the next (UTC); the all-time board for any other seed. A seed of a
+// day not begun or long closed goes to none: `board` is empty and `refusal` says why.
+struct Placement {
+  std::string board;
+  std::string refusal;
+};
+Placement placeRun(uint64_t seed, std::time_t now);
+
 // A player's name: 1 to 16 of letters, digits, space, '-', '_' and '.', not starting or ending
 // with a space.
 bool validName(std::string_view name);
