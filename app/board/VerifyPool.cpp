@@ -192,6 +192,7 @@ Verdict VerifyPool::verify(std::string_view bytes) {
     idle_.pop_back();
   }
   Slot& slot = slots_[size_t(index)];
+  const auto started = std::chrono::steady_clock::now();
   Verdict out = failed;
   bool healthy = false;
   const auto deadline = std::chrono::steady_clock::now() +
@@ -227,9 +228,16 @@ Verdict VerifyPool::verify(std::string_view bytes) {
   {
     std::lock_guard lock(mutex_);
     idle_.push_back(index);
+    ++totals_.replays;
+    totals_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   }
   freed_.notify_one();
   return out;
+}
+
+VerifyPool::Totals VerifyPool::totals() const {
+  std::lock_guard lock(mutex_);
+  return totals_;
 }
 
 }  // namespace board

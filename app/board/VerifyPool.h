@@ -37,6 +37,12 @@ class VerifyPool {
   // Waits for a free worker and replays the run there; any thread may call it.
   Verdict verify(std::string_view bytes);
   int workers() const { return int(slots_.size()); }
+  // Runs replayed so far, and the wall time the workers spent on them.
+  struct Totals {
+    uint64_t replays = 0;
+    double seconds = 0;
+  };
+  Totals totals() const;
 
  private:
   struct Slot {
@@ -50,10 +56,11 @@ class VerifyPool {
   int spawner_ = -1;  // socket to the spawner
   pid_t spawnerPid_ = -1;
   std::mutex spawnMutex_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<Slot> slots_;
   std::vector<int> idle_;  // indices into slots_
+  Totals totals_;
 };
 
 // The worker's side: replays one run in this process, bounded the same way (RunVerifier).

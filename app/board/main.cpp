@@ -102,5 +102,8 @@ int main(int argc, char** argv) {
   });
   stopper.detach();
   const bool ok = server.listen_after_bind();
+  const auto totals = pool->totals();
+  std::fprintf(stderr, "vantorel-board: stopped; %llu runs replayed in %.3f s of worker time\n",
+               static_cast<unsigned long long>(totals.replays), totals.seconds);
   return ok ? 0 : 1;
 }

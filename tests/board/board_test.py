@@ -8,13 +8,15 @@ import json
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.error
 import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pgcluster  # noqa: E402
 
 KIND, GAME, BOARD, TOOL = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 failures = []
@@ -24,12 +26,6 @@ def check(ok, what):
     print(("ok   " if ok else "FAIL ") + what, flush=True)
     if not ok:
         failures.append(what)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class Server:
@@ -96,35 +92,15 @@ def record(work, seed, seconds=1200):
         return f.read(), int(figures["score"]), int(figures["stars"]), int(figures["level"])
 
 
-def start_postgres(work):
-    """A PostgreSQL cluster of its own in a temporary folder, on a free port; its address."""
-    bindir = "/usr/lib/postgresql/15/bin"
-    folder = os.path.join(work, "pg")
-    os.makedirs(folder)
-    as_user = []
-    if os.geteuid() == 0:  # initdb refuses to run as root
-        os.chmod(work, 0o755)
-        shutil.chown(folder, "postgres", "postgres")
-        as_user = ["runuser", "-u", "postgres", "--"]
-    subprocess.run(as_user + [f"{bindir}/initdb", "-D", folder, "-A", "trust", "-U", "board"],
-                   check=True, capture_output=True)
-    port = free_port()
-    subprocess.run(as_user + [f"{bindir}/pg_ctl", "-D", folder, "-w", "-l", folder + "/log", "-o",
-                              f"-k {folder} -p {port} -c listen_addresses=127.0.0.1", "start"],
-                   check=True, capture_output=True)
-    stop = lambda: subprocess.run(as_user + [f"{bindir}/pg_ctl", "-D", folder, "-m", "fast", "stop"],
-                                  capture_output=True)
-    return f"postgresql://board@127.0.0.1:{port}/postgres", stop
-
-
 def main():
     work = tempfile.mkdtemp(prefix="board-test-")
     stops = []
     try:
         database = None
         if KIND == "postgresql":
-            database, stop_pg = start_postgres(work)
-            stops.append(stop_pg)
+            cluster = pgcluster.Cluster(work)
+            stops.append(cluster.stop)
+            database = cluster.url
         else:
             database = os.path.join(work, "board.sqlite")
         data = os.path.join(work, "data")
