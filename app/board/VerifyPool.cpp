@@ -119,7 +119,24 @@ constexpr uint32_t kMostRunBytes = 1u << 24;
 
 }  // namespace
 
-VerifyPool::VerifyPool(int workers, double maxSeconds) : maxSeconds_(maxSeconds) {
+VerifyPool::VerifyPool(int workers, double maxSeconds, Mode mode) : mode_(mode), maxSeconds_(maxSeconds) {
+  if (mode == Mode::Threads) {
+    for (int i = 0; i < std::max(1, workers); ++i)
+      threads_.emplace_back([this] {
+        for (;;) {
+          std::function<void()> job;
+          {
+            std::unique_lock lock(mutex_);
+            jobReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+          }
+          job();
+        }
+      });
+    return;
+  }
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
     throw std::runtime_error(std::string("cannot make a socket: ") + std::strerror(errno));
@@ -140,6 +157,12 @@ VerifyPool::VerifyPool(int workers, double maxSeconds) : maxSeconds_(maxSeconds)
 }
 
 VerifyPool::~VerifyPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  jobReady_.notify_all();
+  for (auto& t : threads_) t.join();
   for (Slot& s : slots_) retire(s);
   if (spawner_ >= 0) ::close(spawner_);
   if (spawnerPid_ > 0) {
@@ -177,7 +200,34 @@ void VerifyPool::retire(Slot& slot) {
   slot = Slot{};
 }
 
+Verdict VerifyPool::verifyOnThread(std::string_view bytes) {
+  Verdict out;
+  bool done = false;
+  std::condition_variable finished;
+  std::unique_lock lock(mutex_);
+  jobs_.push_back([&] {
+    const auto started = std::chrono::steady_clock::now();
+    Verdict v;
+    try {
+      v = verifyHere(bytes, maxSeconds_);
+    } catch (const std::exception& e) {
+      v.kind = Verdict::Failed;
+      v.why = e.what();
+    }
+    std::lock_guard l(mutex_);
+    out = std::move(v);
+    done = true;
+    ++totals_.replays;
+    totals_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    finished.notify_one();
+  });
+  jobReady_.notify_one();
+  finished.wait(lock, [&] { return done; });
+  return out;
+}
+
 Verdict VerifyPool::verify(std::string_view bytes) {
+  if (mode_ == Mode::Threads) return verifyOnThread(bytes);
   Verdict failed;
   failed.kind = Verdict::Failed;
   if (bytes.size() > kMostRunBytes) {

@@ -1,18 +1,20 @@
 #pragma once
-// Replays submitted runs on several cores, away from the request threads: a fixed number of
-// worker processes, each a copy of the server made before it started any thread, replays one run
-// at a time. A worker that overruns the wall-time cap (or dies) is killed and replaced, so one
-// hostile run never holds a core or takes the server down.
-//
-// Workers are processes, not threads, because a battle's state is class-wide in the game and
-// the engine: one battle per process is the only way two run side by side.
+// Replays submitted runs on several cores, away from the request threads, a fixed number at a
+// time. By default each worker is a process, a copy of the server made before it started any
+// thread: a worker that overruns the wall-time cap (or dies) is killed and replaced, so one
+// hostile run never holds a core or takes the server down. With Threads, the workers are threads
+// of the server (a game's class-wide state is per thread): lighter, but a replay stuck inside
+// one frame cannot be stopped, and a crash in a replay is the server's.
 #include <sys/types.h>
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace board {
@@ -28,15 +30,17 @@ struct Verdict {
 
 class VerifyPool {
  public:
-  // Forks the spawner (which forks each worker). Call before the process starts any thread.
-  VerifyPool(int workers, double maxSeconds);
+  enum class Mode { Processes, Threads };
+  // With Processes, forks the spawner (which forks each worker): call it before the process
+  // starts any thread.
+  VerifyPool(int workers, double maxSeconds, Mode mode = Mode::Processes);
   ~VerifyPool();
   VerifyPool(const VerifyPool&) = delete;
   VerifyPool& operator=(const VerifyPool&) = delete;
 
   // Waits for a free worker and replays the run there; any thread may call it.
   Verdict verify(std::string_view bytes);
-  int workers() const { return int(slots_.size()); }
+  int workers() const { return int(mode_ == Mode::Threads ? threads_.size() : slots_.size()); }
   // Runs replayed so far, and the wall time the workers spent on them.
   struct Totals {
     uint64_t replays = 0;
@@ -51,6 +55,14 @@ class VerifyPool {
   };
   Slot spawn();
   void retire(Slot& slot);
+  Verdict verifyOnThread(std::string_view bytes);
+
+  Mode mode_;
+  // Threads: the runs waiting, and the threads that replay them.
+  std::deque<std::function<void()>> jobs_;
+  std::condition_variable jobReady_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
 
   double maxSeconds_;
   int spawner_ = -1;  // socket to the spawner

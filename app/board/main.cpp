@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
                  "(e.g. https://play.example.org); by default only the board's own origin");
   cli.add_flag("--trust-proxy", options.trustForwardedFor,
                "take the player's address from X-Forwarded-For (behind a proxy on this machine)");
+  bool replayThreads = false;
+  cli.add_flag("--replay-threads", replayThreads,
+               "replay on threads of this process instead of worker processes (lighter; a replay "
+               "stuck inside a frame cannot be stopped)");
   CLI11_PARSE(cli, argc, argv);
 
   // The replays get a data folder of their own: they write nothing, and read no player's files.
@@ -55,12 +59,16 @@ int main(int argc, char** argv) {
   ::setenv("VANTOREL_DATA_DIR", (dataDir + "/board-replays").c_str(), 1);
   std::unique_ptr<board::VerifyPool> pool;
   try {
-    pool = std::make_unique<board::VerifyPool>(workers, verifySeconds);
+    pool = std::make_unique<board::VerifyPool>(
+        workers, verifySeconds,
+        replayThreads ? board::VerifyPool::Mode::Threads : board::VerifyPool::Mode::Processes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vantorel-board: %s\n", e.what());
     return 1;
   }
-  ::setenv("VANTOREL_DATA_DIR", dataDir.c_str(), 1);
+  // The server's own files are found through dataDir from here on; replays on threads of this
+  // process keep reading the replays' folder.
+  if (!replayThreads) ::setenv("VANTOREL_DATA_DIR", dataDir.c_str(), 1);
 
   std::unique_ptr<board::Store> store;
   try {

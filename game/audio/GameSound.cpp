@@ -7,8 +7,8 @@
 #include "eng/render.h"
 #include "game/audio/SoundSetup.h"
 
-int GameSound::currentScene = 0;
-std::vector<eng::Ref<eng::AudioSource>> GameSound::sonidos;
+thread_local int GameSound::currentScene = 0;
+thread_local std::vector<eng::Ref<eng::AudioSource>> GameSound::sonidos;
 
 namespace {
 

@@ -37,6 +37,6 @@ class GameSound : public eng::Script<GameSound> {
   static void StopSpecificSound(Name sound);
 
  private:
-  static int currentScene;
-  static std::vector<eng::Ref<eng::AudioSource>> sonidos;
+  static thread_local int currentScene;
+  static thread_local std::vector<eng::Ref<eng::AudioSource>> sonidos;
 };

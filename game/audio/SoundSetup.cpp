@@ -1,4 +1,4 @@
 #include "game/audio/SoundSetup.h"
 
-bool SoundSetup::playMusic = true;
-bool SoundSetup::playSounds = true;
+thread_local bool SoundSetup::playMusic = true;
+thread_local bool SoundSetup::playSounds = true;

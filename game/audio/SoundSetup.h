@@ -4,6 +4,6 @@
 
 class SoundSetup {
  public:
-  static bool playMusic;
-  static bool playSounds;
+  static thread_local bool playMusic;
+  static thread_local bool playSounds;
 };

@@ -9,9 +9,9 @@
 #include "eng/random.h"
 #include "game/enemies/EnemyScript.h"
 
-int CreateEnemies::level = 0;
-int CreateEnemies::indexEnemy = 0;
-bool CreateEnemies::create = false;
+thread_local int CreateEnemies::level = 0;
+thread_local int CreateEnemies::indexEnemy = 0;
+thread_local bool CreateEnemies::create = false;
 
 void CreateEnemies::start() {
   level = 0;

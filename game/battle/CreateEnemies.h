@@ -28,11 +28,11 @@ class CreateEnemies : public eng::Script<CreateEnemies> {
   eng::Ref<eng::ui::Text> txtNivel;
   eng::Ref<eng::GameObject> panelNivel;
 
-  static int level;
+  static thread_local int level;
   // Which plane sprite the current wave's enemies wear.
-  static int indexEnemy;
+  static thread_local int indexEnemy;
   // Launching is on; a launch routine ends when it finds it off.
-  static bool create;
+  static thread_local bool create;
 
   void start() override;
 

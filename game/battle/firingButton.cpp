@@ -2,8 +2,8 @@
 
 #include "eng/engine.h"
 
-bool firingButton::shouldFire = false;
-bool firingButton::joystickPress = false;
+thread_local bool firingButton::shouldFire = false;
+thread_local bool firingButton::joystickPress = false;
 
 // The flags are class-wide and outlive the scene: a finger still on the control when a battle
 // ends (tapping "Play again" with another) must not leave the next plane firing by itself.

@@ -11,9 +11,9 @@
 class firingButton : public eng::Script<firingButton> {
  public:
   // The player's weapon fires. The plane also raises it from the arrow keys.
-  static bool shouldFire;
+  static thread_local bool shouldFire;
   // The control is held, so the plane follows the joystick.
-  static bool joystickPress;
+  static thread_local bool joystickPress;
 
   // Both clear the flags.
   void start() override;

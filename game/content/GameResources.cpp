@@ -31,11 +31,11 @@ namespace content {
 namespace {
 
 std::map<std::string, eng::SpritePtr, std::less<>>& sprites() {
-  static std::map<std::string, eng::SpritePtr, std::less<>> s;
+  thread_local std::map<std::string, eng::SpritePtr, std::less<>> s;
   return s;
 }
 std::map<std::string, eng::AudioClipPtr, std::less<>>& clips() {
-  static std::map<std::string, eng::AudioClipPtr, std::less<>> c;
+  thread_local std::map<std::string, eng::AudioClipPtr, std::less<>> c;
   return c;
 }
 
@@ -44,7 +44,7 @@ void addSprite(std::shared_ptr<eng::Sprite> s) {
   sprites()[s->assetName()] = std::move(s);
 }
 
-bool gUseCache = false;
+thread_local bool gUseCache = false;
 
 #if defined(VANTOREL_WEB)
 constexpr bool kKeepEveryPicture = true;

@@ -16,7 +16,7 @@
 #include "game/battle/ScreenBounds.h"
 #include "game/progress/KeepScore.h"
 
-bool ChiefScript::chiefDestroyed = false;
+thread_local bool ChiefScript::chiefDestroyed = false;
 
 namespace {
 

@@ -25,7 +25,7 @@ class ChiefScript : public eng::Script<ChiefScript> {
   float speed = 1.5f;
 
   // One flag for every boss: set when a boss starts, raised at its defeat.
-  static bool chiefDestroyed;
+  static thread_local bool chiefDestroyed;
 
   void start() override;
   void fixedUpdate() override;

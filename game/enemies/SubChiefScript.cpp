@@ -14,7 +14,7 @@
 #include "game/battle/PlayerScript.h"
 #include "game/progress/KeepScore.h"
 
-bool SubChiefScript::chiefDestroyed = false;
+thread_local bool SubChiefScript::chiefDestroyed = false;
 
 namespace {
 

@@ -24,7 +24,7 @@ class SubChiefScript : public eng::Script<SubChiefScript> {
   int chiefhealth = 0;
 
   // One flag for every sub-boss: set when a sub-boss starts, raised at any sub-boss's defeat.
-  static bool chiefDestroyed;
+  static thread_local bool chiefDestroyed;
 
   void start() override;
   void onContact(const eng::Contact& contact) override;

@@ -37,7 +37,7 @@ float arrival(const Threat& t) {
 
 }  // namespace
 
-int Autopilot::gameOvers = 0;
+thread_local int Autopilot::gameOvers = 0;
 
 void Autopilot::start() {
   plane = eng::findWithTag("Player");

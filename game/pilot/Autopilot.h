@@ -15,7 +15,7 @@ class Autopilot : public eng::Script<Autopilot> {
   // Frames the pilot looks at a screen before it taps.
   static constexpr int kThinkFrames = 45;
   // Battles that ended while it flew, over the whole run; it picks its way out by this.
-  static int gameOvers;
+  static thread_local int gameOvers;
 
   void start() override;
   void update() override;

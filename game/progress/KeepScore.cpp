@@ -5,10 +5,10 @@
 #include "eng/engine.h"
 #include "eng/log.h"
 
-int KeepScore::starScore = 0;
-int KeepScore::totalScore = 0;
-bool KeepScore::changeStarScore = false;
-bool KeepScore::changeTotalScore = false;
+thread_local int KeepScore::starScore = 0;
+thread_local int KeepScore::totalScore = 0;
+thread_local bool KeepScore::changeStarScore = false;
+thread_local bool KeepScore::changeTotalScore = false;
 
 void KeepScore::start() {
   starScore = 0;

@@ -9,10 +9,10 @@
 
 class KeepScore : public eng::Script<KeepScore> {
  public:
-  static int starScore;
-  static int totalScore;
-  static bool changeStarScore;
-  static bool changeTotalScore;
+  static thread_local int starScore;
+  static thread_local int totalScore;
+  static thread_local bool changeStarScore;
+  static thread_local bool changeTotalScore;
 
   eng::Ref<eng::ui::Text> txtstarScore;
   eng::Ref<eng::ui::Text> txttotalScore;

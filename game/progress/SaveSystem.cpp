@@ -51,8 +51,8 @@ eng::nrbf::Graph readGraph(std::string_view bytes) {
 
 }  // namespace
 
-bool SaveSystem::StarQuantityUpdated = false;
-bool SaveSystem::StarQuantityUpdated2 = false;
+thread_local bool SaveSystem::StarQuantityUpdated = false;
+thread_local bool SaveSystem::StarQuantityUpdated2 = false;
 
 const std::string& SaveSystem::path() {
   static const std::string file = eng::storage::dataDirectory() + "/thescores.fun";

@@ -34,8 +34,8 @@ class SaveSystem {
  public:
   // Raised after every successful write, for the two kinds of star label in the menus; each
   // kind lowers its own flag once it has reloaded the total.
-  static bool StarQuantityUpdated;
-  static bool StarQuantityUpdated2;
+  static thread_local bool StarQuantityUpdated;
+  static thread_local bool StarQuantityUpdated2;
 
   // Rewrites the file. Throws SaveWriteError.
   static void SavePlayer(int32_t stars, const std::optional<std::vector<int32_t>>& scores,

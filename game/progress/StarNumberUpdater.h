@@ -9,5 +9,5 @@ class StarNumberUpdater : public eng::ComponentT<StarNumberUpdater, StarLabel> {
   StarNumberUpdater() : ComponentT(kind) {}
 
  private:
-  static inline Kind kind{SaveSystem::StarQuantityUpdated};
+  static inline thread_local Kind kind{SaveSystem::StarQuantityUpdated};
 };

@@ -10,5 +10,5 @@ class StarNumberUpdater2 : public eng::ComponentT<StarNumberUpdater2, StarLabel>
   StarNumberUpdater2() : ComponentT(kind) {}
 
  private:
-  static inline Kind kind{SaveSystem::StarQuantityUpdated2};
+  static inline thread_local Kind kind{SaveSystem::StarQuantityUpdated2};
 };

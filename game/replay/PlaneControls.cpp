@@ -5,8 +5,8 @@
 #include "game/battle/firingButton.h"
 
 namespace {
-PlaneInput g_held;
-bool g_isHeld = false;
+thread_local PlaneInput g_held;
+thread_local bool g_isHeld = false;
 }  // namespace
 
 int PlaneControls::stickLevel(float horizontal) {

@@ -20,7 +20,7 @@
 #include "game/shop/SpriteChangerPlane.h"
 
 namespace {
-RunDirector* g_director = nullptr;
+thread_local RunDirector* g_director = nullptr;
 constexpr uint32_t kFramesPerSecond = 60;
 }  // namespace
 

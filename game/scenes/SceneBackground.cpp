@@ -1,6 +1,6 @@
 #include "game/scenes/SceneBackground.h"
 
-int SceneBackground::backgroundIndex = 0;
+thread_local int SceneBackground::backgroundIndex = 0;
 
 std::string SceneBackground::pictureName(int index) {
   if (index < 0 || index >= kCount) return {};

@@ -10,7 +10,7 @@ class SceneBackground : public eng::Script<SceneBackground> {
   // How many backgrounds the menu offers.
   static constexpr int kCount = 5;
   // Background 0 to kCount - 1.
-  static int backgroundIndex;
+  static thread_local int backgroundIndex;
 
   // The resource name of background number index's full picture: "bg1" for 0 up to "bg5". Empty
   // for a number no button gives, which paints nothing and shows as a missing picture.

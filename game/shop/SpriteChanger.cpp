@@ -13,9 +13,9 @@
 #include "game/progress/SaveSystem.h"
 #include "game/progress/StarTotal.h"
 
-int SpriteChanger::proyIndice = 0;
-bool SpriteChanger::btnOrientPressed = false;
-int SpriteChanger::stepsPressed = 0;
+thread_local int SpriteChanger::proyIndice = 0;
+thread_local bool SpriteChanger::btnOrientPressed = false;
+thread_local int SpriteChanger::stepsPressed = 0;
 
 namespace {
 

@@ -27,11 +27,11 @@ class SpriteChanger : public eng::Script<SpriteChanger> {
   static constexpr int kTypes = 5;
 
   // Projectile type 0 to 4 at all times.
-  static int proyIndice;
+  static thread_local int proyIndice;
   // Raised by an arrow press, lowered by the shop's next physics step.
-  static bool btnOrientPressed;
+  static thread_local bool btnOrientPressed;
   // The steps of the arrow presses made since the shop's last physics step.
-  static int stepsPressed;
+  static thread_local int stepsPressed;
 
   // The five pictures, in catalogue order (scene).
   std::vector<eng::SpritePtr> proyectiles;

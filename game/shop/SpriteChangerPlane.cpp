@@ -3,9 +3,9 @@
 #include "eng/engine.h"
 #include "eng/log.h"
 
-int SpriteChangerPlane::planeIndice = 0;
-bool SpriteChangerPlane::BtnPlaneModelButtonPressed = false;
-int SpriteChangerPlane::stepsPressed = 0;
+thread_local int SpriteChangerPlane::planeIndice = 0;
+thread_local bool SpriteChangerPlane::BtnPlaneModelButtonPressed = false;
+thread_local int SpriteChangerPlane::stepsPressed = 0;
 
 void SpriteChangerPlane::start() {
   planeIndice = 0;

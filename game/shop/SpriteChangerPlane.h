@@ -14,11 +14,11 @@ class SpriteChangerPlane : public eng::Script<SpriteChangerPlane> {
   static constexpr int kModels = 10;
 
   // Plane model 0 to 9 at all times, an index into the spawner's list of plane sprites.
-  static int planeIndice;
+  static thread_local int planeIndice;
   // Raised by a model button press, lowered by the chooser's next physics step.
-  static bool BtnPlaneModelButtonPressed;
+  static thread_local bool BtnPlaneModelButtonPressed;
   // The steps of the presses made since the chooser's last physics step.
-  static int stepsPressed;
+  static thread_local int stepsPressed;
 
   // The ten pictures, in model order (scene).
   std::vector<eng::SpritePtr> Planes;

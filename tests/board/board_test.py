@@ -2,7 +2,7 @@
 HTTP, verified by replay and ranked; duplicates, edited, foreign and damaged files, bad names,
 big bodies, the rate limit, cross-origin calls, the daily board and runs verified side by side.
 On PostgreSQL the test starts its own cluster in a temporary folder, and two servers share it.
-Usage: board_test.py sqlite|postgresql VANTOREL VANTOREL_BOARD RUN_TOOL"""
+Usage: board_test.py sqlite|postgresql VANTOREL VANTOREL_BOARD RUN_TOOL PARALLEL_VERIFY"""
 import concurrent.futures
 import json
 import os
@@ -18,7 +18,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pgcluster  # noqa: E402
 
-KIND, GAME, BOARD, TOOL = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+KIND, GAME, BOARD, TOOL, PARALLEL = sys.argv[1:6]
 failures = []
 
 
@@ -206,6 +206,26 @@ def main():
                   for s, (st, a) in zip(side_by_side, got)),
               f"runs verified at once give their own figures: {[a for _, a in got]}")
         check(len(server.board("all-time")) == 6, "each new run is on the board once")
+        if KIND == "sqlite":
+            # Games on threads of one process: each run replayed alone, then all on threads at
+            # once, give the same figures and state hashes.
+            files = [os.path.join(work, f"run-{s}.vrun") for s in seeds]
+            out = subprocess.run([PARALLEL] + files, capture_output=True, text=True,
+                                 env=dict(os.environ, VANTOREL_DATA_DIR=os.path.join(work, "threads")))
+            check(out.returncode == 0, "runs replayed on threads at once match their replays alone:\n" +
+                  out.stdout + out.stderr)
+            # The board replaying on threads of its own.
+            threaded = Server(data, os.path.join(work, "threads.sqlite"), "--rate", "1000", "--replay-threads")
+            stops.insert(0, threaded.stop)
+            with concurrent.futures.ThreadPoolExecutor(len(seeds)) as pool:
+                got = list(pool.map(lambda s: threaded.submit(runs[s][0], f"pilot {s}"), seeds))
+            check(all(st == 200 and (a["score"], a["stars"], a["level"]) == runs[s][1:]
+                      for s, (st, a) in zip(seeds, got)),
+                  f"a board replaying on threads gives each run's own figures: {[a for _, a in got]}")
+            status, a = threaded.submit(open(edited, "rb").read(), "cheater")
+            check(status == 422, f"and refuses the edited score ({status})")
+            threaded.stop()
+            stops.pop(0)
 
         # Cross-origin calls: only the allowed site's.
         check(server.submit(runs[1][0], "x", {"Origin": "https://elsewhere.example"})[0] == 403,

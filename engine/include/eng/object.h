@@ -22,7 +22,7 @@ class RefBase;
 struct CloneContext {
   std::vector<RefBase*> refs;
 };
-extern CloneContext* activeCloneContext;
+extern thread_local CloneContext* activeCloneContext;
 }  // namespace detail
 
 // Thrown when a handler uses a handle whose object no longer exists. Handlers that guard their work

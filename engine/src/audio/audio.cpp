@@ -171,7 +171,7 @@ class Locked {
   Audio::Backend& b_;
 };
 
-Audio* gCurrent = nullptr;
+thread_local Audio* gCurrent = nullptr;
 
 }  // namespace
 
@@ -212,7 +212,7 @@ std::unique_ptr<Audio> Audio::openSilent() {
 Audio& Audio::current() {
   if (gCurrent) return *gCurrent;
   // Never destroyed: sources may outlive any static order of destruction.
-  static Audio* fallback = openSilent().release();
+  thread_local Audio* fallback = openSilent().release();
   return *fallback;
 }
 

@@ -41,7 +41,7 @@ int64_t floorDiv(int64_t a, int64_t b) {
 }
 
 std::optional<uint64_t>& fixedTicks() {
-  static std::optional<uint64_t> ticks;
+  thread_local std::optional<uint64_t> ticks;
   return ticks;
 }
 

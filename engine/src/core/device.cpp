@@ -10,7 +10,7 @@ struct DeviceState {
   std::function<void(bool)> fullscreenSwitch;
 };
 DeviceState& state() {
-  static DeviceState s;
+  thread_local DeviceState s;
   return s;
 }
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace eng {
 namespace {
-Engine* g_current = nullptr;
+thread_local Engine* g_current = nullptr;
 
 }  // namespace
 

@@ -14,7 +14,7 @@ struct InputState {
   std::vector<bool> pointerSeen;  // parallel to pointers
 };
 InputState& st() {
-  static InputState s;
+  thread_local InputState s;
   return s;
 }
 Pointer* findPointer(int64_t id) {

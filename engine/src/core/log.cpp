@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace eng {
 namespace {
+// One for the process: threads that run a game each (a board's replays) and the helper threads
+// of one game (the notifications' bus) all log to the same sinks.
 struct LogState {
+  std::mutex mutex;
   std::map<int, LogSink> sinks;
   int nextId = 1;
   bool toStderr = true;
@@ -17,12 +21,14 @@ LogState& state() {
 void emit(LogLevel level, std::string_view text) {
   LogLine line{level, std::string(text)};
   auto& s = state();
+  std::unique_lock lock(s.mutex);
   if (s.toStderr) {
     std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "", int(text.size()),
                  text.data());
   }
   // Copy: a sink may remove itself while being called.
   auto sinks = s.sinks;
+  lock.unlock();
   for (auto& [id, sink] : sinks) sink(line);
 }
 }  // namespace
@@ -36,14 +42,17 @@ void logError(std::string_view text) {
 
 int addLogSink(LogSink sink) {
   auto& s = state();
+  std::lock_guard lock(s.mutex);
   int id = s.nextId++;
   s.sinks[id] = std::move(sink);
   return id;
 }
 void removeLogSink(int id) {
+  std::lock_guard lock(state().mutex);
   state().sinks.erase(id);
 }
 void setLogToStderr(bool on) {
+  std::lock_guard lock(state().mutex);
   state().toStderr = on;
 }
 

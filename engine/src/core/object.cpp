@@ -12,7 +12,7 @@
 
 namespace eng {
 namespace detail {
-CloneContext* activeCloneContext = nullptr;
+thread_local CloneContext* activeCloneContext = nullptr;
 }
 
 namespace {

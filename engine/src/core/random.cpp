@@ -28,7 +28,7 @@ struct Xoshiro {
   }
 };
 Xoshiro& gen() {
-  static Xoshiro g = [] {
+  thread_local Xoshiro g = [] {
     Xoshiro x{};
     x.seed(1);
     return x;

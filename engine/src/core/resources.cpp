@@ -7,7 +7,7 @@ Prefab::Prefab(std::string name) : root_(std::make_unique<GameObject>(name)) {
 }
 
 std::map<std::string, std::shared_ptr<Asset>, std::less<>>& Resources::table() {
-  static std::map<std::string, std::shared_ptr<Asset>, std::less<>> t;
+  thread_local std::map<std::string, std::shared_ptr<Asset>, std::less<>> t;
   return t;
 }
 

@@ -20,7 +20,7 @@ struct ServiceState {
 };
 
 ServiceState& state() {
-  static ServiceState s;
+  thread_local ServiceState s;
   return s;
 }
 

@@ -10,7 +10,7 @@ namespace eng {
 namespace {
 
 std::vector<Animator::ColorHook>& colorHooks() {
-  static std::vector<Animator::ColorHook> hooks;
+  thread_local std::vector<Animator::ColorHook> hooks;
   return hooks;
 }
 

@@ -8,7 +8,7 @@ namespace {
 struct ScreenSize {
   int w = Screen::kDefaultWidth, h = Screen::kDefaultHeight;
 };
-ScreenSize g_screen;
+thread_local ScreenSize g_screen;
 }  // namespace
 
 int Screen::width() {

@@ -219,7 +219,7 @@ std::shared_ptr<Font> Font::fromFile(const std::string& path, bool quietIfMissin
 
 namespace {
 std::vector<std::string>& searchFolders() {
-  static std::vector<std::string> folders;
+  thread_local std::vector<std::string> folders;
   return folders;
 }
 }  // namespace
@@ -234,7 +234,7 @@ std::shared_ptr<Font> Font::loadDefault(bool bold) {
     bool tried = false;
     std::shared_ptr<Font> font;
   };
-  static Slot slots[2];
+  thread_local Slot slots[2];
   Slot& slot = slots[bold ? 1 : 0];
   if (slot.tried) return slot.font;
   slot.tried = true;

@@ -18,7 +18,7 @@ namespace eng::storage {
 namespace {
 
 std::function<void()>& afterWriteHook() {
-  static std::function<void()> hook;
+  thread_local std::function<void()> hook;
   return hook;
 }
 
@@ -35,7 +35,7 @@ struct KeptLater {
   std::deque<Waiting> waiting;
 };
 KeptLater& keptLater() {
-  static KeptLater k;
+  thread_local KeptLater k;
   return k;
 }
 

@@ -201,7 +201,7 @@ Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) {
 }
 
 Preferences& Preferences::shared() {
-  static Preferences store(dataDirectory() + "/prefs.txt");
+  thread_local Preferences store(dataDirectory() + "/prefs.txt");
   return store;
 }
 

@@ -44,7 +44,7 @@ class Fonts {
 };
 
 Fonts& fonts() {
-  static Fonts f;
+  thread_local Fonts f;
   return f;
 }
 
