@@ -106,6 +106,13 @@ void RunDirector::beginFrame(eng::Engine& engine) {
   // From the first second on: before its first frame a battle still holds the last one's counters.
   if (current_ > 0 && current_ % kFramesPerSecond == 0 && !outcome_.ended)
     hashes_.push_back(battleStateHash(scene));
+  if (recorder_ && current_ >= RunRecord::kMostFrames && !runHasEnded(player_.get())) {
+    // A battle left paused for hours (a window minimised overnight) outgrows what a run file
+    // holds: it is not recorded, rather than written as a run no game reads.
+    eng::logError("The battle has run for more than ten hours of frames; it is not recorded");
+    recorder_.reset();
+    PlaneControls::release();
+  }
   if (recorder_) {
     if (runHasEnded(player_.get()))
       finishRecording(scene, current_);
