@@ -7,8 +7,8 @@
 // the privacy page, the reminder's icons): a caller that must leave a player's folder alone
 // points it at one of its own first.
 //
-// Each call builds its own game, but the game's class-wide state is one per process (or per
-// thread, where the server makes it so): calls must not overlap unless that state is per thread.
+// Each call builds its own game. The game's class-wide state is per thread, so calls on different
+// threads replay side by side; on one thread they follow each other.
 #include <cstdint>
 #include <memory>
 #include <string>
