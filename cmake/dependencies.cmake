@@ -38,6 +38,8 @@ else()
   pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
   # CLI11 (header-only) reads the desktop program's command line.
   find_package(CLI11 CONFIG REQUIRED)
+  # libcurl, for sending runs to the board (the browser build uses the page's fetch).
+  find_package(CURL REQUIRED)
 endif()
 
 if(NOT TARGET SDL2::SDL2)

@@ -36,6 +36,8 @@
 #include "game/progress/KeepScore.h"
 #include "game/progress/SaveSystem.h"
 #include "game/replay/RunDirector.h"
+#include "game/replay/RunStore.h"
+#include "game/services/BoardClient.h"
 
 namespace app {
 namespace {
@@ -91,6 +93,7 @@ struct GameApp::Impl {
   std::shared_ptr<eng::Platform> platform;
   std::unique_ptr<eng::Audio> audio;
   std::shared_ptr<RunDirector> director;
+  std::shared_ptr<BoardClient> board;
   float timeScaleBeforeHidden = 1;
   bool hidden = false;
   double owed = 0;  // real seconds a battle has not yet stepped
@@ -137,7 +140,13 @@ struct GameApp::Impl {
     // After the UI: it samples what the UI made of this frame's fingers.
     director = std::make_shared<RunDirector>(engine);
     director->recordPath = o.recordFile;
+    director->dailyAlways = o.daily;
     engine.addSystem(director);
+    board = std::make_shared<BoardClient>(
+        o.boardAddress, o.boardAddress.empty() ? nullptr : makeBoardTransport(),
+        RunStore::pathOf(BoardQueue::kFileName));
+    director->onRecorded = [b = board.get()](const RunRecord& run) { b->submit(run); };
+    engine.addSystem(board);
     audio = (o.headless || o.offscreen) ? eng::Audio::openSilent() : eng::Audio::openInBackground();
     eng::Audio::setCurrent(audio.get());
     if (auto handOver = menu.get()) handOver();
@@ -364,6 +373,9 @@ void GameApp::setBattleSpeed(int frames) {
 }
 RunDirector& GameApp::runs() {
   return *impl_->director;
+}
+BoardClient& GameApp::board() {
+  return *impl_->board;
 }
 eng::Platform& GameApp::platform() {
   return *impl_->platform;

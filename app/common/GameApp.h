@@ -15,6 +15,7 @@ class Platform;
 class Scene;
 }  // namespace eng
 
+class BoardClient;
 class RunDirector;
 
 namespace app {
@@ -40,6 +41,10 @@ struct GameAppOptions {
   // The menu is made in small steps that the caller runs (startStep) instead of at once: a page
   // has one thread, and the browser needs it back between steps.
   bool startInSteps = false;
+  // The board each run played to its end is sent to (BoardClient::boardAddress); empty for none.
+  std::string boardAddress;
+  // Every battle is the day's challenge, on the UTC day's seed.
+  bool daily = false;
 };
 
 class GameApp {
@@ -90,6 +95,7 @@ class GameApp {
 
   eng::Engine& engine();
   RunDirector& runs();
+  BoardClient& board();
   // Frames a battle runs per frame shown (1 by default; a watched run's own speed multiplies
   // it). For tests that must get through long runs; the runs stay the same.
   void setBattleSpeed(int frames);

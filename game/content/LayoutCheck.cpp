@@ -23,6 +23,7 @@
 #include "game/replay/RunLink.h"
 #include "game/replay/RunStore.h"
 #include "game/scenes/ProgressGuideClass.h"
+#include "game/services/BoardClient.h"
 #include "game/shop/SpriteChanger.h"
 #include "game/shop/SpriteChangerPlane.h"
 
@@ -256,6 +257,23 @@ void menuStates(Checker& c) {
   c.open(kMenuScene);
   c.tap("btnLeave");
   c.check("leave the game");
+
+  // A full board of the longest names and scores, with the player's own place below it.
+  if (BoardClient* board = BoardClient::current()) {
+    const std::string today = BoardClient::todayDate();
+    const std::string longest(BoardClient::kLongestName, 'W');
+    std::vector<BoardClient::Entry> full;
+    for (int i = 1; i <= BoardClient::kTopEntries; ++i)
+      full.push_back({i, longest, 2'000'000'000 - i, 9999, 12, std::to_string(i), today});
+    board->showBoard(today, full);
+    board->keepPlace({today, 1'000'000, 2'000'000'000, "mine"});
+    BoardClient::setPlayerName(longest);
+  }
+  c.open(kMenuScene);
+  c.tap("btnBoard");
+  c.check("board with the longest names");
+  c.tap("btnBoardName");
+  c.check("name chooser with the longest name");
 
   c.open(kMenuScene);
   c.tap("btnPlay");

@@ -14,6 +14,7 @@
 #include "game/audio/ButtonClick.h"
 #include "game/audio/ButtonSounds.h"
 #include "game/audio/GameSound.h"
+#include "game/content/BoardPanel.h"
 #include "game/content/GameResources.h"
 #include "game/content/Panels.h"
 #include "game/content/Scenes.h"
@@ -302,7 +303,7 @@ void showChosenPlane(eng::GameObject& canvas) {
 }
 
 PlayScript& makePlay(eng::GameObject& canvas) {
-  auto& play = ui::button(canvas, "btnPlay", "PLAY", {0.5f, 0.5f}, {0, 180}, {620, 230});
+  auto& play = ui::button(canvas, "btnPlay", "PLAY", {0.5f, 0.5f}, {0, 215}, {620, 200});
   auto& o = play.gameObject();
   // The loading panel's own jingle, outside the catalogue.
   auto* jingle = o.addComponent<eng::AudioSource>();
@@ -340,6 +341,7 @@ void buildMenuScene(eng::Scene& scene) {
 
   makeSoundToggles(canvas);
   PlayScript& play = makePlay(canvas);
+  eng::ui::Button& board = buildBoardButtons(canvas, play);
   // The way out, under every panel like every other button of the menu: a panel on top takes
   // every tap until it closes (the back key still opens the exit panel over anything).
   auto& leave = iconButton(canvas, "btnLeave", "exitIcon", {0, 1}, {110, -70}, 150);
@@ -350,6 +352,7 @@ void buildMenuScene(eng::Scene& scene) {
   makeScores(canvas, trophy);
   buildShopButtons(canvas);
   showChosenPlane(canvas);
+  buildBoardPanels(canvas, board);
   // Over everything above; the exit panel over the loading panel too, since the back key works
   // while the battle loads.
   makeLoadingPanel(canvas, play);

@@ -5,6 +5,7 @@
 #include "eng/log.h"
 #include "eng/random.h"
 #include "eng/scene.h"
+#include "eng/services.h"
 #include "eng/time.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
@@ -12,6 +13,7 @@
 #include "game/content/Scenes.h"
 #include "game/progress/KeepScore.h"
 #include "game/progress/SetNewScore.h"
+#include "game/replay/DailySeed.h"
 #include "game/replay/PlaneControls.h"
 #include "game/replay/RunStore.h"
 #include "game/replay/StateHash.h"
@@ -67,6 +69,10 @@ void RunDirector::battleBuilt(eng::Scene& scene) {
   RunRecord start;
   start.contentId = RunStore::contentId();
   start.seed = eng::Random::nextU64();
+  if (dailyNext_ || dailyAlways) {
+    if (auto day = dailySeed(utcDate(std::time_t(eng::WallClock::now())))) start.seed = *day;
+    dailyNext_ = false;
+  }
   start.plane = uint8_t(SpriteChangerPlane::planeIndice);
   start.projectile = uint8_t(SpriteChanger::proyIndice);
   start.background = uint8_t(SceneBackground::backgroundIndex);
@@ -255,6 +261,7 @@ void RunDirector::watch(RunRecord run, bool now) {
   SceneBackground::backgroundIndex = run.background;
   pending_ = std::move(run);
   watching_ = true;
+  dailyNext_ = false;
   speed_ = 1;
   // Nothing of the battle on now (a run just ended) counts as the watched run's.
   outcome_ = {};

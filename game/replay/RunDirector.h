@@ -39,6 +39,11 @@ class RunDirector : public eng::System {
   void watch(RunRecord run, bool now = false);
   // Leaves a run being watched for the menu.
   void stopWatching();
+  // The next battle built is the day's challenge: it starts from the seed of the UTC day it is
+  // built on (DailySeed) instead of a drawn one.
+  void playDailyNext() { dailyNext_ = true; }
+  // Every battle is the day's challenge (--daily).
+  bool dailyAlways = false;
   bool playbackEnded() const;
   // The watched run stands paused as it was recorded: the app runs through such frames quickly.
   bool watchingAPause() const;
@@ -88,6 +93,7 @@ class RunDirector : public eng::System {
   eng::Ref<eng::GameObject> player_;
   bool battleOn_ = false;
   bool watching_ = false;
+  bool dailyNext_ = false;
   int speed_ = 1;
   uint32_t frame_ = 0;  // the coming (or current) frame of the battle, counted from 0
   uint32_t current_ = 0;
