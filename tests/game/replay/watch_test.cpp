@@ -24,6 +24,9 @@
 #include "game/content/GameResources.h"
 #include "game/content/Scenes.h"
 #include "game/progress/SetNewScore.h"
+#include "game/battle/PlayerScript.h"
+#include "eng/services.h"
+#include "game/replay/DailySeed.h"
 #include "game/replay/RunDirector.h"
 #include "game/replay/RunStore.h"
 #include "game/scenes/SceneBackground.h"
@@ -218,6 +221,37 @@ TEST(RunStoreTest, TheBestRunGivesWayOnlyToABetterOneAndNothingIsThrownAway) {
       EXPECT_EQ(info.st_mode & 0777, 0640u) << "with the original's permissions";
     }
   }
+}
+
+// The day's challenge: a battle started from DAILY (or every battle, with --daily) begins from the
+// UTC day's seed, whatever the engine drew before; the next battle from Play is a drawn one again.
+TEST_F(Watching, TheDailyBattleStartsFromTheDaysSeed) {
+  eng::WallClock::set([] { return int64_t(1799064000); });  // 2027-01-04 12:00 UTC
+  const uint64_t day = *dailySeed("2027-01-04");
+  auto battleSeed = [&] {
+    engine.loadSceneNow(content::kBattleScene);
+    // The run ends at the plane's first hit once it has started: only its start matters here.
+    play([&] {
+      eng::GameObject* plane = engine.scene().findWithTag("Player");
+      auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
+      if (player && player->started() && !director->outcome().ended && player->playerHealth > 0) {
+        player->playerHealth = 0;
+        player->ReceiveDamage();
+      }
+      return director->outcome().ended;
+    });
+    return director->lastRecorded()->seed;
+  };
+  director->playDailyNext();
+  EXPECT_EQ(battleSeed(), day);
+  EXPECT_NE(battleSeed(), day) << "only the next battle is the day's";
+  director->dailyAlways = true;
+  EXPECT_EQ(battleSeed(), day);
+  EXPECT_EQ(battleSeed(), day);
+  // The next day has its own battle.
+  eng::WallClock::set([] { return int64_t(1799064000 + 86400); });
+  EXPECT_EQ(battleSeed(), *dailySeed("2027-01-05"));
+  eng::WallClock::set({});
 }
 
 }  // namespace
