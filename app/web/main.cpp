@@ -35,6 +35,10 @@ EM_JS(void, tellPageMaking, (double share), {
 EM_JS(void, tellPageStartupDone, (), {
   if (Module['vantorelStartupDone']) Module['vantorelStartupDone']();
 });
+// The board beside the site: its own origin's /board/, which the site's server passes on.
+EM_JS(void, pageBoardAddress, (char* out, int size), {
+  stringToUTF8(location.origin + '/board/', out, size);
+});
 // Every write is followed by a store of the data folder; its answer comes back through
 // vantorel_kept, numbered with the writes it took.
 EM_JS(void, storeDataFolder, (double write), { Module['vantorelPersist'](write); });
@@ -231,6 +235,9 @@ int main() {
   try {
     app::GameAppOptions options;
     options.startInSteps = true;
+    char board[512] = {};
+    pageBoardAddress(board, sizeof board);
+    options.boardAddress = board;
     game = std::make_unique<app::GameApp>(options);
   } catch (const std::exception& e) {
     eng::logError(std::string("The game could not start: ") + e.what());
