@@ -118,8 +118,6 @@ void BoardClient::poll() {
   if (root_.empty()) return;
   transport_->poll();
   if (transport_->cameOnline()) nextTry_ = 0;
-  // Today's board once at the start; the board panel asks again each time it opens.
-  if (status_ == Status::Unknown && !fetching_ && todayShown_.empty()) fetchToday();
   if (!sending_ && !queue_.empty() && eng::WallClock::now() >= nextTry_) sendNext();
 }
 

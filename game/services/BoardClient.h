@@ -2,7 +2,8 @@
 // The game's side of the board: sends each run played to its end, when the player has chosen a
 // name and a board address is set; keeps the runs that cannot go yet in a BoardQueue, and sends
 // them, oldest first and one at a time, once the board answers; fetches today's board for the
-// board panel, and remembers the player's own place on it.
+// board panel when it opens (never before: a game that nobody asks for the board stays off the
+// network), and remembers the player's own place on it.
 //
 // Everything here runs on the game thread: the transport does the waiting elsewhere and hands the
 // answers back at poll(), once a frame. An entry leaves the queue only when the board has taken

@@ -109,14 +109,13 @@ struct Board : ::testing::Test {
     auto t = std::make_unique<FakeBoard>();
     fake = t.get();
     client = std::make_unique<BoardClient>(address, std::move(t), queuePath);
-    client->poll();  // the first poll asks for today's board
-    if (fake->open(Get)) fake->answer(Get, 200, R"({"entries":[]})");
-    client->poll();
   }
   BoardQueue onDisk() const { return BoardQueue(queuePath); }
 };
 
 TEST_F(Board, ARunIsSentOnceAndLeavesTheQueueWhenTaken) {
+  for (int i = 0; i < 5; ++i) client->poll();
+  EXPECT_TRUE(fake->calls.empty()) << "nothing goes out before there is something to send or show";
   client->submit(runScoring(120));
   ASSERT_EQ(onDisk().entries().size(), 1u) << "kept on disk before anything is sent";
   client->poll();
