@@ -28,6 +28,7 @@
 #include "eng/storage/folder_lock.h"
 #include "eng/storage/folders.h"
 #include "game/progress/PrintSave.h"
+#include "game/services/BoardClient.h"
 
 namespace app {
 namespace {
@@ -36,6 +37,7 @@ constexpr const char* kUsage =
     "Usage: vantorel [--seed S] [--window WxH] [--scene 0|1] [--demo] [--autoplay]\n"
     "  or:  vantorel --headless [--frames N] [--autoplay [--seconds T] [--rounds R]] [--seed S] [--scene 0|1] [--verbose]\n"
     "  or:  vantorel --screenshot FILE.png [--window WxH] [--frames N] [--demo] [--autoplay] [--scene 0|1] [--tap BUTTON@FRAME]... [--seed S]\n"
+    "  or:  vantorel --daily [--board URL] [--headless --autoplay] ...\n"
     "  or:  vantorel --record FILE [--headless] [--autoplay] ...\n"
     "  or:  vantorel --replay FILE [--headless] [--hashes]\n"
     "  or:  vantorel --verify FILE [--hashes]\n"
@@ -184,6 +186,7 @@ void describe(CLI::App& app, CommandLineOptions& a) {
   value("--scene", "0|1", "start in the menu (0, the default) or straight in a battle (1)",
         [&a](const std::string& v) {
           if (!wholeNumber(v, 0, 1, a.scene)) throw refuse("--scene", v, "0 for the menu, 1 for a battle");
+          a.sceneGiven = true;
         });
   flag("--demo", a.demo, "open the engine's showcase instead of the game");
   flag("--autoplay", a.autoplay, "let the built-in pilot play, through the same controls as a player");
@@ -191,6 +194,17 @@ void describe(CLI::App& app, CommandLineOptions& a) {
         [&a](const std::string& v) {
           if (!wholeNumber(v, uint64_t(0), UINT64_MAX, a.seed))
             throw refuse("--seed", v, "a whole number from 0 to 18446744073709551615");
+        });
+  flag("--daily", a.daily,
+       "play the day's challenge: every battle on the UTC day's seed, the first\n"
+       "straight away (unless --scene 0)");
+  value("--board", "URL",
+        "send each run played to its end to the board at URL (the address\n"
+        "scripts/board prints), and remember it; --board off forgets it",
+        [&a](const std::string& v) {
+          if (v != "off" && !BoardClient::boardAddress(v))
+            throw refuse("--board", v, "an http or https address such as http://127.0.0.1:8080/, or off");
+          a.board = v;
         });
   flag("--headless", a.headless, "play without a window or sound, as fast as possible");
   value("--frames", "N", "stop after N frames", [&a](const std::string& v) {

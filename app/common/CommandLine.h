@@ -23,6 +23,11 @@ struct CommandLineOptions {
   int width = 540, height = 960;
   int scene = 0;   // the scene the game opens: 0 the menu, 1 a battle
   int rounds = 1;  // with --autoplay: battles played before the run stops
+  bool daily = false;       // every battle on the UTC day's seed
+  bool sceneGiven = false;  // --scene was given (--daily opens a battle unless it was)
+  // --board: the board's address to use and remember, or "off" to forget it; nothing: the
+  // remembered one.
+  std::optional<std::string> board;
   // Buttons to tap by name at given frames, as a finger would (screenshots of panels, debugging).
   struct Tap {
     std::string button;

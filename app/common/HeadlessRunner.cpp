@@ -19,6 +19,7 @@
 #include "game/progress/KeepScore.h"
 #include "game/progress/SetNewScore.h"
 #include "game/replay/RunDirector.h"
+#include "game/services/BoardClient.h"
 
 namespace app {
 namespace {
@@ -63,6 +64,7 @@ int runHeadless(const CommandLineOptions& a) {
   o.windowHeight = a.height;
   // A screenshot of a run being watched too (--replay with --screenshot).
   if (!takeRuns(a, o)) return 2;
+  takeBoard(a, o);
   // The pilot joins the menu and every battle: it taps Play, plays, and at each game over taps
   // its way into the next battle.
   if (a.autoplay)
@@ -109,6 +111,12 @@ int runHeadless(const CommandLineOptions& a) {
   }
   eng::removeLogSink(saveWatch);
   const bool recorded = game.finishRecording();
+  // A headless run ends right after its battle: what it played goes to the board before it exits,
+  // or waits in the queue for the next start.
+  BoardClient& board = game.board();
+  if (board.hasAddress() && board.waiting() && !board.flush(20))
+    std::fprintf(stderr, "vantorel: the board did not take the runs yet (%s); %zu wait for the next start\n",
+                 board.statusLine().c_str(), board.waiting());
   if (!ended) {
     score = KeepScore::totalScore;
     stars = KeepScore::starScore;

@@ -7,6 +7,7 @@
 #include "common/GameApp.h"
 #include "common/RunVerifier.h"
 #include "game/replay/RunStore.h"
+#include "game/services/BoardClient.h"
 
 namespace app {
 
@@ -21,6 +22,13 @@ bool takeRuns(const CommandLineOptions& a, GameAppOptions& o) {
   if (a.replayFile.empty()) return true;
   o.replay = readRun(a.replayFile);
   return o.replay.has_value();
+}
+
+void takeBoard(const CommandLineOptions& a, GameAppOptions& o) {
+  o.daily = a.daily;
+  if (a.daily && !a.sceneGiven && a.replayFile.empty()) o.startScene = 1;
+  if (a.board) BoardClient::rememberAddress(*a.board == "off" ? std::string() : *a.board);
+  o.boardAddress = BoardClient::rememberedAddress();
 }
 
 void printHashes(const std::vector<uint32_t>& hashes) {

@@ -22,6 +22,10 @@ std::optional<RunRecord> readRun(const std::string& path);
 // play back. False when the run to play back cannot be read (its line is printed).
 bool takeRuns(const CommandLineOptions& a, GameAppOptions& o);
 
+// What a headless run and a window share of the day's challenge and the board: --daily, and the
+// board's address (--board, remembered in the preferences, or the one remembered before).
+void takeBoard(const CommandLineOptions& a, GameAppOptions& o);
+
 // "hashes=" and the state hash of each second, in hexadecimal.
 void printHashes(const std::vector<uint32_t>& hashes);
 

@@ -97,6 +97,7 @@ int runWindow(const CommandLineOptions& a) {
   o.startScene = a.scene;
   o.seed = a.seed;
   if (!takeRuns(a, o)) return 2;
+  takeBoard(a, o);
   o.windowWidth = a.width;
   o.windowHeight = a.height;
   // The pilot plays in a window too, for measuring a busy battle on a real display.

@@ -17,6 +17,7 @@ namespace {
 BoardClient* g_client = nullptr;
 
 constexpr const char* kNameKey = "boardName";
+constexpr const char* kAddressKey = "boardAddress";
 constexpr const char* kDayKey = "boardDay";
 constexpr const char* kDayPlaceKey = "boardDayPlace";
 constexpr const char* kDayScoreKey = "boardDayScore";
@@ -40,6 +41,12 @@ std::string queryText(std::string_view s) {
     }
   }
   return out;
+}
+
+// A board's id of an entry, which it may write as a number or as a text.
+std::string idOf(const BoardJson& v) {
+  if (v.type() == BoardJson::Type::Number) return std::to_string(v.whole(-1));
+  return v.text();
 }
 
 std::string plural(size_t n, const char* one, const char* many) {
@@ -108,6 +115,18 @@ bool BoardClient::setPlayerName(std::string_view name) {
   prefs().save();
   if (g_client) g_client->changed();
   return true;
+}
+
+std::string BoardClient::rememberedAddress() {
+  return prefs().getString(kAddressKey);
+}
+
+void BoardClient::rememberAddress(std::string_view address) {
+  if (address.empty())
+    prefs().deleteKey(kAddressKey);
+  else
+    prefs().setString(kAddressKey, address);
+  prefs().save();
 }
 
 std::string BoardClient::todayDate() {
@@ -203,7 +222,7 @@ void BoardClient::answered(const std::string& id, const BoardReply& reply) {
     eng::log("The board took a run" + std::string(a["duplicate"].flag() ? " it already had" : "") +
              ": place " + std::to_string(a["place"].whole()) + " on " + board);
     if (board.rfind("daily-", 0) == 0) {
-      keepPlace({board.substr(6), a["place"].whole(), a["score"].whole(), a["id"].text()});
+      keepPlace({board.substr(6), a["place"].whole(), a["score"].whole(), idOf(a["id"])});
       if (board.substr(6) == todayDate()) fetchToday();
     }
     changed();
@@ -247,7 +266,7 @@ void BoardClient::boardAnswered(const std::string& date, const BoardReply& reply
   for (const BoardJson& e : (*json)["entries"].items()) {
     if (int(entries.size()) == kTopEntries) break;
     entries.push_back({e["place"].whole(), e["name"].text(), e["score"].whole(), e["stars"].whole(),
-                       e["level"].whole(), e["id"].text(), e["date"].text()});
+                       e["level"].whole(), idOf(e["id"]), e["date"].text()});
   }
   status_ = Status::Ready;
   saidUnreachable_ = false;

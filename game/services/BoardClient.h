@@ -68,6 +68,9 @@ class BoardClient final : public eng::System {
   // False (nothing stored) for a name that is not valid.
   static bool setPlayerName(std::string_view name);
   static std::string todayDate();
+  // The desktop's board address, kept in the preferences; empty forgets it.
+  static std::string rememberedAddress();
+  static void rememberAddress(std::string_view address);
 
   void onInput(eng::Engine&) override { poll(); }
   // Collects answers and sends what is due.

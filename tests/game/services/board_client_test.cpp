@@ -252,9 +252,11 @@ TEST_F(Board, TodaysBoardAndTheOwnPlace) {
   EXPECT_EQ(fake->calls.front().call.url, "http://127.0.0.1:9/board/api/boards/daily/" + today);
   fake->answer(Get, 200, R"({"entries":[
       {"place":1,"name":"Zed","score":900,"stars":3,"level":4,"id":"z","date":"2027-01-04"},
-      {"place":2,"name":"Ace","score":300,"stars":1,"level":2,"id":"mine","date":"2027-01-04"}]})");
+      {"place":2,"name":"Ace","score":300,"stars":1,"level":2,"id":"mine","date":"2027-01-04"},
+      {"place":3,"name":"Bee","score":200,"stars":1,"level":2,"id":31,"date":"2027-01-04"}]})");
   client->poll();
-  ASSERT_EQ(client->today().size(), 2u);
+  ASSERT_EQ(client->today().size(), 3u);
+  EXPECT_EQ(client->today()[2].id, "31") << "an id the board writes as a number";
   EXPECT_EQ(client->today()[0].name, "Zed");
   EXPECT_EQ(client->today()[1].score, 300);
   EXPECT_EQ(client->ownPlace()->place, 2) << "the board's own list says where the run stands now";
