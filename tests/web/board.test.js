@@ -20,8 +20,9 @@ async function tap(page, name) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
+// The day's board as far as it goes (it holds the runs of earlier test runs of the day too).
 async function boardOf(date) {
-  const response = await fetch(`${BOARD}boards/daily/${date}`);
+  const response = await fetch(`${BOARD}boards/daily/${date}?limit=100`);
   assert.equal(response.status, 200);
   return (await response.json()).entries;
 }
@@ -62,14 +63,17 @@ test('a daily run goes to the board and comes back as a place, also after a spel
 
   const first = await playDaily(page);
   await tap(page, 'btnBoard');
-  const shown = await waitFor(page, (s) => rowsNamed(s, name).length === 1 && /^Your place: \d+/.test(s.labels.txtBoardPlace),
-    'the run on the panel\'s board', 30000);
+  const shown = await waitFor(page, (s) => /^Your place: \d+/.test(s.labels.txtBoardPlace) &&
+    s.labels.txtBoardStatus === 'Your runs go to the board', 'the run\'s place on the panel', 30000);
   assert.equal(shown.labels.txtBoardDate, `Daily challenge, ${date}`);
   assert.equal(shown.labels.txtBoardStatus, 'Your runs go to the board');
   const online = (await boardOf(date)).filter((e) => e.name === name);
   assert.equal(online.length, 1, 'on today\'s board once');
   const place = Number(/^Your place: (\d+)/.exec(shown.labels.txtBoardPlace)[1]);
   assert.equal(place, online[0].place);
+  // The board this site keeps holds the runs of earlier test runs too: the run is in the top ten
+  // rows only when its place is.
+  assert.equal(rowsNamed(shown, name).length, place <= 10 ? 1 : 0);
   const stored = Buffer.from(await (await fetch(`${BOARD}runs/${online[0].id}`)).arrayBuffer());
   assert.deepEqual(stored, first, 'the board keeps the run as the page sent it');
   await tap(page, 'btnCloseBoard');
@@ -85,12 +89,12 @@ test('a daily run goes to the board and comes back as a place, also after a spel
 
   // Back online, the run goes by itself and the panel follows.
   await context.setOffline(false);
-  const after = await waitFor(page, (s) => rowsNamed(s, name).length + 0 >= 1 &&
-    s.labels.txtBoardStatus === 'Your runs go to the board', 'the waiting run sent', 30000);
+  const after = await waitFor(page, (s) => s.labels.txtBoardStatus === 'Your runs go to the board',
+    'the waiting run sent', 30000);
   const both = (await boardOf(date)).filter((e) => e.name === name);
   assert.equal(both.length, 2, 'both runs on today\'s board, each once');
   const best = Math.min(...both.map((e) => e.place));
-  assert.equal(after.labels.txtBoardPlace.startsWith(`Your place: ${best} `), true, after.labels.txtBoardPlace);
+  await waitFor(page, (s) => s.labels.txtBoardPlace.startsWith(`Your place: ${best} `), `place ${best} on the panel`);
   await context.close();
   assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|Failed to fetch|net::/.test(e)), []);
 });
