@@ -14,7 +14,9 @@
 
 namespace {
 
-BoardClient* g_client = nullptr;
+// Per thread, as the game's other class-wide state: games on other threads (the board's replays)
+// have their own.
+thread_local BoardClient* g_client = nullptr;
 
 constexpr const char* kNameKey = "boardName";
 constexpr const char* kAddressKey = "boardAddress";
