@@ -283,6 +283,7 @@ bool GameApp::frame(double realDeltaSeconds) {
   // may now read as not bought, so the player hears of it, once.
   if (eng::storage::Preferences::shared().takeDamageNotice())
     eng::Services::toast().show(kDamagedPreferencesNotice);
+  if (SaveSystem::takeDamageNotice()) eng::Services::toast().show(kDamagedSaveNotice);
   impl_->platform->present();
   return !impl_->platform->quitRequested() && !impl_->engine.quitRequested();
 }

@@ -23,6 +23,9 @@ namespace app {
 // Shown once when the preferences file was found damaged (and kept aside).
 inline constexpr const char* kDamagedPreferencesNotice =
     "Saved settings were damaged.\nPurchases may need restoring.";
+// Shown once when the save could not be read (it was kept aside and a new one starts).
+inline constexpr const char* kDamagedSaveNotice =
+    "Your saved progress was damaged and is kept aside.\nA new save starts now.";
 
 struct GameAppOptions {
   bool headless = false;   // no window, no sound

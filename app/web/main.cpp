@@ -231,6 +231,9 @@ EMSCRIPTEN_KEEPALIVE void vantorel_debug_speed(int frames) {
 
 int main() {
   eng::storage::setKeptLater(true);
+  // The page found no IndexedDB: the data folder lives in memory and is gone with the page.
+  if (EM_ASM_INT({ return Module['vantorelSavesOff'] ? 1 : 0; }))
+    eng::storage::setNotLasting("this browser keeps no data for this page");
   eng::storage::setAfterWriteHook([] { storeDataFolder(double(eng::storage::writeCount())); });
   try {
     app::GameAppOptions options;

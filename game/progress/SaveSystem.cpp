@@ -1,6 +1,9 @@
 #include "game/progress/SaveSystem.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "eng/log.h"
@@ -92,15 +95,64 @@ void SaveSystem::SavePlayer(int32_t stars, const std::optional<std::vector<int32
   // store that fails must not be reported, nor shown in the star labels, as a save.
   eng::storage::whenKept(
       [] {
-        eng::log("File saved successfully");
+        // Without storage the record lives in memory for the visit: the star labels show it, but
+        // it is not called saved.
+        if (const std::string& gone = eng::storage::notLasting(); !gone.empty())
+          eng::logError("The save lasts only until the page closes: " + gone);
+        else
+          eng::log("File saved successfully");
         StarQuantityUpdated = true;
         StarQuantityUpdated2 = true;
       },
       [](const std::string& reason) { eng::logError("The save was not stored: " + reason); });
 }
 
+void SaveSystem::whenSaveSettles(std::function<void(bool kept, const std::string& why)> told) {
+  auto shared = std::make_shared<std::function<void(bool, const std::string&)>>(std::move(told));
+  eng::storage::whenKept(
+      [shared] {
+        const std::string& gone = eng::storage::notLasting();
+        (*shared)(gone.empty(), gone);
+      },
+      [shared](const std::string& reason) { (*shared)(false, reason); });
+}
+
+namespace {
+bool damageNoticeDue = false;
+}  // namespace
+
 std::optional<PlayerData> SaveSystem::LoadPlayer() {
-  return LoadPlayerFrom(path());
+  const std::string& file = path();
+  eng::storage::ReadOutcome read = eng::storage::readFile(file);
+  if (read.failure == eng::storage::ReadOutcome::Failure::Missing) {
+    eng::logError("Save file not found in " + file);
+    return std::nullopt;
+  }
+  if (!read.ok()) throw SaveReadError(read.message);
+  std::optional<PlayerData> record;
+  try {
+    eng::nrbf::Graph graph = readGraph(read.bytes);
+    eng::log("Datos recuperados");
+    record = toPlayerData(graph);
+  } catch (const SaveReadError& damaged) {
+    // A save that cannot be read would refuse every later run, purchase and chest reward for
+    // good. Its bytes are kept aside instead and the name freed, so the next save starts a new
+    // file; without a copy (a full disk) nothing is written over it and the failure stands.
+    eng::storage::SetAsideOutcome kept = eng::storage::setAside(file, read.bytes, read.mode);
+    if (!kept.ok())
+      throw SaveReadError(std::string(damaged.what()) + "; it could not be kept aside (" +
+                          kept.message + ")");
+    ::unlink(file.c_str());
+    eng::logError("The save file " + file + " is damaged (" + damaged.what() + "); it is kept as " +
+                  kept.copy + " and the next save starts a new one");
+    damageNoticeDue = true;
+    return std::nullopt;
+  }
+  return record;
+}
+
+bool SaveSystem::takeDamageNotice() {
+  return std::exchange(damageNoticeDue, false);
 }
 
 std::optional<PlayerData> SaveSystem::LoadPlayerFrom(const std::string& file) {

@@ -35,6 +35,7 @@ void SetNewScore::saveNewScores() {
   newScore = 0;
   currentStars = KeepScore::starScore;
   currentScore = KeepScore::totalScore;
+  ++merges_;
   if (saveFailedNotice) saveFailedNotice->setActive(false);
   // A run watched again is not played: its end touches neither the save nor the trophies.
   if (RunDirector::watching()) {
@@ -51,15 +52,18 @@ void SetNewScore::saveNewScores() {
       scores = bestThree(*saved);
       // The score takes the first place it equals or beats and pushes the places below it down,
       // so the third drops out; overwriting the beaten entry would throw a record away.
-      for (size_t place = 0; place < scores.size(); ++place) {
-        if (newScore >= scores[place]) {
-          scores.insert(scores.begin() + std::ptrdiff_t(place), newScore);
+      int place = -1;
+      for (size_t i = 0; i < scores.size(); ++i) {
+        if (newScore >= scores[i]) {
+          scores.insert(scores.begin() + std::ptrdiff_t(i), newScore);
           scores.pop_back();
-          ShowTrophyAnimation(int(place), newScore);
+          place = int(i);
           break;
         }
       }
+      // The trophy follows the save: a place that was not kept is not shown as taken.
       SaveSystem::SavePlayer(newStars, scores, 1);
+      if (place >= 0) ShowTrophyAnimation(place, newScore);
     } else {
       newStars = currentStars;
       newScore = currentScore;
@@ -67,6 +71,7 @@ void SetNewScore::saveNewScores() {
       SaveSystem::SavePlayer(newStars, std::vector<int32_t>{newScore, 0, 0}, 1);
       ShowTrophyAnimation(0, newScore);
     }
+    watchTheSave();
     animationScore();
   } catch (const std::exception& failure) {
     // A trophy already shown stays. The run's figures still go on the panel, with the word that
@@ -80,6 +85,19 @@ void SetNewScore::saveNewScores() {
       eng::logError(std::string("Could not show the scores ") + broken.what());
     }
   }
+}
+
+// Where a save is kept only later (the browser stores it after the write), the panel learns then
+// whether the run was kept, and says so; a browser that keeps nothing past the visit says so at once.
+void SetNewScore::watchTheSave() {
+  const int merge = merges_;
+  eng::Ref<SetNewScore> self = this;
+  SaveSystem::whenSaveSettles([self, merge](bool kept, const std::string&) {
+    SetNewScore* panel = self.get();
+    if (!panel || panel->merges_ != merge) return;  // gone, or a later run's merge since
+    if (panel->saveFailedNotice) panel->saveFailedNotice->setActive(!kept);
+    if (!kept && panel->trophy_image) panel->trophy_image->setEnabled(false);
+  });
 }
 
 void SetNewScore::ShowTrophyAnimation(int trophy_index, int score) {

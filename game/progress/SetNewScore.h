@@ -45,6 +45,9 @@ class SetNewScore : public eng::Script<SetNewScore> {
   int32_t newStars = 0;
   int32_t newScore = 0;
   std::vector<int32_t> scores{0, 0, 0};
+  // Counts the merges, so that what is learnt late of one save never marks a later run.
+  int merges_ = 0;
+  void watchTheSave();
   // The panel holding the labels; the figures are written only while it is shown.
   eng::Ref<eng::GameObject> panelScore;
 };

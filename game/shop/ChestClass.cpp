@@ -105,6 +105,7 @@ void ChestClass::ChestClick() {
   uint64_t now = eng::Clock::localTicks();
   if (!giveDailyReward()) {
     eng::logError("The chest stays ready: its reward could not be saved");
+    showNotSaved();
     return;
   }
   lastChestOpen = now;
@@ -145,6 +146,18 @@ bool ChestClass::giveDailyReward() {
     eng::logError(std::string("The chest's reward panel cannot be shown: ") + failure.what());
   }
   return true;
+}
+
+// The refusal goes where a reward would have shown, with no star and no sound.
+void ChestClass::showNotSaved() {
+  try {
+    panelReward->setActive(true);
+    if (eng::GameObject* label = eng::find("txtDailyRewardGot"))
+      if (auto* text = label->getComponent<eng::ui::Text>())
+        text->setText("Your reward could not be saved.");
+  } catch (const std::exception& failure) {
+    eng::logError(std::string("The chest's reward panel cannot be shown: ") + failure.what());
+  }
 }
 
 bool ChestClass::callMethod(std::string_view name) {

@@ -63,4 +63,5 @@ class ChestClass : public eng::Script<ChestClass> {
   eng::Ref<eng::ui::Text> txtTimeLeft;
   uint64_t lastChestOpen = 0;
   bool lastTapGaveReward_ = false;
+  void showNotSaved();
 };

@@ -20,6 +20,8 @@ thread_local int SpriteChanger::stepsPressed = 0;
 namespace {
 
 constexpr eng::Color kRed{1, 0, 0, 1};
+// A purchase that the data folder refused (read-only, full): said where the player looks.
+constexpr const char* kNotSaved = "The purchase could not be saved. No stars were spent.";
 
 // The whole text as a decimal number, or nothing (spaces, fractions and overflow included).
 std::optional<int32_t> wholeNumber(std::string_view text) {
@@ -128,6 +130,7 @@ void SpriteChanger::ApplyProjectile() {
     saved = SaveSystem::LoadPlayer();
   } catch (const std::exception& failure) {
     eng::logError(std::string("The shop cannot read the save: ") + failure.what());
+    showMessage(kNotSaved);
     return;
   }
   if (!saved) return;  // the save system has logged that there is none
@@ -142,6 +145,7 @@ void SpriteChanger::ApplyProjectile() {
     } catch (const std::exception& failure) {
       eng::logError(std::string("The purchase stopped, the save cannot be written: ") +
                     failure.what());
+      showMessage(kNotSaved);
       return;
     }
     eng::log("Stars applied with success");
@@ -151,9 +155,11 @@ void SpriteChanger::ApplyProjectile() {
         SaveSystem::SavePlayer(saved->stars, saved->scores, 1);
         eng::logError("The purchase of " + typePro[size_t(index)] +
                       " could not be recorded; the stars were given back");
+        showMessage(kNotSaved);
       } catch (const std::exception& failure) {
         eng::logError("The purchase of " + typePro[size_t(index)] +
                       " could not be recorded, nor the stars given back: " + failure.what());
+        showMessage("The purchase could not be saved.");
       }
       return;
     }

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <string>
 #include <utility>
@@ -97,12 +99,34 @@ void removeLeftovers(const std::string& path) {
 #endif
 }
 
+// A new file of our own: never one already there, never through a link, so a name planted in
+// the folder (a link to some other file of the player's) cannot take the bytes.
+constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+// The copy's name: the file's own, ".damaged-" and the time in UTC, then a counter when a copy
+// was already kept in that second.
+std::string damagedName(const std::string& path, int attempt) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  std::string name = path + ".damaged-" + stamp;
+  if (attempt > 0) name += "-" + std::to_string(attempt + 1);
+  return name;
+}
+
 }  // namespace
 
 WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes) {
   // The process id keeps two running copies of the game from writing into the same new file.
   std::string fresh = path + ".new" + std::to_string(::getpid());
-  int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(fresh.c_str(), kNewFileFlags, 0666);
+  // The name is taken: a game with this process number was killed while writing, or something
+  // was planted there. Only the name goes (a link, not what it points at), then a file is made.
+  if (fd < 0 && errno == EEXIST && ::unlink(fresh.c_str()) == 0)
+    fd = ::open(fresh.c_str(), kNewFileFlags, 0666);
   if (fd < 0)
     return {WriteOutcome::Failure::Create, systemMessage("Cannot create " + fresh, errno)};
 
@@ -142,6 +166,21 @@ void setKeptLater(bool later) {
   keptLater().on = later;
 }
 
+namespace {
+std::string& notLastingReason() {
+  static std::string reason;
+  return reason;
+}
+}  // namespace
+
+void setNotLasting(std::string reason) {
+  notLastingReason() = std::move(reason);
+}
+
+const std::string& notLasting() {
+  return notLastingReason();
+}
+
 uint64_t writeCount() {
   return writes.load();
 }
@@ -178,7 +217,9 @@ void reportKept(uint64_t upTo, const std::string& reason) {
 
 ReadOutcome readFile(const std::string& path) {
   ReadOutcome outcome;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO put where a file should be would otherwise wait for a writer for ever
+  // when it is opened, before anything could look at what it is.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
     outcome.failure =
@@ -187,7 +228,20 @@ ReadOutcome readFile(const std::string& path) {
     return outcome;
   }
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) outcome.bytes.reserve(size_t(info.st_size));
+  if (::fstat(fd, &info) != 0) {
+    outcome.failure = ReadOutcome::Failure::Unreadable;
+    outcome.message = systemMessage("Cannot read " + path, errno);
+    ::close(fd);
+    return outcome;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    outcome.failure = ReadOutcome::Failure::Unreadable;
+    outcome.message = "Cannot read " + path + ": it is not a regular file";
+    ::close(fd);
+    return outcome;
+  }
+  outcome.mode = unsigned(info.st_mode & 0777);
+  outcome.bytes.reserve(size_t(info.st_size));
 
   char buffer[64 * 1024];
   for (;;) {
@@ -203,6 +257,39 @@ ReadOutcome readFile(const std::string& path) {
     outcome.bytes.append(buffer, size_t(got));
   }
   ::close(fd);
+  return outcome;
+}
+
+SetAsideOutcome setAside(const std::string& path, std::string_view bytes, unsigned mode) {
+  SetAsideOutcome outcome;
+  std::string copy;
+  int fd = -1;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    copy = damagedName(path, attempt);
+    // Private while it is written; the original's bits once it is whole.
+    fd = ::open(copy.c_str(), kNewFileFlags, 0600);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    outcome.message = systemMessage("Cannot create " + copy, errno);
+    return outcome;
+  }
+  int error = 0;
+  std::string failed;
+  if (!writeAll(fd, bytes, error))
+    failed = "Cannot write " + copy;
+  else if (::fsync(fd) != 0 && errno != EINVAL)
+    error = errno, failed = "Cannot flush " + copy;
+  else if (::fchmod(fd, mode_t(mode & 0777)) != 0)
+    error = errno, failed = "Cannot set the permissions of " + copy;
+  if (::close(fd) != 0 && failed.empty()) error = errno, failed = "Cannot close " + copy;
+  if (!failed.empty()) {
+    ::unlink(copy.c_str());
+    outcome.message = systemMessage(failed, error);
+    return outcome;
+  }
+  syncFolder(folderOf(path));
+  outcome.copy = copy;
   return outcome;
 }
 

@@ -9,6 +9,7 @@
 #if !defined(VANTOREL_WEB)
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -22,11 +23,26 @@ FolderLock FolderLock::take(const std::string& folder) {
 #else
   // Close-on-exec: a program the game starts (the address opener, say) must not carry the lock
   // on after the game has ended.
-  lock.fd_ = ::open(lock.path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link (one planted under this name would have the game write into whatever it
+  // points at), and never waiting on a FIFO put in its place.
+  lock.fd_ =
+      ::open(lock.path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (lock.fd_ < 0) {
-    lock.message_ = std::string("cannot open ") + lock.path_ + ": " + std::strerror(errno);
+    const int error = errno;
+    lock.message_ = std::string("cannot open ") + lock.path_ + ": " +
+                    (error == ELOOP ? "it is a symbolic link" : std::strerror(error));
     return lock;
   }
+  struct stat info {};
+  if (::fstat(lock.fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    lock.message_ = std::string("cannot use ") + lock.path_ + ": it is not a regular file";
+    ::close(lock.fd_);
+    lock.fd_ = -1;
+    return lock;
+  }
+  // Only a file that is the game's alone is written: a second name for another file (a hard
+  // link) or someone else's file is locked but left as it is.
+  const bool ours = info.st_nlink == 1 && info.st_uid == ::geteuid();
   // flock, not fcntl's record locks: those are per process and vanish when any descriptor of the
   // file is closed, and a second take() in the same process would succeed.
   int result;
@@ -50,7 +66,7 @@ FolderLock FolderLock::take(const std::string& folder) {
   lock.holder_ = long(::getpid());
   // The holder's process number, for the line a refused game writes; only informative.
   const std::string pid = std::to_string(lock.holder_) + "\n";
-  if (::ftruncate(lock.fd_, 0) == 0) {
+  if (ours && ::ftruncate(lock.fd_, 0) == 0) {
     ssize_t written = ::pwrite(lock.fd_, pid.data(), pid.size(), 0);
     (void)written;
   }

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 #include <utility>
 
@@ -91,6 +89,12 @@ void parse(std::string_view rest, Entries& entries, int& unreadable) {
     size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    // Every line the writer makes ends with a line end: a last line without one was cut short,
+    // and a value cut short may still parse (a chest time that lost its last digits).
+    if (end == std::string_view::npos) {
+      ++unreadable;
+      break;
+    }
     // Real carriage returns are escaped, so a bare one at the end came from an editor.
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
@@ -114,52 +118,6 @@ void parse(std::string_view rest, Entries& entries, int& unreadable) {
     }
     if (!readable) ++unreadable;
   }
-}
-
-// Writes bytes to a new file at path; false when the name is taken (`taken` set) or the file
-// cannot be made or written (`failure` set).
-bool writeNewFile(const std::string& path, std::string_view bytes, bool& taken,
-                  std::string& failure) {
-  taken = false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    taken = errno == EEXIST;
-    failure = std::strerror(errno);
-    return false;
-  }
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      failure = std::strerror(errno);
-      ::close(fd);
-      ::unlink(path.c_str());
-      return false;
-    }
-    bytes.remove_prefix(size_t(written));
-  }
-  if (::fsync(fd) != 0 && errno != EINVAL) {
-    failure = std::strerror(errno);
-    ::close(fd);
-    ::unlink(path.c_str());
-    return false;
-  }
-  ::close(fd);
-  return true;
-}
-
-// The copy's name: the file's own, ".damaged-" and the time in UTC, then a counter when a copy
-// was already kept in that second.
-std::string damagedName(const std::string& path, int attempt) {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-  std::string name = path + ".damaged-" + stamp;
-  if (attempt > 0) name += "-" + std::to_string(attempt + 1);
-  return name;
 }
 
 // Two games saving at the same moment would each read the file before the other's write and
@@ -193,11 +151,9 @@ class SaveLock {
 }  // namespace
 
 Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) {
-  bool damaged = false;
-  readStored(entries_, damaged);
   // Once the damage is kept aside, the file is written again with what could be read, so that
   // the next start finds it whole and does not report the same damage again.
-  if (damaged && !damagedCopy_.empty()) save();
+  if (readStored(entries_) == Stored::DamageKept) save();
 }
 
 Preferences& Preferences::shared() {
@@ -257,8 +213,7 @@ void Preferences::applyChanges(Entries& entries) const {
 
 void Preferences::reload() {
   Entries stored;
-  bool damaged = false;
-  if (readStored(stored, damaged) == Stored::Unreadable) return;
+  if (readStored(stored) == Stored::Unreadable) return;
   applyChanges(stored);
   entries_ = std::move(stored);
 }
@@ -266,12 +221,19 @@ void Preferences::reload() {
 bool Preferences::save() {
   SaveLock lock(path_);
   Entries merged;
-  bool damaged = false;
   // A file that cannot be read now (a folder in its place, no permission) gives nothing to
   // merge with: what this store knows is the best there is, and the write most likely fails
   // the same way anyway.
   std::string unreadable;
-  if (readStored(merged, damaged, &unreadable) == Stored::Unreadable) merged = entries_;
+  const Stored stored = readStored(merged, &unreadable);
+  // Writing over a damaged file that has no copy yet (a full disk refused it) would lose what
+  // it still holds for good; it stays as it is until a copy can be made.
+  if (stored == Stored::DamageNotKept) {
+    eng::logError("Preferences not saved: " + path_ +
+                  " is damaged and could not be kept aside first; the changes wait");
+    return false;
+  }
+  if (stored == Stored::Unreadable) merged = entries_;
   applyChanges(merged);
   entries_ = merged;
   if (!write(merged)) return false;
@@ -302,10 +264,8 @@ bool Preferences::write(const Entries& entries) {
   return true;
 }
 
-Preferences::Stored Preferences::readStored(Entries& out, bool& damaged,
-                                            std::string* unreadableMessage) {
+Preferences::Stored Preferences::readStored(Entries& out, std::string* unreadableMessage) {
   out.clear();
-  damaged = false;
   ReadOutcome file = readFile(path_);
   if (file.failure == ReadOutcome::Failure::Missing) return Stored::Missing;
   if (!file.ok()) {
@@ -319,33 +279,27 @@ Preferences::Stored Preferences::readStored(Entries& out, bool& damaged,
   int unreadable = 0;
   parse<Entries, Entry>(file.bytes, out, unreadable);
   // The writer never leaves an empty file, so an empty one lost its content.
-  damaged = unreadable > 0 || file.bytes.empty();
-  if (!damaged || (keptAnyDamage_ && file.bytes == lastKeptDamage_)) return Stored::Read;
+  const bool damaged = unreadable > 0 || file.bytes.empty();
+  if (!damaged) return Stored::Read;
+  if (keptAnyDamage_ && file.bytes == lastKeptDamage_) return Stored::DamageKept;
 
   const std::string what = file.bytes.empty()
                                ? std::string("is empty")
                                : "has " + std::to_string(unreadable) +
                                      (unreadable == 1 ? " unreadable line" : " unreadable lines");
-  std::string copy, failure;
-  bool kept = false;
-  for (int attempt = 0; attempt < 1000 && !kept; ++attempt) {
-    bool taken = false;
-    copy = damagedName(path_, attempt);
-    kept = writeNewFile(copy, file.bytes, taken, failure);
-    if (!taken) break;
-  }
-  if (kept) {
-    damagedCopy_ = copy;
-    lastKeptDamage_ = file.bytes;
-    keptAnyDamage_ = true;
-    eng::logError("Preferences file " + path_ + " " + what + "; it is kept as " + copy +
-                  " and what could be read is used");
-  } else {
-    eng::logError("Preferences file " + path_ + " " + what + "; it could not be kept as " + copy +
-                  " (" + failure + "); what could be read is used");
-  }
+  SetAsideOutcome kept = setAside(path_, file.bytes, file.mode);
   if (!damageNoticeGiven_) damageNoticeDue_ = true;
-  return Stored::Read;
+  if (!kept.ok()) {
+    eng::logError("Preferences file " + path_ + " " + what + "; it could not be kept aside (" +
+                  kept.message + "); what could be read is used");
+    return Stored::DamageNotKept;
+  }
+  damagedCopy_ = kept.copy;
+  lastKeptDamage_ = file.bytes;
+  keptAnyDamage_ = true;
+  eng::logError("Preferences file " + path_ + " " + what + "; it is kept as " + kept.copy +
+                " and what could be read is used");
+  return Stored::DamageKept;
 }
 
 }  // namespace eng::storage

@@ -4,12 +4,15 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "eng/storage/folder_lock.h"
 #include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +105,68 @@ TEST_F(FilesTest, ReadTellsMissingFromUnreadable) {
   ReadOutcome empty = eng::storage::readFile(path_);
   EXPECT_TRUE(empty.ok());
   EXPECT_TRUE(empty.bytes.empty());
+}
+
+// Names planted in the data folder by someone else (links to the player's other files, a FIFO)
+// never make the game write anywhere but its own new files, nor wait.
+TEST_F(FilesTest, PlantedNamesReceiveNothing) {
+  const std::string outside = dir_ + "/outside";
+  fs::create_directory(outside);
+  const std::string precious = outside + "/precious.txt";
+  std::ofstream(precious) << "the player's own file";
+  auto untouched = [&] { return contents(precious) == "the player's own file"; };
+
+  // The save's new file, named as this process would name it, planted as a link.
+  const std::string fresh = path_ + ".new" + std::to_string(::getpid());
+  ASSERT_EQ(::symlink(precious.c_str(), fresh.c_str()), 0);
+  ASSERT_TRUE(eng::storage::writeFileAtomic(path_, "the save").ok());
+  EXPECT_TRUE(untouched()) << "the save went through the planted link";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_))) << "the save is the link now";
+  EXPECT_EQ(contents(path_), "the save");
+
+  // The lock, planted as a link: refused, and what it points at is left whole.
+  const std::string lockFile = dir_ + "/" + eng::storage::FolderLock::kFileName;
+  ASSERT_EQ(::symlink(precious.c_str(), lockFile.c_str()), 0);
+  {
+    eng::storage::FolderLock lock = eng::storage::FolderLock::take(dir_);
+    EXPECT_EQ(lock.state(), eng::storage::FolderLock::State::Unavailable);
+    EXPECT_NE(lock.message().find("symbolic link"), std::string::npos) << lock.message();
+  }
+  EXPECT_TRUE(untouched()) << "the lock wrote through the planted link";
+
+  // A second name of another file: locked, but not written.
+  fs::remove(lockFile);
+  ASSERT_EQ(::link(precious.c_str(), lockFile.c_str()), 0);
+  {
+    eng::storage::FolderLock lock = eng::storage::FolderLock::take(dir_);
+    EXPECT_TRUE(lock.held());
+  }
+  EXPECT_TRUE(untouched()) << "the lock truncated a file with another name";
+
+  // A FIFO: refused at once, by the lock and by a read.
+  fs::remove(lockFile);
+  ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0);
+  EXPECT_EQ(eng::storage::FolderLock::take(dir_).state(),
+            eng::storage::FolderLock::State::Unavailable);
+  ReadOutcome fifo = eng::storage::readFile(lockFile);
+  EXPECT_EQ(fifo.failure, ReadOutcome::Failure::Unreadable);
+  EXPECT_NE(fifo.message.find("not a regular file"), std::string::npos) << fifo.message;
+}
+
+// A copy set aside is a new file with the bits it is given, never an existing one.
+TEST_F(FilesTest, SetAsideMakesNewPrivateCopies) {
+  std::vector<std::string> copies;
+  for (const char* bytes : {"one", "two"}) {
+    eng::storage::SetAsideOutcome kept = eng::storage::setAside(path_, bytes, 0600);
+    ASSERT_TRUE(kept.ok()) << kept.message;
+    EXPECT_EQ(contents(kept.copy), bytes);
+    struct stat info {};
+    ASSERT_EQ(::stat(kept.copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    copies.push_back(kept.copy);
+  }
+  EXPECT_NE(copies[0], copies[1]);
+  EXPECT_EQ(copies[0].rfind(path_ + ".damaged-", 0), 0u) << copies[0];
 }
 
 }  // namespace

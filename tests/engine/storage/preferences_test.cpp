@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -15,11 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "eng/log.h"
+#include "support/file_size_limit.h"
 #include "support/kill_while_saving.h"
 
 namespace fs = std::filesystem;
@@ -112,15 +117,14 @@ TEST_F(PreferencesTest, DamagedFileKeepsWhatItCanRead) {
       "\n"
       "s\tgood text\tyes\\tno\r\n"
       "\xff\xfe garbage \x01\n"
-      "i\tlast\t-7");  // no final line end
+      "i\tlast\t-7");  // no final line end: cut short, however whole it looks
   eng::LogCapture log;
   Preferences prefs(path_);
 
   EXPECT_EQ(prefs.getInt("good int"), 42);
   EXPECT_EQ(prefs.getString("good text"), "yes\tno");
-  EXPECT_EQ(prefs.getInt("last"), -7);
-  for (const char* key :
-       {"not a number", "too big", "bad escape", "cut escape", "extra field", "unknown kind"})
+  for (const char* key : {"not a number", "too big", "bad escape", "cut escape", "extra field",
+                          "unknown kind", "last"})
     EXPECT_FALSE(prefs.hasKey(key)) << key;
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
@@ -204,6 +208,9 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndReportedOnce) {
   };
   const std::vector<Case> cases = {
       {"cut off in a line", "# vantorel preferences\ni\tbullet1\t1\ns\tLastChestOp", true},
+      // The value still parses, as a time far earlier than the one written.
+      {"cut off in a value", "# vantorel preferences\ni\tbullet1\t1\ns\tLastChestOpened\t6388",
+       true},
       {"random bytes", noise, false},
       {"one byte", "\x9c", false},
       {"emptied", "", false},
@@ -224,6 +231,7 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndReportedOnce) {
     EXPECT_NE(log.lines()[0].text.find(path_ + " "), std::string::npos) << log.lines()[0].text;
     EXPECT_NE(log.lines()[0].text.find(prefs.damagedCopy()), std::string::npos);
     EXPECT_EQ(prefs.getInt("bullet1"), c.bulletKept ? 1 : 0);
+    EXPECT_FALSE(prefs.hasKey("LastChestOpened"));
     EXPECT_TRUE(prefs.takeDamageNotice());
     EXPECT_FALSE(prefs.takeDamageNotice()) << "told once";
 
@@ -252,6 +260,71 @@ TEST_F(PreferencesTest, EachDamageGetsACopyOfItsOwn) {
   std::ifstream first(copies[0], std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first damage");
   EXPECT_EQ(log.lines().size(), 3u);
+}
+
+// A damaged file that cannot be copied (the disk is full) is not written over, however small
+// the rewrite would be: the changes wait, and go in once the copy can be made.
+TEST_F(PreferencesTest, ADamagedFileThatCannotBeKeptAsideIsNotRewritten) {
+  const std::string damaged = "# vantorel preferences\ni\tbullet1\t1\n" + std::string(300, '?') +
+                              "\ns\tLastChestOpened\t63880000000000000\n";
+  writeRaw(damaged);
+  eng::LogCapture log;
+  {
+    // Room for the rewrite, not for the copy.
+    std::optional<test_support::FileSizeLimit> limit(std::in_place, 100);
+    Preferences prefs(path_);
+    EXPECT_TRUE(prefs.damagedCopy().empty());
+    EXPECT_TRUE(prefs.takeDamageNotice()) << "the player hears of it even without a copy";
+    EXPECT_EQ(prefs.getInt("bullet1"), 1) << "what could be read is used";
+    prefs.setInt("bullet2", 1);
+    EXPECT_FALSE(prefs.save());
+    EXPECT_TRUE(prefs.hasUnsavedChanges());
+    std::ifstream in(path_, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1) << "no copy cut short is left";
+    EXPECT_GE(log.countContaining("could not be kept aside"), 1);
+
+    // With room again, the next save keeps the copy first, then writes.
+    limit.reset();
+    ASSERT_TRUE(prefs.save());
+    ASSERT_FALSE(prefs.damagedCopy().empty());
+    std::ifstream kept(prefs.damagedCopy(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+  }
+  Preferences next(path_);
+  EXPECT_EQ(next.getInt("bullet1"), 1);
+  EXPECT_EQ(next.getInt("bullet2"), 1);
+}
+
+// The file is a link to a private file elsewhere: its damaged copy is no more open than it.
+TEST_F(PreferencesTest, TheCopyOfAPrivateFileStaysPrivate) {
+  const std::string elsewhere = dir_ + "/private";
+  std::ofstream(elsewhere, std::ios::binary) << "not preferences at all";
+  ASSERT_EQ(::chmod(elsewhere.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), path_.c_str()), 0);
+  eng::LogCapture log;
+  Preferences prefs(path_);
+  ASSERT_FALSE(prefs.damagedCopy().empty());
+  struct stat info {};
+  ASSERT_EQ(::stat(prefs.damagedCopy().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// What is not a regular file is refused at once with one line (a FIFO would hold the game before
+// its first frame), and the store starts empty.
+TEST_F(PreferencesTest, AFifoIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  eng::LogCapture log;
+  // On a thread of its own, left behind if it hangs, so a hang fails the test instead of holding it.
+  auto answer = std::make_shared<std::promise<int>>();
+  std::future<int> reading = answer->get_future();
+  std::thread([answer, path = path_] { answer->set_value(Preferences(path).getInt("bullet1", 7)); })
+      .detach();
+  ASSERT_EQ(reading.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "opening the FIFO waits for a writer";
+  EXPECT_EQ(reading.get(), 7);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("not a regular file"), std::string::npos) << log.lines()[0].text;
 }
 
 TEST_F(PreferencesTest, UnusableFileGivesDefaultsAndSaveReportsFailure) {

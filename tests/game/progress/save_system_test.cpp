@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,19 +254,68 @@ TEST_F(SaveSystemTest, MissingFileIsNothingAndIsNotCreated) {
   EXPECT_FALSE(std::filesystem::exists(savePath()));
 }
 
-TEST_F(SaveSystemTest, DamagedFilesAreReadFailuresAndStayUntouched) {
+// The copies a damaged save left beside it.
+std::vector<std::string> keptAside() {
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(save_test::dataFolder()))
+    if (entry.path().filename().string().rfind("thescores.fun.damaged-", 0) == 0)
+      copies.push_back(entry.path());
+  return copies;
+}
+
+// A save that cannot be read is kept aside byte for byte, with one error line naming both files
+// and one notice for the player, and then reads as no save, so the next save starts a new file
+// instead of every later save failing on it.
+TEST_F(SaveSystemTest, DamagedFilesAreKeptAsideAndTheNextSaveStartsANewOne) {
   std::vector<std::string> damaged;
   for (const Scores& scores : {Scores(std::vector<int32_t>{12, 5, 0}), Scores()}) {
     std::string good = SaveSystem::Serialize(7, scores, 1);
     for (size_t cut = 0; cut < good.size(); ++cut) damaged.push_back(good.substr(0, cut));
   }
   for (const std::string& file : damaged) {
+    SCOPED_TRACE(std::to_string(file.size()) + " bytes");
+    SetUp();
     writeRaw(savePath(), file);
+    ASSERT_EQ(::chmod(savePath().c_str(), 0640), 0);
     eng::LogCapture log;
-    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveReadError) << file.size() << " bytes";
-    EXPECT_TRUE(log.lines().empty());
-    EXPECT_EQ(readRaw(savePath()), file);
+    EXPECT_FALSE(SaveSystem::LoadPlayer());
+    const std::vector<std::string> copies = keptAside();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readRaw(copies[0]), file);
+    struct stat info {};
+    ASSERT_EQ(::stat(copies[0].c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the copy is more open than the save";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, eng::LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find(savePath() + " "), std::string::npos);
+    EXPECT_NE(log.lines()[0].text.find(copies[0]), std::string::npos);
+    EXPECT_TRUE(SaveSystem::takeDamageNotice());
+    EXPECT_FALSE(SaveSystem::takeDamageNotice()) << "told once";
+
+    EXPECT_FALSE(SaveSystem::LoadPlayer()) << "the damage is found again";
+    EXPECT_EQ(keptAside().size(), 1u) << "kept twice";
+    SaveSystem::SavePlayer(3, std::vector<int32_t>{9, 0, 0}, 1);
+    EXPECT_EQ(readRaw(savePath()), SaveSystem::Serialize(3, std::vector<int32_t>{9, 0, 0}, 1));
   }
+}
+
+// Without room for the copy (or a file that cannot be read at all) the save is left as it is, and
+// the failure is the caller's: nothing may be written over what is not kept.
+TEST_F(SaveSystemTest, ASaveThatCannotBeKeptAsideIsARefusalAndStaysUntouched) {
+  const std::string file = SaveSystem::Serialize(7, std::vector<int32_t>{12, 5, 0}, 1).substr(0, 100);
+  writeRaw(savePath(), file);
+  {
+    save_test::FileSizeLimit limit(50);
+    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveReadError);
+  }
+  EXPECT_EQ(readRaw(savePath()), file);
+  EXPECT_TRUE(keptAside().empty());
+  EXPECT_FALSE(SaveSystem::takeDamageNotice());
+
+  std::filesystem::remove(savePath());
+  ASSERT_EQ(::mkfifo(savePath().c_str(), 0600), 0);
+  EXPECT_THROW(SaveSystem::LoadPlayer(), SaveReadError);
+  EXPECT_TRUE(keptAside().empty());
 }
 
 TEST_F(SaveSystemTest, RootThatIsNotAPlayerDataFailsAfterReading) {
@@ -286,10 +336,13 @@ TEST_F(SaveSystemTest, RootThatIsNotAPlayerDataFailsAfterReading) {
   arrayRoot.arraySingleInt32(3, std::vector<int32_t>{7, 1});
   for (const std::string& file :
        {classNamed("Other", 3), classNamed("PlayerData", 2), arrayRoot.finish()}) {
+    SetUp();
     writeRaw(savePath(), file);
     eng::LogCapture log;
-    EXPECT_THROW(SaveSystem::LoadPlayer(), SaveReadError);
+    EXPECT_FALSE(SaveSystem::LoadPlayer());
     EXPECT_TRUE(log.has("Datos recuperados"));
+    EXPECT_EQ(keptAside().size(), 1u);
+    SaveSystem::takeDamageNotice();
   }
 }
 
@@ -302,8 +355,10 @@ TEST_F(SaveSystemTest, HugeArrayLengthIsRefusedBeforeAllocating) {
 
   writeRaw(savePath(), file);
   allocation_probe::start();
-  EXPECT_THROW(SaveSystem::LoadPlayer(), SaveReadError);
+  EXPECT_FALSE(SaveSystem::LoadPlayer());
   EXPECT_LT(allocation_probe::stop(), 64 * 1024u);
+  EXPECT_EQ(keptAside().size(), 1u);
+  SaveSystem::takeDamageNotice();
 }
 
 // A child saves in a loop and is killed at random moments; the save must always read as a whole

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eng/animation.h"
+#include "eng/storage/files.h"
 #include "eng/time.h"
 #include "eng/ui.h"
 #include "game/audio/GameSound.h"
@@ -200,8 +201,6 @@ TEST_F(GameOver, RefusedSaveIsLeftAsItWasAndThePanelSaysSo) {
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {"damaged bytes", "not a save at all"},
-      {"empty file", ""},
       {"table of two", SaveSystem::Serialize(5, std::vector<int32_t>{9, 8}, 1)},
       {"no table", SaveSystem::Serialize(5, std::nullopt, 1)},
   };
@@ -222,18 +221,79 @@ TEST_F(GameOver, RefusedSaveIsLeftAsItWasAndThePanelSaysSo) {
   }
 }
 
+// A save whose bytes are damaged (cut to 100 bytes, emptied, garbage) is kept aside, and the run
+// starts a new one: the run counts, and so do the ones after it.
+TEST_F(GameOver, ADamagedSaveIsKeptAsideAndTheRunStartsANewOne) {
+  const std::string good = SaveSystem::Serialize(50, std::vector<int32_t>{80, 60, 40}, 1);
+  for (const std::string& bytes : {good.substr(0, 100), std::string(), std::string("not a save")}) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+    prepare(std::nullopt, 3, 100);
+    writeRaw(savePath(), bytes);
+    eng::LogCapture log;
+    panel->setActive(true);
+
+    EXPECT_EQ(log.countContaining(kSaveFailed), 0);
+    EXPECT_EQ(readRaw(savePath()), SaveSystem::Serialize(3, std::vector<int32_t>{100, 0, 0}, 1));
+    int copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(save_test::dataFolder()))
+      if (entry.path().filename().string().rfind("thescores.fun.damaged-", 0) == 0) {
+        ++copies;
+        EXPECT_EQ(readRaw(entry.path()), bytes);
+      }
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(SaveSystem::takeDamageNotice());
+    EXPECT_EQ(trophyShown(), 0);
+    EXPECT_FALSE(unsaved->activeSelf());
+  }
+}
+
+// In the browser the page stores the save after the game over: the panel says what became of it
+// once the page answers, and a browser that keeps nothing past the visit never calls it saved.
+TEST_F(GameOver, ThePanelTellsWhatTheBrowserKept) {
+  struct KeptLater {
+    KeptLater() { eng::storage::setKeptLater(true); }
+    ~KeptLater() {
+      eng::storage::reportKept(UINT64_MAX, "");
+      eng::storage::setKeptLater(false);
+      eng::storage::setNotLasting("");
+    }
+  } later;
+  prepare(Saved{5, {80, 60, 40}}, 3, 100);
+  eng::LogCapture log;
+  panel->setActive(true);
+  EXPECT_FALSE(unsaved->activeSelf()) << "nothing is known yet";
+  EXPECT_EQ(trophyShown(), 0);
+
+  eng::storage::reportKept(eng::storage::writeCount(), "this site's storage is full");
+  EXPECT_TRUE(unsaved->activeSelf());
+  EXPECT_EQ(trophyShown(), -1);
+  // A later store took it after all.
+  eng::storage::reportKept(eng::storage::writeCount(), "");
+  EXPECT_FALSE(unsaved->activeSelf());
+
+  // No storage at all: kept in memory for the visit, and the panel says it was not saved.
+  eng::storage::setNotLasting("this browser keeps no data for this page");
+  prepare(Saved{5, {80, 60, 40}}, 3, 100);
+  panel->setActive(true);
+  eng::storage::reportKept(eng::storage::writeCount(), "");
+  EXPECT_TRUE(unsaved->activeSelf());
+  EXPECT_EQ(trophyShown(), -1);
+  EXPECT_EQ(log.count("File saved successfully"), 2) << "only the stores that lasted";
+  EXPECT_EQ(log.countContaining("The save lasts only until the page closes"), 2);
+}
+
 TEST_F(GameOver, FailedWriteIsLoggedAndThePanelShowsTheRunAsNotSaved) {
   const std::string old = SaveSystem::Serialize(5, std::vector<int32_t>{80, 60, 40}, 1);
   struct Case {
     const char* name;
     bool withSave;
     bool limitFileSize;  // otherwise the data folder is gone, so the save cannot even be created
-    int trophy;          // a trophy shown before the write stays shown
   };
+  // No trophy for a place that was not kept, not even first place over a save.
   const std::vector<Case> cases = {
-      {"disk full part-way over a save", true, true, 0},
-      {"disk full part-way in a first game", false, true, -1},
-      {"data folder gone in a first game", false, false, -1},
+      {"disk full part-way over a save", true, true},
+      {"disk full part-way in a first game", false, true},
+      {"data folder gone in a first game", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,7 +309,7 @@ TEST_F(GameOver, FailedWriteIsLoggedAndThePanelShowsTheRunAsNotSaved) {
     }
 
     EXPECT_TRUE(loggedOnceWithMessage(log, kSaveFailed));
-    EXPECT_EQ(trophyShown(), c.trophy);
+    EXPECT_EQ(trophyShown(), -1);
     EXPECT_EQ(score->text(), "100");
     EXPECT_EQ(stars->text(), "3");
     EXPECT_TRUE(unsaved->activeSelf());

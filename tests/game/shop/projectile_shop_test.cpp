@@ -133,6 +133,8 @@ TEST_F(Shop, BuyingAcidWithExactlyItsPriceSpendsTheStarsAndKeepsTheType) {
   EXPECT_EQ(SpriteChanger::proyIndice, 2);
 }
 
+constexpr const char* kNotSaved = "The purchase could not be saved. No stars were spent.";
+
 TEST_F(Shop, RefusedPurchasesChangeNothing) {
   struct Case {
     const char* what;
@@ -156,11 +158,12 @@ TEST_F(Shop, RefusedPurchasesChangeNothing) {
        "Collect more stars to get this item.",
        {}},
       {"no save file", [] {}, 1, "500", nullptr, {}},
+      // A link to itself cannot be opened: the player hears of it.
       {"an unreadable save file",
-       [] { save_test::writeRaw(save_test::savePath(), "not a save"); },
+       [] { std::filesystem::create_symlink(save_test::savePath(), save_test::savePath()); },
        1,
        "500",
-       nullptr,
+       kNotSaved,
        {}},
       {"Fire Ball, always owned",
        [] { save(80); },
@@ -323,13 +326,16 @@ TEST_F(Shop, APurchaseThatCannotBeKeptTakesNoStars) {
   browseTo(3);
   heard();
 
-  {  // The save cannot be written: nothing is spent, nothing is owned.
+  {  // The save cannot be written: nothing is spent, nothing is owned, and the shop says so.
     save_test::FileSizeLimit limit(16);
     click("btnApply");
   }
   EXPECT_EQ(savedStars(), 500);
   EXPECT_FALSE(prefs().hasKey("bullet3"));
   EXPECT_EQ(price().text(), "200");
+  EXPECT_TRUE(messageShown());
+  EXPECT_EQ(text("txtNotice").text(), kNotSaved);
+  named("panelMensaje").setActive(false);
 
   // The store cannot be written: the stars go back and the type stays for sale.
   namespace fs = std::filesystem;
@@ -344,6 +350,8 @@ TEST_F(Shop, APurchaseThatCannotBeKeptTakesNoStars) {
   EXPECT_FALSE(prefs().hasKey("bullet3"));
   EXPECT_EQ(price().text(), "200");
   EXPECT_GE(logs.countContaining("could not be recorded; the stars were given back"), 1);
+  EXPECT_TRUE(messageShown());
+  EXPECT_EQ(text("txtNotice").text(), kNotSaved);
   EXPECT_TRUE(heard().empty());
   browseTo(2);
   browseTo(3);

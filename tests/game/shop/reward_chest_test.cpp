@@ -160,7 +160,7 @@ TEST_F(Chest, AnOpeningWhoseRewardCannotBeSavedLeavesTheChestReady) {
     std::function<void()> prepare;
   };
   const std::vector<Case> cases = {
-      {"an unreadable save", [] { save_test::writeRaw(save_test::savePath(), "damaged"); }},
+      {"an unreadable save", [] { std::filesystem::create_symlink(save_test::savePath(), save_test::savePath()); }},
       {"a save that cannot be written", [] { save(5); }},
   };
   for (const Case& c : cases) {
@@ -178,7 +178,10 @@ TEST_F(Chest, AnOpeningWhoseRewardCannotBeSavedLeavesTheChestReady) {
     EXPECT_TRUE(button().interactable());
     EXPECT_EQ(timeLeft(), "Ready!");
     EXPECT_FALSE(prefs().hasKey("LastChestOpened"));
-    EXPECT_FALSE(rewardShown());
+    // Said where the reward would have been, with no sound.
+    EXPECT_TRUE(rewardShown());
+    EXPECT_EQ(text("txtDailyRewardGot").text(), "Your reward could not be saved.");
+    named("panelReward").setActive(false);
     EXPECT_TRUE(heard().empty());
     EXPECT_TRUE(logs.hasError("The chest stays ready: its reward could not be saved"));
     EXPECT_FALSE(named<ChestLook>("btnChestOpen").opening());

@@ -24,6 +24,8 @@ struct WriteOutcome {
 // full disk), the path holds either the old content whole or the new content whole. The bytes go
 // to a new file beside the old one, are flushed to the disk, and the new file then takes the old
 // one's name in a single rename. On failure the new file is removed and the old one is untouched.
+// The new file is always made afresh (never opened through a link or over a file already there),
+// so nothing planted under its name receives the bytes.
 WriteOutcome writeFileAtomic(const std::string& path, std::string_view bytes);
 
 // Called after every successful writeFileAtomic; the web build uses it to copy the in-memory
@@ -34,6 +36,10 @@ void setAfterWriteHook(std::function<void()> hook);
 // is kept only once that store is done, which the page reports later. Elsewhere a write is kept
 // when writeFileAtomic returns.
 void setKeptLater(bool later);
+// Where nothing outlives the visit (a browser that gives the page no storage), the reason, which
+// a save then tells the player instead of calling itself saved; empty where writes last.
+void setNotLasting(std::string reason);
+const std::string& notLasting();
 // The number of successful writeFileAtomic calls so far (any thread).
 uint64_t writeCount();
 // kept() runs once the last successful write is kept: at once, unless setKeptLater(true). When a
@@ -53,11 +59,27 @@ struct ReadOutcome {
   Failure failure = Failure::None;
   std::string bytes;
   std::string message;
+  unsigned mode = 0;  // the file's permission bits, for a copy that must be no more open than it
 
   bool ok() const { return failure == Failure::None; }
 };
 
-// Reads the whole file at path.
+// Reads the whole file at path. Only a regular file is read: anything else (a FIFO, a device, a
+// socket, a folder) is Unreadable, and opening it never waits for a writer.
 ReadOutcome readFile(const std::string& path);
+
+struct SetAsideOutcome {
+  std::string copy;     // where the bytes were kept; empty when they could not be
+  std::string message;  // why not, in the system's words
+
+  bool ok() const { return !copy.empty(); }
+};
+
+// Keeps the bytes that were read from path (a damaged file, before anything replaces it) beside
+// it, as "<path>.damaged-<UTC time>", or "...-2", "-3" and so on when that name is taken. The copy
+// is always a new file (never one already there, nor through a link) with the permission bits
+// `mode` (ReadOutcome::mode of the file read), so a private file is not copied out readable by
+// others; a copy cut short by a full disk is removed.
+SetAsideOutcome setAside(const std::string& path, std::string_view bytes, unsigned mode);
 
 }  // namespace eng::storage

@@ -6,11 +6,11 @@
 // store changed since its last save, so a store never undoes another's keys with its old copy.
 // The file is replaced whole with writeFileAtomic, so a crash leaves the old file or the new one.
 //
-// A damaged file (lines that cannot be read, or emptied) is kept beside the new one, as
-// "<file>.damaged-<time>" (a counter added when that name is taken; none is ever overwritten),
-// before anything rewrites it; one error line names both files, the readable entries are kept
-// and the file is written again without the damage. takeDamageNotice() then says so once, for
-// the player.
+// A damaged file (lines that cannot be read, a last line cut short, or emptied) is kept beside
+// the new one with setAside (files.h) before anything rewrites it; one error line names both
+// files, the readable entries are kept and the file is written again without the damage. When
+// no copy can be made the file is not written over: save() fails until a copy can be made.
+// takeDamageNotice() then says so once, for the player.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -56,12 +56,14 @@ class Preferences {
   // std::monostate marks a key deleted, in changes_ only.
   using Entry = std::variant<int32_t, std::string, std::monostate>;
   using Entries = std::map<std::string, Entry, std::less<>>;
-  enum class Stored { Missing, Read, Unreadable };
+  // Read: whole. DamageKept: damaged, and its bytes are kept aside (now or earlier in this run).
+  // DamageNotKept: damaged, and no copy could be made, so it must not be written over.
+  enum class Stored { Missing, Read, DamageKept, DamageNotKept, Unreadable };
 
-  // Reads and parses the file; a damaged one is kept aside (once per damaged content) first.
-  // `damaged` tells whether the file read held damage. A file that cannot be read is logged,
-  // or its failure handed back through `unreadableMessage` when that is given.
-  Stored readStored(Entries& out, bool& damaged, std::string* unreadableMessage = nullptr);
+  // Reads and parses the file; a damaged one is kept aside (once per damaged content) first. A
+  // file that cannot be read is logged, or its failure handed back through `unreadableMessage`
+  // when that is given.
+  Stored readStored(Entries& out, std::string* unreadableMessage = nullptr);
   void applyChanges(Entries& entries) const;
   bool write(const Entries& entries);
 
