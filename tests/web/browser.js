@@ -3,7 +3,7 @@ import {execFileSync} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {after, before} from 'node:test';
+import {after, afterEach, before, beforeEach} from 'node:test';
 import {chromium} from 'playwright-core';
 
 export const url = process.env.VANTOREL_WEB_URL || 'http://127.0.0.1:8080/';
@@ -26,8 +26,56 @@ function launchOptions() {
   return {executablePath: chromiumPath(), headless: true, args, chromiumSandbox: !root};
 }
 
-export function launch() {
-  return chromium.launch(launchOptions());
+// Every browser a test file opened and has not closed yet, for the time limit below.
+const openBrowsers = new Set();
+function tracked(browser) {
+  openBrowsers.add(browser);
+  const close = browser.close.bind(browser);
+  browser.close = async (...args) => {
+    openBrowsers.delete(browser);
+    return close(...args);
+  };
+  return browser;
+}
+
+export async function launch() {
+  return tracked(await chromium.launch(launchOptions()));
+}
+
+// Each test has a time limit (VANTOREL_WEB_TEST_LIMIT_S seconds, 300 unless told): past it the
+// test's browsers are closed, so whatever it awaits fails and the failure is reported, instead of
+// the suite hanging on one test. A test stuck on something that is no browser ends the run soon
+// after.
+const LIMIT_MS = 1000 * (Number(process.env.VANTOREL_WEB_TEST_LIMIT_S) || 300);
+// Only under the test runner: bench.js and screenshot.js drive a browser without it.
+if (process.env.NODE_TEST_CONTEXT) {
+  let watchdog = null;
+  let stopper = null;
+  let running = 0;  // counts the tests begun; the one running is over once afterEach has seen it
+  let over = 0;
+  const closeAll = () => Promise.allSettled([...openBrowsers].map((b) => b.close()));
+  beforeEach((t) => {
+    const number = ++running;
+    watchdog = setTimeout(() => {
+      console.error(`"${t.name}" ran past its time limit of ${LIMIT_MS / 1000} s: closing its browsers`);
+      process.exitCode = 1;
+      closeAll().then(() => {
+        if (over >= number) return;  // it ended once its browsers were gone
+        stopper = setTimeout(() => {
+          console.error(`"${t.name}" still runs with its browsers closed: stopping`);
+          process.exit(1);
+        }, 15000);
+        stopper.unref();
+      });
+    }, LIMIT_MS);
+    watchdog.unref();
+  });
+  afterEach(() => {
+    over = running;
+    clearTimeout(watchdog);
+    clearTimeout(stopper);
+  });
+  after(closeAll);
 }
 
 // One browser for a test file: launched before its first test and closed after its last. Returns
@@ -37,6 +85,12 @@ export function useBrowser() {
   before(async () => {
     browser = await launch();
   });
+  // A test past its time limit closed it: the next one gets a new one.
+  if (process.env.NODE_TEST_CONTEXT) {
+    beforeEach(async () => {
+      if (browser && !openBrowsers.has(browser)) browser = await launch();
+    });
+  }
   after(async () => {
     await browser?.close();
   });
@@ -47,7 +101,7 @@ export function useBrowser() {
 // (Storage.overrideQuotaForOrigin) holds only there, not in the throwaway contexts of launch().
 export async function launchWithProfile(contextOptions = phone) {
   const dir = mkdtempSync(join(tmpdir(), 'vantorel-profile-'));
-  const context = await chromium.launchPersistentContext(dir, {...launchOptions(), ...contextOptions});
+  const context = tracked(await chromium.launchPersistentContext(dir, {...launchOptions(), ...contextOptions}));
   return {
     context,
     async close() {

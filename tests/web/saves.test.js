@@ -104,10 +104,13 @@ test('one page plays at a time: another one offers "Play here", takes over, and 
   const a = await openGame(context);
   await startPlaying(a.page);
   // The game's own stores are held back in A, as a store still on its way would be: what A has
-  // then is in its memory alone.
+  // then is in its memory alone. The store A makes when it loses the game takes a second (a slow
+  // disk), which B must wait for.
   await a.page.evaluate(() => {
     const store = Module.vantorelPersist;
-    Module.vantorelPersist = (write) => (write === undefined ? store() : new Promise(() => {}));
+    Module.vantorelPersist = (write) => (write === undefined
+      ? new Promise((resolve) => setTimeout(resolve, 1000)).then(() => store())
+      : new Promise(() => {}));
   });
   await buyElectricBullet(a.page);
   assert.equal((await storedSave(a.page)).stars, 120);
@@ -194,10 +197,10 @@ test('a store over the quota is never shown as saved, and a lasting note says so
   // The content store went first, to make room.
   assert.ok(!(await page.evaluate(() => indexedDB.databases())).some((d) => d.name === 'vantorel-content'));
 
-  // Room again: the next store (the page tries every few seconds) takes everything.
+  // Room again: the page's own next try (every ten seconds, with nothing else saving) takes
+  // everything.
   await cdp.send('Storage.overrideQuotaForOrigin', {origin: ORIGIN});
-  assert.equal(await page.evaluate(() => window.vantorel.persist()), true);
-  assert.equal(await page.isVisible(NOTE), false, 'the note stays after a store worked');
+  await until('the note gone after the next try', async () => !(await page.isVisible(NOTE)), 15000);
   await until('the save logged', () => savesLogged(lines) === 1);
   assert.equal((await storedSave(page)).stars, rewarded);
   await waitFor(page, (s) => s.labels.txtStarTotal === String(rewarded), 'the stored total in the menu');
@@ -287,5 +290,45 @@ test('content that an older build made is dropped, and this build\'s content kep
   assert.ok(left.includes('picture-not-asked-yet'));
   assert.ok(left.includes('picture-logo'));
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a reload waits a moment for the page it replaces to let go of the game', async () => {
+  const context = await browser().newContext(phone);
+  // Another page of the site holds the game's lock for 800 ms, as a page that is being replaced
+  // does until it is gone.
+  const leaving = await context.newPage();
+  await leaving.goto(new URL('manifest.webmanifest', url).href);
+  await leaving.evaluate(() => new Promise((held) => {
+    navigator.locks.request('vantorel-game', () => {
+      held();
+      return new Promise((release) => setTimeout(release, 800));
+    });
+  }));
+  const {page, errors} = await openGame(context);
+  await page.waitForFunction(() => window.vantorel && (window.vantorel.state() !== 'loading' ||
+    !document.getElementById('elsewhere').classList.contains('hidden')), null, {timeout: 60000});
+  assert.equal(await page.isVisible('#elsewhere'), false, 'the page gave up before the lock came free');
+  await startPlaying(page);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('without IndexedDB a game over says the run is not saved, and nothing says it is', async () => {
+  const context = await browser().newContext(phone);
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', {value: undefined});
+  });
+  const {page, uncaught} = await openGame(context);
+  const lines = consoleLines(page);
+  await startPlaying(page);
+  await tapAt(page, MENU_PLAY);
+  await waitFor(page, (s) => s.scene === BATTLE, 'the battle', 30000);
+  assert.ok(await page.evaluate(() => window.vantorel.endRun()));
+  await until('the notice on the score panel', () => page.evaluate(() => window.vantorel.widget('saveFailed')));
+  await until('the reason logged', () => lines.some((l) => l.includes('The save lasts only until the page closes')));
+  assert.equal(savesLogged(lines), 0, 'a run kept only in memory was logged as saved');
+  assert.ok(await saved(page), 'the run is not kept for this visit');
+  assert.deepEqual(uncaught, []);
   await context.close();
 });
