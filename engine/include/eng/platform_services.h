@@ -9,6 +9,7 @@
 // says so on screen. Browser: the providers of services.js (Notifications API through the service
 // worker, Web Share API, a new tab for addresses).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,11 @@ class NotificationDisplay {
 // A NotificationService whose schedules outlive the game: they are kept in a file (replaced
 // atomically on each change) and shown by a NotificationDisplay when they fall due. A schedule that
 // fell due while the game was closed is shown once at the first poll; a repeating one then waits
-// for its next time still ahead. remove() takes off only what this provider showed: identifiers
-// start again with the list, so one kept from an earlier run names nothing of this one.
+// for its next time still ahead. Each showing gets an identifier of the provider's own, never the
+// display's: the display's numbers start again with each run (and the desktop's depend on how
+// fast its server answers), while the game keeps the identifier across runs. Each run's
+// identifiers start from a different place, so one kept from an earlier run names nothing of this
+// one, and remove() takes off only what this provider showed.
 //
 // The file's lines and what a reader makes of good and damaged ones are sampled in
 // tests/data/reminders_samples.txt, which the service worker's reader is held to as well.
@@ -65,7 +69,8 @@ class ScheduledNotifications final : public NotificationService {
   std::vector<Pending> pending_;
   ReceivedHandler handler_;
   int64_t nextId_ = 1;
-  std::vector<int> shownThisRun_;  // the list's identifiers of what this run showed and not removed
+  int nextShowing_ = 1;            // the identifier of this run's next showing
+  std::map<int, int> shownThisRun_;  // this run's showings not removed: ours -> the display's
 };
 
 // The freedesktop notification service on the session bus. Without a bus or a server it writes

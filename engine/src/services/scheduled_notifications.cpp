@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <climits>
 #include <filesystem>
 
 #include "eng/log.h"
@@ -84,6 +86,12 @@ ScheduledNotifications::ScheduledNotifications(std::string storePath, std::strin
     : storePath_(std::move(storePath)),
       iconFolder_(std::move(iconFolder)),
       display_(std::move(display)) {
+  // Where this run's identifiers start: from the real clock's microseconds, so two runs (even
+  // two providers in one program) almost never share any.
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  nextShowing_ = int(uint64_t(micros) % uint64_t(INT32_MAX)) + 1;
   load();
 }
 
@@ -185,11 +193,14 @@ void ScheduledNotifications::cancelScheduled(std::string_view channel) {
   if (pending_.size() != before) save();
 }
 
-// The list's identifiers start again with the list (the desktop's server, the browser's page), so
-// an identifier kept from an earlier run may now name someone else's notification.
+// An identifier kept from an earlier run names nothing here: the display's numbers of that run
+// may now name another notification.
 void ScheduledNotifications::remove(int id) {
-  if (std::erase(shownThisRun_, id) == 0) return;
-  if (display_) display_->close(id);
+  auto shown = shownThisRun_.find(id);
+  if (shown == shownThisRun_.end()) return;
+  const int onDisplay = shown->second;
+  shownThisRun_.erase(shown);
+  if (display_) display_->close(onDisplay);
 }
 
 void ScheduledNotifications::setReceivedHandler(ReceivedHandler handler) {
@@ -217,9 +228,11 @@ void ScheduledNotifications::poll(int64_t now) {
       if (std::filesystem::is_regular_file(path, ec)) icon = std::filesystem::absolute(path, ec);
     }
     if (display_) {
-      if (auto id = display_->show(n, channel, icon)) {
-        shown.push_back({*id, it->channel, n});
-        shownThisRun_.push_back(*id);
+      if (auto onDisplay = display_->show(n, channel, icon)) {
+        const int id = nextShowing_;
+        nextShowing_ = nextShowing_ == INT32_MAX ? 1 : nextShowing_ + 1;
+        shown.push_back({id, it->channel, n});
+        shownThisRun_[id] = *onDisplay;
       }
     }
     if (n.repeatInterval > 0) {

@@ -139,10 +139,35 @@ TEST_F(Reminders, DueRemindersAreShownOnceAndRepeatOnlyAhead) {
   EXPECT_EQ((next - t0) % (4 * kHour), 0);
   EXPECT_EQ(open()->pending()[0].notification.fireTime, next) << "the advance was not kept";
 
-  // The handler hears of each showing with the list's own identifier, and closing goes there too.
-  EXPECT_EQ(received, (std::vector<int>{display->shown[0].id, display->shown[1].id}));
+  // The handler hears of each showing once, and closing it closes the display's notification.
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_NE(received[0], received[1]);
   s->remove(received[0]);
-  EXPECT_EQ(display->closed, std::vector<int>{received[0]});
+  EXPECT_EQ(display->closed, std::vector<int>{display->shown[0].id});
+}
+
+// The game keeps the identifier of a received reminder across runs and hands it back at the next
+// receipt, while the display's numbers start again with each run: the earlier run's identifier
+// must not close the reminder this run has just shown under the same display number.
+TEST_F(Reminders, AnIdentifierFromAnEarlierRunNamesNothingInThisOne) {
+  const int64_t t0 = 1'800'000'000;
+  int kept = 0;
+  {
+    auto s = open();
+    s->send(reminder(t0, 0), "default_channel");
+    s->poll(t0);
+    ASSERT_EQ(received.size(), 1u);
+    kept = received[0];
+  }
+  display->nextId = 100;  // a new run's display: its numbers begin where they began before
+  auto s = open();
+  s->send(reminder(t0 + 1, 0), "default_channel");
+  s->poll(t0 + 1);
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(display->shown[1].id, display->shown[0].id);
+  EXPECT_NE(received[1], kept);
+  s->remove(kept);
+  EXPECT_TRUE(display->closed.empty()) << "the earlier run's identifier closed this run's reminder";
 }
 
 TEST_F(Reminders, WithoutANotificationServerNothingIsReceivedAndTheScheduleGoesOn) {
@@ -293,7 +318,7 @@ TEST_F(Reminders, OnlyWhatThisRunShowedIsTakenOffTheList) {
   ASSERT_EQ(received.size(), 1u);
   s->remove(received[0]);
   s->remove(received[0]);
-  EXPECT_EQ(display->closed, std::vector<int>{received[0]}) << "closed once, as shown";
+  EXPECT_EQ(display->closed, std::vector<int>{display->shown[0].id}) << "closed once, as shown";
 
   // A restart: the same identifier, kept by the game, names nothing of the new run.
   auto again = open();
