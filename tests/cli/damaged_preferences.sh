@@ -29,4 +29,10 @@ log=$(shot "$work/data" "$work/again.png") || fail "the second start failed"
 cmp -s "$work/clean.png" "$work/again.png" || fail "the second start differs from a clean one"
 [[ "$log" != *damaged* ]] || fail "the second start reported damage again: $log"
 [ "$(ls "$work"/data/prefs.txt.damaged-* | wc -l)" = 1 ] || fail "a second copy was made"
+
+# A FIFO where the file should be: refused in one line, and the game does not wait on it.
+mkdir -p "$work/fifo"
+mkfifo "$work/fifo/prefs.txt"
+log=$(shot "$work/fifo" "$work/fifo.png") || fail "the start on a FIFO failed or hung: $log"
+[ "$(grep -c 'not a regular file' <<<"$log")" = 1 ] || fail "expected one line refusing the FIFO: $log"
 echo "damaged preferences kept and reported"

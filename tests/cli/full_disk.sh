@@ -20,3 +20,16 @@ grep -q '^\[error\].*No space left on device' "$work/log.txt" || { echo "no erro
 cmp "$work/before.fun" "$work/data/thescores.fun" || { echo "the previous save changed"; exit 1; }
 [ "$(ls "$work/data" | grep -c thescores)" = 1 ] || { echo "files left beside the save: $(ls "$work/data")"; exit 1; }
 echo "the previous save survived the full disk"
+
+# A damaged preferences file on a disk with no room for its copy: it is not written over (the game
+# plays on, and the reminder's set-up, which saves the preferences, is refused with a line).
+mkdir -p "$work/damaged"
+{ printf '# vantorel preferences\ni\tbullet1\t1\n'; head -c 300 /dev/zero | tr '\0' '\234'; } >"$work/damaged/prefs.txt"
+cp "$work/damaged/prefs.txt" "$work/damaged-before.txt"
+LD_PRELOAD="$shim" VANTOREL_FULL_DISK_FOR=prefs.txt.damaged VANTOREL_DATA_DIR="$work/damaged" \
+  "$game" --headless --frames 120 --seed 1 --verbose 2>"$work/log.txt" >/dev/null || { cat "$work/log.txt"; exit 1; }
+cmp -s "$work/damaged-before.txt" "$work/damaged/prefs.txt" ||
+  { echo "the damaged preferences were written over without a copy"; cat "$work/log.txt"; exit 1; }
+grep -q 'could not be kept aside' "$work/log.txt" || { echo "no line says the copy failed"; exit 1; }
+if ls "$work/damaged" | grep -q damaged-; then echo "a copy cut short was left: $(ls "$work/damaged")"; exit 1; fi
+echo "the damaged preferences survived the full disk"

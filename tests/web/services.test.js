@@ -206,11 +206,14 @@ test('an allowed reminder falls due while the game runs and shows through the se
   await page.waitForTimeout(300);
   assert.deepEqual(await shown(), [], 'shown before its time');
   await page.evaluate(() => { window.clockShift = 4 * 3600 * 1000 + 1000; });
-  await page.waitForFunction(async () => {
+  // The list as it was when the reminder was on it: asking the browser again a moment later may
+  // find it changed (a loaded machine once saw an empty list at the second asking).
+  const list = await page.waitForFunction(async () => {
     const registration = await navigator.serviceWorker.ready;
-    return (await registration.getNotifications()).length > 0;
+    const notifications = (await registration.getNotifications()).map((n) => ({title: n.title, body: n.body, icon: n.icon}));
+    return notifications.length > 0 && notifications;
   }, null, {timeout: 5000});
-  const [reminder] = await shown();
+  const [reminder] = await list.jsonValue();
   assert.equal(reminder.title, 'Vantorel');
   assert.equal(reminder.body, 'Get powers and defeat the chief!');
   assert.match(reminder.icon, /^data:image\/png;base64,/);

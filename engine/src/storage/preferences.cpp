@@ -237,9 +237,11 @@ bool Preferences::save() {
   applyChanges(merged);
   entries_ = merged;
   if (!write(merged)) return false;
-  if (!unreadable.empty())
+  // Said once: the load (or the last save) already gave the same reason.
+  if (!unreadable.empty() && unreadable != reportedUnreadable_)
     eng::logError("Preferences file " + path_ + " could not be read before saving (" + unreadable +
                   "); it was written from what this run knows");
+  reportedUnreadable_.clear();
   changes_.clear();
   return true;
 }
@@ -269,10 +271,12 @@ Preferences::Stored Preferences::readStored(Entries& out, std::string* unreadabl
   ReadOutcome file = readFile(path_);
   if (file.failure == ReadOutcome::Failure::Missing) return Stored::Missing;
   if (!file.ok()) {
-    if (unreadableMessage)
+    if (unreadableMessage) {
       *unreadableMessage = file.message;
-    else
+    } else if (file.message != reportedUnreadable_) {
       eng::logError("Cannot read preferences, using what this run knows: " + file.message);
+      reportedUnreadable_ = file.message;
+    }
     return Stored::Unreadable;
   }
 

@@ -74,6 +74,7 @@ class Preferences {
   std::string damagedCopy_;
   std::string lastKeptDamage_;  // the bytes last kept aside, so one damage is kept once
   bool keptAnyDamage_ = false;
+  std::string reportedUnreadable_;  // why the file could not be read, as already logged
   bool damageNoticeDue_ = false;
   bool damageNoticeGiven_ = false;
 };
