@@ -206,14 +206,15 @@ test('an allowed reminder falls due while the game runs and shows through the se
   await page.waitForTimeout(300);
   assert.deepEqual(await shown(), [], 'shown before its time');
   await page.evaluate(() => { window.clockShift = 4 * 3600 * 1000 + 1000; });
-  // The list as it was when the reminder was on it: asking the browser again a moment later may
-  // find it changed (a loaded machine once saw an empty list at the second asking).
-  const list = await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    const notifications = (await registration.getNotifications()).map((n) => ({title: n.title, body: n.body, icon: n.icon}));
-    return notifications.length > 0 && notifications;
-  }, null, {timeout: 5000});
-  const [reminder] = await list.jsonValue();
+  // Asked again until the reminder is there. (waitForFunction does not wait for a promise: given
+  // an async check it went on at once, and a loaded machine found the list still empty.)
+  let list = [];
+  for (const end = Date.now() + 5000; list.length === 0 && Date.now() < end;) {
+    list = await shown();
+    if (list.length === 0) await page.waitForTimeout(100);
+  }
+  const [reminder] = list;
+  assert.ok(reminder, 'no reminder shown within 5 s');
   assert.equal(reminder.title, 'Vantorel');
   assert.equal(reminder.body, 'Get powers and defeat the chief!');
   assert.match(reminder.icon, /^data:image\/png;base64,/);
