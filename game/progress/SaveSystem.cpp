@@ -118,7 +118,7 @@ void SaveSystem::whenSaveSettles(std::function<void(bool kept, const std::string
 }
 
 namespace {
-bool damageNoticeDue = false;
+thread_local bool damageNoticeDue = false;
 }  // namespace
 
 std::optional<PlayerData> SaveSystem::LoadPlayer() {

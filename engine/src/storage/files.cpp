@@ -168,7 +168,7 @@ void setKeptLater(bool later) {
 
 namespace {
 std::string& notLastingReason() {
-  static std::string reason;
+  thread_local std::string reason;
   return reason;
 }
 }  // namespace
