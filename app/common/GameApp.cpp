@@ -310,6 +310,14 @@ void GameApp::onShown() {
   if (impl_->audio) impl_->audio->setPaused(false);
 }
 
+void GameApp::playAgain() {
+  onShown();
+  impl_->engine.cancelQuit();
+  impl_->owed = 0;
+  eng::Time::setTimeScale(1);
+  impl_->engine.loadSceneNow(content::kMenuScene);
+}
+
 std::string GameApp::debugSavedRecord() const {
   const std::string file = eng::storage::dataDirectory() + "/thescores.fun";
   std::error_code ec;

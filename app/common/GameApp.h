@@ -75,6 +75,9 @@ class GameApp {
   // game time unless a pausing panel holds it.
   void onHidden(bool playerLeft = true);
   void onShown();
+  // After a quit that left the program running (a browser page cannot close itself): the game
+  // starts again at its menu, with game time running.
+  void playAgain();
 
   // A one-line JSON snapshot for browser tests and debugging: scene, score, stars, level,
   // enemies launched, player position, health and the lives shown, frames, time scale, which

@@ -19,6 +19,7 @@
 #include "game/replay/RunDirector.h"
 #include "game/replay/RunLink.h"
 #include "game/replay/RunStore.h"
+#include "game/scenes/GameSettings.h"
 
 namespace {
 
@@ -68,6 +69,16 @@ void stop(const std::string& reason) {
   tellPageStopped(reason.c_str());
 }
 
+// The player chose Exit, which a page cannot carry out: the game holds still and silent under the
+// page's "Tap to play again", and that one tap starts it again at its menu (vantorel_play_again).
+bool waitingToPlayAgain = false;
+void waitToPlayAgain() {
+  emscripten_pause_main_loop();
+  game->onHidden(false);
+  waitingToPlayAgain = true;
+  tellPageStopped("");
+}
+
 // How long one task of the start may run before the browser gets its thread back (for the
 // loading bar, a tap, its own work). A step is never cut: the longest is a picture of tens of ms.
 constexpr double kStartSliceMs = 12;
@@ -103,7 +114,7 @@ void frame() {
   backHeld = false;
   try {
     if (!game->frame(dt)) {
-      stop("");
+      waitToPlayAgain();
       return;
     }
   } catch (const std::exception& e) {
@@ -191,6 +202,23 @@ EMSCRIPTEN_KEEPALIVE void vantorel_shown() {
   // No animation frames ran while hidden; measuring from the last one would be one huge step.
   lastFrameMs = 0;
   if (game) game->onShown();
+}
+
+// The page's "Tap to play again" after Exit: 1 once the game plays its menu again, 0 when there is
+// no game waiting (the page then loads itself again).
+EMSCRIPTEN_KEEPALIVE int vantorel_play_again() {
+  if (!game || !waitingToPlayAgain) return 0;
+  waitingToPlayAgain = false;
+  lastFrameMs = 0;
+  game->playAgain();
+  emscripten_resume_main_loop();
+  return 1;
+}
+
+// The page left full screen by the browser's own means: the setting follows.
+EMSCRIPTEN_KEEPALIVE void vantorel_fullscreen_left() {
+  if (GameSettings::get(GameSettings::Setting::Fullscreen))
+    GameSettings::set(GameSettings::Setting::Fullscreen, false);
 }
 
 // The address links to runs point at: the page's own.

@@ -11,6 +11,7 @@
   // loading -> ready (first frame drawn behind the overlay) -> playing; stopped when the game ends
   // or could not load; elsewhere while another page of the site plays.
   let state = 'loading';
+  let stoppedOnFailure = false;  // stopped by a failure, not by the player's Exit
 
   // Screens over the game: each an element that is shown or hidden on its own.
   function cover(element, shown) {
@@ -56,7 +57,15 @@
     if (event) event.preventDefault();  // no mouse events emulated from this touch
     resumeAudio();
     if (state === 'stopped') {
-      location.reload();
+      // After Exit the game waits to play again, in this very tap (which also starts the sound);
+      // a game that stopped on a failure loads the page again.
+      if (!stoppedOnFailure && Module._vantorel_play_again && Module._vantorel_play_again() === 1) {
+        state = 'playing';
+        overlay.classList.add('hidden');
+        canvas.focus();
+      } else {
+        location.reload();
+      }
     } else if (state === 'ready') {
       performance.mark('vantorel-playing');
       state = 'playing';
@@ -154,6 +163,7 @@
     vantorelStopped(reason) {
       if (state === 'elsewhere') return;
       state = 'stopped';
+      stoppedOnFailure = !!reason;
       show(reason ? `The game stopped (${reason}). Tap to start again.` : 'Tap to play again', !reason);
     },
     onAbort(what) {

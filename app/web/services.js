@@ -1,5 +1,6 @@
 // The game's reach outside the page: sharing (Web Share API, with a download-and-copy fallback),
-// opening addresses in a new tab, the clipboard, short messages over the game, and reminders shown
+// opening addresses in a new tab, the clipboard, short messages over the game, full screen, and
+// reminders shown
 // through the service worker (Notifications API). The game calls these through
 // window.vantorelServices (engine/src/services/services_web.cpp); every failure is one console
 // line and, where the player pressed a button, a short message on screen.
@@ -225,9 +226,51 @@
     }
   }
 
+  // ---- Full screen ----
+  // Where the browser allows it (not Safari on iPhones, not a frame that forbids it). Browsers
+  // take a request only from the player's gesture: one made without (at start-up, with the setting
+  // on) waits for the next tap or key. Leaving it by the browser's own means (Escape, the system's
+  // back) turns the game's setting off, so the switch says what the page does.
+  function fullscreenAllowed() {
+    return !!(document.fullscreenEnabled && document.documentElement.requestFullscreen);
+  }
+  let wantFullscreen = false;
+  const gestures = ['touchend', 'click', 'keyup'];
+  function requestAtGesture() {
+    for (const type of gestures) document.removeEventListener(type, requestAtGesture, true);
+    if (wantFullscreen && !document.fullscreenElement) enterFullscreen(false);
+  }
+  function enterFullscreen(waitIfRefused) {
+    document.documentElement.requestFullscreen({navigationUI: 'hide'}).catch((err) => {
+      if (!waitIfRefused) return log(`Full screen refused: ${err}`);
+      for (const type of gestures) document.addEventListener(type, requestAtGesture, true);
+    });
+  }
+  function fullscreen(on) {
+    wantFullscreen = on;
+    if (!fullscreenAllowed()) return;
+    if (on && !document.fullscreenElement) {
+      const activation = navigator.userActivation;
+      if (activation && !activation.isActive) {
+        for (const type of gestures) document.addEventListener(type, requestAtGesture, true);
+      } else {
+        enterFullscreen(true);
+      }
+    } else if (!on && document.fullscreenElement) {
+      document.exitFullscreen().catch((err) => log(`Full screen could not be left: ${err}`));
+    }
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement || !wantFullscreen) return;
+    wantFullscreen = false;
+    const game = globalThis.Module;
+    if (game && game._vantorel_fullscreen_left) game._vantorel_fullscreen_left();
+  });
+
   // Fixed: no other script of the page can put its own functions in the game's way.
   Object.defineProperty(window, 'vantorelServices', {
-    value: Object.freeze({share, openUrl, copyText, toast, wantNotifications, askPermissionSoon, notify, closeNotification}),
+    value: Object.freeze({share, openUrl, copyText, toast, wantNotifications, askPermissionSoon, notify, closeNotification,
+      fullscreenAllowed, fullscreen}),
     enumerable: true,
   });
 })();

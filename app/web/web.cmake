@@ -8,7 +8,7 @@ set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 set(web_exports _main _vantorel_debug_state _vantorel_debug_saved _vantorel_debug_widget _vantorel_debug_end_run _vantorel_debug_hit
     _vantorel_back _vantorel_kept _vantorel_hidden _vantorel_covered _vantorel_shown _vantorel_set_site
     _vantorel_watch_link _vantorel_debug_run_link _vantorel_debug_speed
-    _vantorel_debug_heap)
+    _vantorel_debug_heap _vantorel_play_again _vantorel_fullscreen_left)
 list(JOIN web_exports "," web_exports)
 
 # The fonts the engine looks for under /fonts (fonts-dejavu-core), packed into vantorel.data. They

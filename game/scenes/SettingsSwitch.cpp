@@ -11,6 +11,10 @@ void SettingsSwitch::onEnable() {
   refresh();
 }
 
+void SettingsSwitch::update() {
+  refresh();
+}
+
 void SettingsSwitch::switchSetting() {
   GameSettings::set(setting, !GameSettings::get(setting));
   // After switching, as the sound switches do.
@@ -20,7 +24,7 @@ void SettingsSwitch::switchSetting() {
 
 void SettingsSwitch::refresh() {
   const bool on = GameSettings::get(setting);
-  if (state) state->setText(on ? "On" : "Off");
+  if (state && state->text() != (on ? "On" : "Off")) state->setText(on ? "On" : "Off");
   if (face) face->setColor(on ? kOnFace : kOffFace);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One switch of the settings panel: a button that turns its setting on or off, with a click, and
-// shows "On" or "Off". It shows the stored value each time the panel opens.
+// shows "On" or "Off": the stored value, which the device may change too (a browser leaving full
+// screen).
 #include <string_view>
 
 #include "eng/behaviour.h"
@@ -15,6 +16,7 @@ class SettingsSwitch : public eng::Script<SettingsSwitch> {
   eng::Ref<eng::ui::Image> face;
 
   void onEnable() override;
+  void update() override;
   void switchSetting();
   bool callMethod(std::string_view name) override;
 

@@ -141,6 +141,9 @@ class Engine {
   // The application asked to quit.
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // A quit the program could not carry out (a browser page cannot close itself) is taken back
+  // when the player plays again.
+  void cancelQuit() { quitRequested_ = false; }
 
   // Called for each exception that escapes a handler; logged as an error line.
   static void reportHandlerFailure(const Behaviour* b, const char* what);

@@ -31,6 +31,10 @@ EM_JS(int, js_copy, (const char* text), {
   });
   return 1;
 });
+EM_JS(int, js_fullscreen_allowed, (), {
+  return globalThis['vantorelServices'].fullscreenAllowed() ? 1 : 0;
+});
+EM_JS(void, js_fullscreen, (int on), { globalThis['vantorelServices'].fullscreen(on != 0); });
 EM_JS(void, js_toast, (const char* text), {
   globalThis['vantorelServices'].toast(UTF8ToString(text));
 });
@@ -149,6 +153,9 @@ void installWebServices(Engine&) {
   Services::setUrlOpener(std::make_shared<WebUrlOpener>());
   Services::setClipboard(std::make_shared<WebClipboard>());
   Services::setToast(std::make_shared<WebToast>());
+  // The page fills the screen where the browser's Fullscreen API allows it.
+  if (js_fullscreen_allowed())
+    Device::setFullscreenSwitch([](bool on) { js_fullscreen(on ? 1 : 0); });
   const std::string data = storage::dataDirectory();
   auto scheduled = std::make_shared<ScheduledNotifications>(data + "/reminders.txt", data + "/icons",
                                                             std::make_shared<WebDisplay>());
