@@ -113,7 +113,7 @@ test('the settings are kept across a reload; reduced motion starts from the brow
   let s = await waitFor(page, (st) => st.labels.txtVibrationState, 'the settings panel');
   assert.equal(s.labels.txtVibrationState, 'On');
   assert.equal(s.labels.txtMotionState, 'On', 'the browser asks for reduced motion');
-  assert.equal(s.buttons.btnFullscreen, undefined, 'a page cannot switch to full screen');
+  assert.ok(s.buttons.btnFullscreen, 'this browser lets the page fill the screen');
   // The panel covers the menu: a tap where Play is starts nothing.
   await tap(page, 'btnPlay');
   await page.waitForTimeout(300);
