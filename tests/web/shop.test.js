@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {colourDistance, gameView, inView, openGame, phone, pixels, seedSave, share, startPlaying,
-  useBrowser} from './browser.js';
+  tap, touchPhone, useBrowser, waitFor, widgetOnPage} from './browser.js';
 
 // Places in the game view as fractions of its width and height from its top-left corner, from the
 // menu's layout (1080 x 1920 reference pixels, y up from the centre). Keep them in step with it.
@@ -108,6 +108,47 @@ test('a purchase and a chest reward made by touch are kept across a reload', asy
   await tapAt(page, CHEST);
   await page.waitForTimeout(500);
   assert.equal((await saved(page)).stars, rewarded);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// On a 390 x 844 phone: the menu's chest says "Ready!" until it is opened, and the countdown of a
+// locked chest is drawn centred under it (its text ends with a space, which takes no room).
+test('the chest button says when the chest is ready, and its countdown is centred', async () => {
+  const context = await browser().newContext(touchPhone(390, 844));
+  const {page, errors} = await openGame(context);
+  await startPlaying(page);
+  await waitFor(page, (s) => s.buttons?.btnChest, 'the menu');
+  assert.ok(await widgetOnPage(page, 'markChestReady'), 'a chest never opened is ready');
+  await tap(page, 'btnChest');
+  await tap(page, 'btnChestOpen');
+  await waitFor(page, (s) => s.buttons?.btnCloseReward, 'the reward');
+  await tap(page, 'btnCloseReward');
+  const locked = await waitFor(page, (s) => /^0h \d\dm \d\ds $/.test(s.labels?.txtTimeLeft ?? ''),
+    'the countdown');
+  assert.match(locked.labels.txtTimeLeft, / $/, 'the countdown keeps its closing space');
+  const box = await widgetOnPage(page, 'txtTimeLeft');
+  const drawn = await pixels(page);
+  // The words are white on the card's dark blue: the columns where the row has white in it.
+  let left = Infinity;
+  let right = -Infinity;
+  for (let x = Math.ceil(box.x); x < box.x + box.w; x++) {
+    for (let y = Math.ceil(box.y); y < box.y + box.h; y += 1) {
+      const [r, g, b] = drawn.pixel({x, y});
+      if (r > 200 && g > 200 && b > 200) {
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+        break;
+      }
+    }
+  }
+  assert.ok(right > left, 'no countdown drawn');
+  const centre = box.x + box.w / 2;
+  assert.ok(Math.abs((left + right) / 2 - centre) <= 1.5,
+    `the countdown's middle is at ${(left + right) / 2}, its box's at ${centre}`);
+  await tap(page, 'btnCloseChest');
+  await waitFor(page, (s) => s.buttons?.btnChest && !s.buttons?.btnCloseChest, 'the menu again');
+  assert.equal(await widgetOnPage(page, 'markChestReady'), null, 'a chest just opened is not ready');
   assert.deepEqual(errors, []);
   await context.close();
 });
