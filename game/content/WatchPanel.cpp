@@ -22,8 +22,7 @@ std::string speedText(int speed) {
 }  // namespace
 
 bool WatchPanel::atEnd() const {
-  RunDirector* director = RunDirector::current();
-  return (director && director->playbackEnded()) || (scorePanel && scorePanel->activeSelf());
+  return scorePanel && scorePanel->activeSelf();
 }
 
 void WatchPanel::update() {

@@ -25,8 +25,9 @@ class WatchPanel : public eng::Script<WatchPanel> {
   eng::Ref<eng::GameObject> hitFlash;
   eng::Ref<eng::Camera> camera;
 
-  // The run has ended: its score panel is up (shown by the plane at the last hit) or the
-  // recording has run out.
+  // The run has ended: its score panel is up, shown by the plane at the last hit. (A run that
+  // plays out otherwise than recorded may reach the end of its recording with the plane still
+  // flying: its controls stay, Exit among them.)
   bool atEnd() const;
   void update() override;
   void lateUpdate() override;
