@@ -76,6 +76,10 @@ void PlayerScript::MovePlane() {
 
 void PlayerScript::onContact(const eng::Contact& contact) {
   const eng::GameObject& other = *contact.other;
+  // Once the run is over the plane still takes hits, each repeating the end, but it catches
+  // nothing: a star or a power-up behind the score panel would change figures already shown.
+  if (KeepScore::runEnded && !other.compareTag("Enemy") && !other.compareTag("EnemyProyectile"))
+    return;
   if (other.compareTag("Star")) {
     GameSound::PlaySpecificSound(GameSound::STAR_COLLECTED);
     eng::log("Star collected");
@@ -126,6 +130,7 @@ void PlayerScript::applyPower(const eng::GameObject& pickup) {
 void PlayerScript::ReceiveDamage() {
   sr->setMaterial(whiteMaterial);
   GameSound::PlaySpecificSound(GameSound::GAMEOBJECT_DAMAGE);
+  const bool overBefore = KeepScore::runEnded;
   const bool lastHit = playerHealth <= 0;
   if (lastHit) {
     gameOverScreen();
@@ -133,7 +138,8 @@ void PlayerScript::ReceiveDamage() {
     playerHealth -= 1;
   }
   invoke("setNormalMat", 0.1f);
-  playHitMoment(lastHit);
+  // Hits behind the score panel are not the player's any more: no flush, jolt or buzz.
+  if (!overBefore) playHitMoment(lastHit);
 }
 
 // The plane's own flash is over in 0.1 s; the screen around it tells the player more.
@@ -147,6 +153,8 @@ void PlayerScript::playHitMoment(bool lastHit) {
 void PlayerScript::gameOverScreen() {
   eng::log("Game over screen");
   eng::Device::vibrate();
+  // Before the panel shows: its merge reads the figures the run ends with.
+  KeepScore::runEnded = true;
   panelScore->setActive(true);
   // A run just ended: the moment to ask whether reminders may be shown, not the first tap.
   eng::Services::notifications().requestPermission();
@@ -179,8 +187,8 @@ void PlayerScript::playPowerSound() {
 eng::Routine PlayerScript::RoutineAumentar(int lim) {
   for (int i = 0; i < lim; ++i) {
     co_await eng::WaitSeconds{0.2f};
-    KeepScore::changeTotalScore = true;
-    KeepScore::totalScore += 1;
+    // A payout still counting in when the run ends stops there.
+    KeepScore::addScore(1);
   }
 }
 

@@ -40,8 +40,7 @@ void payReward(int points) {
   if (player) {
     player->startRoutine(player->RoutineAumentar(points));
   } else {
-    KeepScore::totalScore += points;
-    KeepScore::changeTotalScore = true;
+    KeepScore::addScore(points);
   }
 }
 

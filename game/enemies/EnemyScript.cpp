@@ -69,8 +69,7 @@ void EnemyScript::TakeProjectileDamage() {
   sr->setMaterial(whiteMaterial);
   GameSound::PlaySpecificSound(GameSound::GAMEOBJECT_DAMAGE);
   if (health <= 0) {
-    KeepScore::totalScore += 1;
-    KeepScore::changeTotalScore = true;
+    KeepScore::addScore(1);
     Explode();
   } else if (health == 1) {
     // Worn down to its last point, the plane is no longer held on its track.

@@ -22,7 +22,7 @@ void StarScript::update() {
 
 void StarScript::onContact(const eng::Contact& contact) {
   if (!contact.other->compareTag("Player")) return;
-  KeepScore::starScore += 1;
-  KeepScore::changeStarScore = true;
+  // Behind the score panel the plane catches nothing: the star drifts on past it.
+  if (!KeepScore::addStar()) return;
   eng::destroy(&gameObject());
 }

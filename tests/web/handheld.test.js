@@ -60,7 +60,7 @@ test('390x844: four hearts beside the score lose one with each hit; the hint goe
   await context.close();
 });
 
-test('844x390: a phone on its side is asked to turn upright, the game holds still and goes on as it was', async () => {
+test('844x390: a phone on its side is asked to turn upright, the game holds still, and a battle comes back paused', async () => {
   // Held sideways from the start, the page asks before anything else.
   const sideways = await browser().newContext(touchPhone(844, 390));
   const first = await openGame(sideways);
@@ -79,26 +79,27 @@ test('844x390: a phone on its side is asked to turn upright, the game holds stil
   ];
   for (const turn of turns) {
     if (turn.paused) await tap(page, 'btnPause');
-    const before = await debugState(page);
     await page.setViewportSize({width: 844, height: 390});
     await page.waitForSelector('#upright', {state: 'visible', timeout: 3000});
     const held = await waitFor(page, (st) => st.timeScale === 0, 'game time to stop', 3000);
-    assert.equal(held.pausePanel, turn.paused, `${turn.name}: the pause panel changed under the screen`);
+    assert.equal(held.pausePanel, true, `${turn.name}: no pause panel under the screen`);
     // Nothing under the screen takes a finger, and game time stands still while frames go on.
-    await tap(page, 'btnPause');
+    await tap(page, 'btnResume');
     await page.waitForTimeout(500);
     const later = await debugState(page);
     assert.ok(later.frames > held.frames);
     assert.equal(later.timeScale, 0);
-    assert.equal(later.pausePanel, turn.paused, `${turn.name}: a tap went through the screen`);
+    assert.equal(later.pausePanel, true, `${turn.name}: a tap went through the screen`);
     assert.equal(later.launched, held.launched, `${turn.name}: enemies came under the screen`);
 
     await page.setViewportSize({width: 390, height: 844});
     await page.waitForSelector('#upright', {state: 'hidden', timeout: 3000});
     await nextFrame(page);
     const back = await debugState(page);
-    assert.equal(back.timeScale, before.timeScale, `${turn.name}: not as it was`);
-    assert.equal(back.pausePanel, before.pausePanel, `${turn.name}: not as it was`);
+    assert.equal(back.timeScale, 0, `${turn.name}: the battle ran again by itself`);
+    assert.equal(back.pausePanel, true, `${turn.name}: not behind its pause panel`);
+    await tap(page, 'btnResume');
+    await waitFor(page, (st) => st.timeScale === 1 && !st.pausePanel, 'Resume', 3000);
   }
   assert.deepEqual(errors, []);
   await context.close();
