@@ -412,10 +412,8 @@ std::string GameApp::debugState() const {
     // The button the keyboard's and gamepad's ring is on, when it shows.
     if (auto* focus = e.system<eng::ui::FocusSystem>(); focus && focus->focused())
       out << ",\"focus\":\"" << jsonText(focus->focused()->name()) << '"';
-    if (eng::GameObject* s = e.scene().find("fixedJoystick")) {
-      if (auto* stick = s->getComponent<eng::ui::Joystick>())
-        out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
-    }
+    if (auto* stick = e.scene().findObjectOfType<eng::ui::Joystick>())
+      out << ",\"stickX\":" << stick->horizontal() << ",\"stickY\":" << stick->vertical();
     const RunDirector& runs = *impl_->director;
     if (RunDirector::watching()) {
       const RunDirector::Outcome& end = runs.outcome();

@@ -1,37 +1,74 @@
 #include "game/battle/FlightHint.h"
 
-#include "eng/input.h"
+#include <cmath>
+
+#include "eng/engine.h"
 #include "eng/storage/preferences.h"
 #include "eng/time.h"
-#include "game/battle/firingButton.h"
+#include "game/replay/PlaneControls.h"
+#include "game/replay/RunDirector.h"
 
 namespace {
 
 constexpr float kFadeSeconds = 0.4f;
-
-bool playerSteers() {
-  return firingButton::joystickPress || eng::Input::getKey(eng::Key::Left) ||
-         eng::Input::getKey(eng::Key::Right);
-}
+// The arrow swings toward the stick and back: reference pixels and seconds per swing.
+constexpr float kBobPixels = 22;
+constexpr float kBobSeconds = 0.9f;
 
 }  // namespace
 
+const char* FlightHint::textFor(eng::InputDevice device) {
+  switch (device) {
+    case eng::InputDevice::Keyboard:
+      return kKeysText;
+    case eng::InputDevice::Gamepad:
+      return kPadText;
+    case eng::InputDevice::Pointer:
+      break;
+  }
+  return kText;
+}
+
 void FlightHint::start() {
   auto& prefs = eng::storage::Preferences::shared();
-  if (prefs.getInt(kShownKey, 0) != 0) {
+  if (prefs.getInt(kShownKey, 0) != 0 || RunDirector::watching()) {
     gameObject().setActive(false);
     return;
   }
-  // Written now: a player who leaves during the hint has read it.
-  prefs.setInt(kShownKey, 1);
-  prefs.save();
+  stick_ = eng::findObjectOfType<eng::ui::Joystick>();
   if (plate) plateAlpha_ = plate->color().a;
+  if (pointer) {
+    if (auto* rt = pointer->gameObject().getComponent<eng::ui::RectTransform>())
+      pointerRest_ = rt->anchoredPosition;
+  }
   startRoutine(Show());
 }
 
+// The words follow the device in the player's hands, and the arrow shows only to a thumb.
+void FlightHint::update() {
+  const eng::InputDevice device = eng::Input::lastDevice();
+  if (label) label->setText(textFor(device));
+  if (!pointer) return;
+  pointer->gameObject().setActive(device == eng::InputDevice::Pointer);
+  bob_ = std::fmod(bob_ + eng::Time::unscaledDeltaTime(), kBobSeconds);
+  const float swing = 1 - std::fabs(2 * bob_ / kBobSeconds - 1);  // 0 -> 1 -> 0
+  if (auto* rt = pointer->gameObject().getComponent<eng::ui::RectTransform>())
+    rt->anchoredPosition = {pointerRest_.x, pointerRest_.y - kBobPixels * swing};
+}
+
+bool FlightHint::steering() {
+  const PlaneInput in = PlaneControls::current(stick_.get());
+  return in.left || in.right || in.pad || (in.press && in.stick != 0);
+}
+
 eng::Routine FlightHint::Show() {
-  for (float t = 0; t < seconds && !playerSteers(); t += eng::Time::deltaTime())
+  while (steered_ < kSteerSeconds) {
+    if (steering()) steered_ += eng::Time::deltaTime();
     co_await eng::NextFrame{};
+  }
+  auto& prefs = eng::storage::Preferences::shared();
+  prefs.setInt(kShownKey, 1);
+  prefs.save();
   for (float t = 0; t < kFadeSeconds; t += eng::Time::deltaTime()) {
     setOpacity(1 - t / kFadeSeconds);
     co_await eng::NextFrame{};
@@ -45,12 +82,13 @@ void FlightHint::setOpacity(float share) {
     c.a = plateAlpha_ * share;
     plate->setColor(c);
   }
-  if (label) {
-    eng::Color c = label->color();
+  for (eng::ui::Text* t : {label.get(), pointer.get()}) {
+    if (!t) continue;
+    eng::Color c = t->color();
     c.a = share;
-    label->setColor(c);
-    c = label->outlineColor;
+    t->setColor(c);
+    c = t->outlineColor;
     c.a = 0.9f * share;
-    label->outlineColor = c;
+    t->outlineColor = c;
   }
 }

@@ -32,6 +32,42 @@
 namespace content {
 namespace {
 
+// Where a thumb steers: the lower part of the view, clear of the counters, the lives and the
+// pause button above it. A finger put down anywhere on it brings the stick there, and holding it
+// steers and fires; the stick rests at the bottom in the middle.
+constexpr float kSteerAreaHeight = 1060;
+
+// The area goes with its stick: a battle whose stick is put away (a run being watched steers
+// itself) takes no thumb there either, and leaves the bottom of the view to what replaces it.
+class AreaFollowsStick : public eng::Script<AreaFollowsStick> {
+ public:
+  eng::Ref<eng::GameObject> stick;
+
+  void update() override {
+    if (stick && !stick->activeSelf()) gameObject().setActive(false);
+  }
+};
+
+eng::GameObject& makeStick(eng::GameObject& canvas) {
+  auto& area = ui::widget(canvas, "joystickArea", {0.5f, 0}, {0, 0}, {0, kSteerAreaHeight});
+  auto* rect = area.getComponent<eng::ui::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 0};
+  // Takes the presses, draws nothing.
+  ui::image(area, nullptr, eng::Color(1, 1, 1, 0));
+  auto& stick = ui::widget(area, "fixedJoystick", {0.5f, 0}, {0, 40}, {380, 380});
+  ui::image(stick, sprite("joystickBase"), eng::Color(1, 1, 1, 0.8f)).raycastTarget = false;
+  auto& handle = ui::widget(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {170, 170});
+  ui::image(handle, sprite("joystickHandle"), eng::Color(1, 1, 1, 0.9f)).raycastTarget = false;
+  auto* joystick = area.addComponent<eng::ui::Joystick>();
+  joystick->deadZone = 0.08f;
+  joystick->handleRange = 0.8f;
+  joystick->ring = &stick;
+  area.addComponent<firingButton>();
+  area.addComponent<AreaFollowsStick>()->stick = &stick;
+  return area;
+}
+
 // Shows each counter's backing plate exactly while its label is shown.
 class PlatesFollowCounters : public eng::Script<PlatesFollowCounters> {
  public:
@@ -172,6 +208,7 @@ class HintUnderPanels : public eng::Script<HintUnderPanels> {
  public:
   eng::Ref<eng::ui::Image> plate;
   eng::Ref<eng::ui::Text> label;
+  eng::Ref<eng::ui::Text> arrow;
   std::vector<eng::Ref<eng::GameObject>> panels;
 
   void update() override {
@@ -180,24 +217,34 @@ class HintUnderPanels : public eng::Script<HintUnderPanels> {
       if (p && p->activeSelf()) covered = true;
     if (plate) plate->setEnabled(!covered);
     if (label) label->setEnabled(!covered);
+    if (arrow) arrow->setEnabled(!covered);
   }
 };
 
-// Above the plane, on a dark plate, until the player first steers.
-HintUnderPanels& makeHint(eng::GameObject& canvas) {
-  auto& hint = ui::widget(canvas, "panelHint", {0.5f, 0}, {0, 700}, {940, 120});
+// Above the stick, on a dark plate, with an arrow down to it, until the player has steered. Part
+// of the area a thumb steers on, which it lies in and points at.
+HintUnderPanels& makeHint(eng::GameObject& steerArea) {
+  auto& hint = ui::widget(steerArea, "panelHint", {0.5f, 0}, {0, 430}, {940, 290});
+  auto& plateObj = ui::widget(hint, "imgHintPlate", {0.5f, 1}, {0, 0}, {940, 150});
   // The counters' rounded plate, a little darker so the words read over bright islands.
-  auto& plate = ui::image(hint, sprite("hudPlate"), eng::Color(1, 1, 1, 0.95f));
+  auto& plate = ui::image(plateObj, sprite("hudPlate"), eng::Color(1, 1, 1, 0.95f));
   plate.raycastTarget = false;
-  auto& words = ui::widget(hint, "txtHint", {0.5f, 0.5f}, {0, 0}, {900, 110});
+  auto& words = ui::widget(plateObj, "txtHint", {0.5f, 0.5f}, {0, 0}, {900, 140});
   auto& text = ui::text(words, FlightHint::kText, 54);
   text.raycastTarget = false;
+  auto& arrow = ui::widget(hint, "txtHintArrow", {0.5f, 0}, {0, 0}, {160, 130});
+  auto& arrowText = ui::text(arrow, "\u2193", 120);
+  arrowText.outline = true;
+  arrowText.outlineWidth = 6;
+  arrowText.raycastTarget = false;
   auto* behaviour = hint.addComponent<FlightHint>();
   behaviour->plate = &plate;
   behaviour->label = &text;
+  behaviour->pointer = &arrowText;
   auto* hide = hint.addComponent<HintUnderPanels>();
   hide->plate = &plate;
   hide->label = &text;
+  hide->arrow = &arrowText;
   return *hide;
 }
 
@@ -270,7 +317,8 @@ void buildBattleScene(eng::Scene& scene) {
 
   // The level banner, hidden until a level starts; its animation hides it again.
   auto& banner = ui::widget(canvasObj, "panelNivel", {0.5f, 0.62f}, {0, 0}, {780, 230});
-  ui::frame(banner);
+  // Only shown: a thumb steering under it still reaches the stick.
+  ui::frame(banner).raycastTarget = false;
   auto& bannerLabel = ui::widget(banner, "txtNivel", {0.5f, 0.5f}, {0, 0}, {780, 230});
   auto& bannerText = ui::text(bannerLabel, "Level 1", 104);
   bannerText.outlineWidth = 7;
@@ -280,18 +328,9 @@ void buildBattleScene(eng::Scene& scene) {
   banner.addComponent<DesactivarPanel>()->panelNivel = &banner;
   banner.setActive(false);
 
-  // The joystick: holding it steers and fires.
-  auto& stick = ui::widget(canvasObj, "fixedJoystick", {0.5f, 0}, {0, 40}, {380, 380});
-  ui::image(stick, sprite("joystickBase"), eng::Color(1, 1, 1, 0.8f));
-  auto* joystick = stick.addComponent<eng::ui::Joystick>();
-  joystick->deadZone = 0.08f;
-  joystick->handleRange = 0.8f;
-  stick.addComponent<firingButton>();
-  auto& handle = ui::widget(stick, "Handle", {0.5f, 0.5f}, {0, 0}, {170, 170});
-  ui::image(handle, sprite("joystickHandle"), eng::Color(1, 1, 1, 0.9f));
-
+  auto& steerArea = makeStick(canvasObj);
   makeLives(canvasObj);
-  HintUnderPanels& hint = makeHint(canvasObj);
+  HintUnderPanels& hint = makeHint(steerArea);
 
   auto& pause = makePauseButton(canvasObj);
   auto& camera = makeCamera(scene, banner, bannerText);

@@ -1,11 +1,13 @@
-// How a battle feels in the hand, by touch on a 390 x 844 phone: after a game over the battle
-// behind the score panel changes none of the figures shown; a phone turned sideways and back
-// comes back paused until a tap on Resume. Needs the build served at VANTOREL_WEB_URL
+// How a battle feels in the hand, by touch on a 390 x 844 phone: a thumb put down anywhere low on
+// the view steers, with the first battle's hint pointing there until the player has steered;
+// after a game over the battle behind the score panel changes none of the figures shown; a phone
+// turned sideways and back comes back paused until a tap on Resume. Needs the build served at VANTOREL_WEB_URL
 // (scripts/web-test does both).
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {debugState, nextFrame, openGame, startPlaying, tap, touchPhone, useBrowser, waitFor} from './browser.js';
+import {debugState, finger, gameView, inView, nextFrame, openGame, startPlaying, tap, touchPhone, useBrowser, waitFor,
+  widgetOnPage} from './browser.js';
 
 const MENU = 0;
 const BATTLE = 1;
@@ -18,6 +20,54 @@ async function enterBattle(page) {
   await tap(page, 'btnPlay');
   return waitFor(page, (s) => s.scene === BATTLE && s.lives > 0, 'the battle scene');
 }
+
+const inside = (p, r) => p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+const near = (a, b, what) => assert.ok(Math.hypot(a.x - b.x, a.y - b.y) < 2, `${what}: ${JSON.stringify([a, b])}`);
+
+test('390x844: a thumb put down well away from the ring, low on the view, steers; the hint points there until then', async () => {
+  const context = await browser().newContext(upright);
+  const {page, errors} = await openGame(context);
+  await startPlaying(page);
+  await enterBattle(page);
+  const rest = await widgetOnPage(page, 'fixedJoystick');
+  const view = await gameView(page);
+
+  // A fresh install's first battle: the words and an arrow just above the ring, for as long as
+  // the player has not steered.
+  await page.waitForTimeout(7000);
+  let s = await debugState(page);
+  assert.match(s.labels.txtHint ?? '', /thumb/, 'no hint for a thumb after seven seconds');
+  const arrow = await widgetOnPage(page, 'txtHintArrow');
+  assert.ok(arrow && Math.abs(arrow.centre.x - rest.centre.x) < 2 && arrow.y + arrow.h < rest.y + rest.h / 3,
+    'the arrow does not point at the ring');
+
+  // Low on the left, most of a ring's width beside it and above it.
+  const thumb = inView(view, 0.19, 0.72);
+  assert.ok(!inside(thumb, rest) && Math.abs(thumb.x - rest.centre.x) > 0.8 * rest.w && thumb.y < rest.y);
+  const touch = await finger(page);
+  await touch.down(thumb);
+  await nextFrame(page);
+  near((await widgetOnPage(page, 'fixedJoystick')).centre, thumb, 'the ring is not under the thumb');
+  s = await debugState(page);
+  assert.equal(s.stickX, 0, 'putting the thumb down moved the stick');
+
+  // A slide of a fifth of the ring's width is half the stick: right, then left.
+  const start = s.playerX;
+  await touch.move({x: thumb.x + rest.w / 5, y: thumb.y});
+  const right = await waitFor(page, (st) => st.playerX > start + 0.5, 'the plane flying right', 5000);
+  assert.ok(Math.abs(right.stickX - 0.5) < 0.04, `a slide of a fifth of the ring gave ${right.stickX}`);
+  await touch.move({x: thumb.x - rest.w / 5, y: thumb.y});
+  await waitFor(page, (st) => st.playerX < right.playerX - 0.5, 'the plane flying left', 5000);
+  await touch.up();
+  await nextFrame(page);
+  near((await widgetOnPage(page, 'fixedJoystick')).centre, rest.centre, 'the ring did not go back to its place');
+  assert.equal((await debugState(page)).stickX, 0);
+  // That was a moment of steering: the hint has gone.
+  await page.waitForTimeout(600);
+  assert.equal(await widgetOnPage(page, 'txtHint'), null, 'the hint stays after the player has steered');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
 // The figures a player reads after the run: the counters, the panel's and the lives.
 const FIGURES = ['txtScore', 'txtStarScore', 'txttotalscore', 'txttotalstars'];

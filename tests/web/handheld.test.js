@@ -47,13 +47,13 @@ test('390x844: four hearts beside the score lose one with each hit; the hint goe
   assert.equal(await heartIsFull(page, 'imgLife4'), false, 'the lost heart is still drawn full');
   assert.ok(await heartIsFull(page, 'imgLife3'));
 
-  // A fresh install's first battle: the hint, until the finger slides on the stick.
+  // A fresh install's first battle: the hint, until the finger has slid on the stick a moment.
   assert.ok(await widgetOnPage(page, 'txtHint'), 'no hint in the first battle');
   const stick = await widgetOnPage(page, 'fixedJoystick');
   const touch = await finger(page);
   await touch.down(stick.centre);
   await touch.move({x: stick.centre.x + stick.w / 5, y: stick.centre.y});
-  await page.waitForTimeout(800);
+  await page.waitForTimeout(1500);  // a moment of steering
   await touch.up();
   assert.equal(await widgetOnPage(page, 'txtHint'), null, 'the hint stays while the player flies');
   assert.deepEqual(errors, []);

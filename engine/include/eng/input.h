@@ -13,6 +13,9 @@ enum class Key : uint8_t { Left, Right, Up, Down, Space, Enter, Back, Pause, Cou
 // d-pad at full deflection. Zero without a pad.
 enum class Axis : uint8_t { Horizontal, Vertical, Count };
 
+// What the player's hands are on: a finger or the mouse, the keyboard, or a gamepad.
+enum class InputDevice : uint8_t { Pointer, Keyboard, Gamepad };
+
 // One finger (or the mouse) in screen pixels of the game view, y down from the top-left corner.
 struct Pointer {
   int64_t id = 0;
@@ -33,6 +36,9 @@ class Input {
   static bool getKeyDown(Key k);  // pressed in this frame
   static const std::vector<Pointer>& pointers();
   static float axis(Axis a);
+  // The device the player used last (a pointer until anything else is used), so that what the
+  // game shows can speak of keys or a pad to a player who has one in hand.
+  static InputDevice lastDevice();
 
   // Feeding, for the platform layer and tests.
   static void setKey(Key k, bool held);
@@ -41,6 +47,9 @@ class Input {
   static void pointerDown(int64_t id, Vec2 pos);
   static void pointerMove(int64_t id, Vec2 pos);
   static void pointerUp(int64_t id, Vec2 pos);
+  // The platform layer notes each press or push of a player's device as it arrives. Input fed
+  // for other reasons (a pilot, a focus ring's tap) leaves it alone.
+  static void noteDevice(InputDevice d);
   // Marks the edges fed so far as seen by this frame; the engine calls it after its input phase.
   static void latch();
   // Forgets the edges this frame has seen (down/up), keeping those fed after its input phase;

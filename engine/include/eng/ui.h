@@ -244,10 +244,15 @@ class PointerDragHandler {
   virtual void onPointerDrag(const PointerEvent& e) = 0;
 };
 
-// An on-screen stick: the finger's offset from the centre of this object's rectangle, in units of
+// An on-screen stick: the finger's offset from the centre of the stick's rectangle, in units of
 // half its size times handleRange, clamped to the unit circle, zero inside the dead zone. Moves
-// the child named "Handle" to follow the value; releasing returns both to the centre. Its own
-// object also receives the pointer-down and pointer-up of the press, like any behaviour there.
+// the stick's child named "Handle" to follow the value; releasing returns both to the centre. Its
+// own object also receives the pointer-down and pointer-up of the press, like any behaviour there.
+//
+// Fixed, the stick is this object. Floating (`ring` set), this object is the area a press may
+// land anywhere on, and `ring` (a widget with the "Handle" child, usually inside the area) is the
+// stick: a press puts the ring's centre under the finger, as far as the whole ring stays inside
+// the area, and the slide from there is the value; releasing puts the ring back in its place.
 class Joystick : public ComponentT<Joystick, Behaviour>, public PointerDragHandler {
  public:
   float horizontal() const { return value_.x; }
@@ -257,6 +262,7 @@ class Joystick : public ComponentT<Joystick, Behaviour>, public PointerDragHandl
 
   float deadZone = 0;     // fraction of the range, 0..1
   float handleRange = 1;  // how far the handle and the value's full scale reach, in half sizes
+  Ref<GameObject> ring;   // set: the stick floats to where the finger lands on this object
 
   void onPointerDown(const PointerEvent& e) override;
   void onPointerUp(const PointerEvent& e) override;
@@ -264,11 +270,15 @@ class Joystick : public ComponentT<Joystick, Behaviour>, public PointerDragHandl
   void onDisable() override { release(); }
 
  private:
+  GameObject& stick();
+  void placeRing(Vec2 screenPos);
   void follow(Vec2 screenPos);
   void release();
   Vec2 value_{};
   int64_t pointer_ = 0;
   bool holding_ = false;
+  bool ringMoved_ = false;
+  Vec2 ringRest_{};  // the ring's anchoredPosition while no finger holds it
 };
 
 // Lays out, draws and routes pointers for every canvas of the scene. Draws as an overlay of the

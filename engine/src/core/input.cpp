@@ -12,6 +12,7 @@ struct InputState {
   std::array<float, size_t(Axis::Count)> axes{};
   std::vector<Pointer> pointers;
   std::vector<bool> pointerSeen;  // parallel to pointers
+  InputDevice lastDevice = InputDevice::Pointer;
 };
 InputState& st() {
   thread_local InputState s;
@@ -36,6 +37,14 @@ const std::vector<Pointer>& Input::pointers() {
 
 float Input::axis(Axis a) {
   return st().axes[size_t(a)];
+}
+
+InputDevice Input::lastDevice() {
+  return st().lastDevice;
+}
+
+void Input::noteDevice(InputDevice d) {
+  st().lastDevice = d;
 }
 
 void Input::setAxis(Axis a, float value) {

@@ -527,6 +527,8 @@ void Platform::pumpEvents(Engine* engine) {
             break;
           im.lastPad = pad->id;
           im.publishAxes();
+          if (std::fabs(Input::axis(Axis::Horizontal)) + std::fabs(Input::axis(Axis::Vertical)) > 0)
+            Input::noteDevice(InputDevice::Gamepad);
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
@@ -562,18 +564,22 @@ void Platform::pumpEvents(Engine* engine) {
           }
           im.lastPad = pad->id;
           im.publishAxes();
+          if (down) Input::noteDevice(InputDevice::Gamepad);
         }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         Key k;
-        if (e.key.repeat == 0 && mapKey(e.key.keysym.sym, k))
+        if (e.key.repeat == 0 && mapKey(e.key.keysym.sym, k)) {
           Input::setKey(k, e.type == SDL_KEYDOWN);
+          if (e.type == SDL_KEYDOWN && k != Key::Back) Input::noteDevice(InputDevice::Keyboard);
+        }
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         im.mouseHeld = true;
+        Input::noteDevice(InputDevice::Pointer);
         Input::pointerDown(kMousePointerId, fromWindow(float(e.button.x), float(e.button.y)));
         break;
       case SDL_MOUSEMOTION:
@@ -588,6 +594,7 @@ void Platform::pumpEvents(Engine* engine) {
         Input::pointerUp(kMousePointerId, fromWindow(float(e.button.x), float(e.button.y)));
         break;
       case SDL_FINGERDOWN:
+        Input::noteDevice(InputDevice::Pointer);
         Input::pointerDown(int64_t(e.tfinger.fingerId), fromFraction(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:

@@ -1,4 +1,5 @@
-// The on-screen stick: its value follows the finger and the handle follows the value.
+// The on-screen stick: its value follows the finger and the handle follows the value; a floating
+// stick comes to where the finger lands on its area and goes back when it lifts.
 #include "ui_fixture.h"
 
 namespace {
@@ -80,6 +81,82 @@ TEST_F(JoystickFixture, HidingTheStickWhileHeldLetsItGo) {
   stick->gameObject().setActive(false);
   EXPECT_EQ(stick->horizontal(), 0);
   EXPECT_FALSE(stick->held());
+}
+
+// The lower half of the view (540 x 480 screen px) is the area; the ring (200 screen px, 100 px of
+// it full deflection) rests at its bottom in the middle, centred at (270, 860).
+struct FloatingFixture : UiFixture {
+  eng::ui::Joystick* stick = nullptr;
+  eng::GameObject* ring = nullptr;
+  eng::ui::RectTransform* handle = nullptr;
+  std::vector<std::string> events;
+  FloatingFixture() {
+    auto& area = canvas->createChild("joystickArea");
+    auto* rt = area.addComponent<eng::ui::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0.5f};
+    rt->sizeDelta = {0, 0};
+    area.addComponent<eng::ui::Image>();
+    ring = &box(area, "ring", {0.5f, 0}, {0, 0}, {400, 400});
+    ring->addComponent<eng::ui::Image>();
+    auto& h = box(*ring, "Handle", {0.5f, 0.5f}, {0, 0}, {160, 160});
+    h.addComponent<eng::ui::Image>();
+    handle = h.getComponent<eng::ui::RectTransform>();
+    stick = area.addComponent<eng::ui::Joystick>();
+    stick->ring = ring;
+    area.addComponent<PointerLog>()->out = &events;
+  }
+  eng::Vec2 ringCentre() const { return ring->getComponent<eng::ui::RectTransform>()->screenRect().center(); }
+};
+
+TEST_F(FloatingFixture, APressAnywhereOnTheAreaBringsTheRingAndTheSlideIsTheValue) {
+  struct Case {
+    Vec2 press;
+    Vec2 centre;  // where the ring comes: under the finger, or as near as the area lets it
+  };
+  const Case cases[] = {
+      {{120, 600}, {120, 600}},  // well away from the ring
+      {{270, 860}, {270, 860}},  // on the ring where it rests
+      {{10, 950}, {100, 860}},   // in a corner: the whole ring stays inside the area
+      {{530, 490}, {440, 580}},  // by the area's top corner, the same
+  };
+  for (const Case& c : cases) {
+    down(c.press);
+    EXPECT_NEAR(ringCentre().x, c.centre.x, 0.01f) << c.press.x << "," << c.press.y;
+    EXPECT_NEAR(ringCentre().y, c.centre.y, 0.01f) << c.press.x << "," << c.press.y;
+    move({c.centre.x + 50, c.centre.y});
+    EXPECT_NEAR(stick->horizontal(), 0.5f, 1e-3f);
+    EXPECT_NEAR(handle->anchoredPosition.x, 100, 0.1f) << "the handle shows the finger";
+    move({c.centre.x - 300, c.centre.y});
+    EXPECT_EQ(stick->horizontal(), -1);
+    up({c.centre.x - 300, c.centre.y});
+    EXPECT_EQ(stick->horizontal(), 0);
+    EXPECT_NEAR(ringCentre().x, 270, 0.01f) << "the ring goes back to its place";
+    EXPECT_NEAR(ringCentre().y, 860, 0.01f);
+    EXPECT_EQ(handle->anchoredPosition, Vec2(0, 0));
+  }
+}
+
+TEST_F(FloatingFixture, OneFingerHoldsItAndNothingOutsideTheAreaMovesIt) {
+  down({100, 700});
+  down({400, 900}, 2);  // a second finger does not take it over
+  EXPECT_NEAR(ringCentre().x, 100, 0.01f);
+  up({400, 900}, 2);
+  move({150, 700});
+  EXPECT_NEAR(stick->horizontal(), 0.5f, 1e-3f);
+  up({150, 700});
+  down({270, 200});  // the upper half of the view
+  EXPECT_NEAR(ringCentre().x, 270, 0.01f);
+  EXPECT_FALSE(stick->held());
+  up({270, 200});
+  // Hidden while held, it lets go and the ring goes home.
+  down({100, 700});
+  stick->gameObject().setActive(false);
+  EXPECT_FALSE(stick->held());
+  EXPECT_EQ(ring->getComponent<eng::ui::RectTransform>()->anchoredPosition, Vec2(0, 0));
+  EXPECT_EQ(events, (std::vector<std::string>{"joystickArea.down@100,700", "joystickArea.down@400,900",
+                                              "joystickArea.up@400,900", "joystickArea.up@150,700",
+                                              "joystickArea.down@100,700"}));
 }
 
 }  // namespace

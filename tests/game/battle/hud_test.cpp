@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eng/device.h"
+#include "eng/input.h"
 #include "eng/storage/preferences.h"
 #include "eng/time.h"
 #include "eng/ui.h"
@@ -153,28 +154,65 @@ struct Hint : PlaneWorld {
     auto& o = eng::activeScene().find("Canvas")->createChild("panelHint");
     hint = o.addComponent<FlightHint>();
     hint->label = o.createChild("txtHint").addComponent<eng::ui::Text>(FlightHint::kText);
+    hint->pointer = o.createChild("txtHintArrow").addComponent<eng::ui::Text>("v");
     engine.frame(0.02);
   }
+  ~Hint() override { eng::Input::reset(); }
   bool shown() { return eng::activeScene().find("panelHint") != nullptr; }
+  // Steers for that long, in frames of 0.02 s, the stick's value changing as a thumb's does.
+  void steer(double seconds) {
+    holdStick(0.5f);
+    engine.runFor(seconds, 0.02);
+    releaseStick();
+  }
 };
 
-TEST_F(Hint, ShownOnceAndGoneWhenThePlayerSteersOrAfterSixSeconds) {
+TEST_F(Hint, StaysUntilThePlayerHasSteeredForAMomentAndThenNeverAgain) {
   loadBattle(true);
   EXPECT_TRUE(shown());
-  engine.runFor(1, 0.02);
-  holdStick(0.5f);
-  engine.runFor(0.5, 0.02);
-  EXPECT_FALSE(shown()) << "gone once the player steers";
+  engine.runFor(12, 0.1);
+  EXPECT_TRUE(shown()) << "gone before the player has steered at all";
+  // A finger resting on the stick, or a short slide, is not yet steering.
+  holdStick(0);
+  engine.runFor(3, 0.02);
   releaseStick();
+  steer(0.3);
+  engine.frame(0.02);
+  EXPECT_TRUE(shown());
+  // Paused, steering counts nothing.
+  eng::Time::setTimeScale(0);
+  steer(2);
+  eng::Time::setTimeScale(1);
+  EXPECT_TRUE(shown());
+  steer(FlightHint::kSteerSeconds);  // with the slide before, a moment of steering in all
+  engine.runFor(0.5, 0.02);
+  EXPECT_FALSE(shown()) << "still there after the player has steered";
 
   loadBattle(false);
-  EXPECT_FALSE(shown()) << "a second battle has no hint";
+  EXPECT_FALSE(shown()) << "a later battle has no hint";
+}
 
+TEST_F(Hint, SpeaksOfTheDeviceInThePlayersHandsAndPointsOnlyForAThumb) {
   loadBattle(true);
-  engine.runFor(5.5, 0.02);
-  EXPECT_TRUE(shown());
-  engine.runFor(1, 0.02);
-  EXPECT_FALSE(shown()) << "gone after six seconds untouched";
+  struct Case {
+    eng::InputDevice device;
+    const char* text;
+    bool arrow;
+  };
+  for (Case c : {Case{eng::InputDevice::Keyboard, FlightHint::kKeysText, false},
+                 Case{eng::InputDevice::Gamepad, FlightHint::kPadText, false},
+                 Case{eng::InputDevice::Pointer, FlightHint::kText, true}}) {
+    eng::Input::noteDevice(c.device);
+    engine.frame(0.02);
+    EXPECT_EQ(hint->label->text(), c.text);
+    EXPECT_EQ(hint->pointer->gameObject().activeSelf(), c.arrow) << c.text;
+  }
+  // The arrow keys are steering too.
+  eng::Input::noteDevice(eng::InputDevice::Keyboard);
+  eng::Input::setKey(eng::Key::Right, true);
+  engine.runFor(FlightHint::kSteerSeconds + 0.5, 0.02);
+  eng::Input::setKey(eng::Key::Right, false);
+  EXPECT_FALSE(shown());
 }
 
 }  // namespace
