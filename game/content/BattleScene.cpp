@@ -10,9 +10,11 @@
 #include "eng/ui.h"
 #include "game/audio/GameSound.h"
 #include "game/battle/BoundariesX.h"
+#include "game/battle/ChiefHealthBars.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/FlightHint.h"
 #include "game/battle/HitMoment.h"
+#include "game/battle/LevelLabel.h"
 #include "game/battle/LivesDisplay.h"
 #include "game/battle/PlayerScript.h"
 #include "game/battle/firingButton.h"
@@ -201,6 +203,49 @@ void makeLives(eng::GameObject& canvas) {
   more.setActive(false);
 }
 
+// The level, small, under the lives.
+void makeLevelLabel(eng::GameObject& canvas) {
+  auto& o = ui::widget(canvas, "txtLevel", {0, 1}, {52, -262}, {420, 64});
+  auto& label = ui::text(o, LevelLabel::textFor(0), 44, eng::ui::TextAnchor::Left);
+  label.outline = true;
+  label.outlineWidth = 5;
+  label.raycastTarget = false;
+  o.addComponent<LevelLabel>()->label = &label;
+}
+
+// A health bar: a dark plate, a darker track and the fill that shrinks from the right.
+ChiefHealthBars::Bar healthBar(eng::GameObject& parent, const std::string& name, eng::Vec2 anchor,
+                               eng::Vec2 at, eng::Vec2 size, float inset, unsigned fillRgb) {
+  auto& root = ui::widget(parent, name, anchor, at, size);
+  ui::image(root, sprite("hudPlate")).raycastTarget = false;
+  const eng::Vec2 track{size.x - 2 * inset, size.y - 2 * inset};
+  auto& back = ui::widget(root, name + "Track", {0.5f, 0.5f}, {0, 0}, track);
+  ui::image(back, nullptr, eng::Color::rgb8(0x3a0e0c, 0.9f)).raycastTarget = false;
+  auto& fill = ui::widget(back, name + "Fill", {0, 0.5f}, {0, 0}, track);
+  ui::image(fill, nullptr, eng::Color::rgb8(fillRgb)).raycastTarget = false;
+  root.setActive(false);
+  return {&root, fill.getComponent<eng::ui::RectTransform>(), track.x};
+}
+
+// The boss's bar where the counters were, which it hides while it fights; a small one for each
+// sub-boss, placed over it as it fights.
+void makeHealthBars(eng::GameObject& canvas) {
+  auto* bars = canvas.addComponent<ChiefHealthBars>();
+  bars->chief =
+      healthBar(canvas, "panelChiefHealth", {0.5f, 1}, {0, -40}, {760, 96}, 24, 0xff4a36);
+  auto& caption = ui::widget(*bars->chief.root, "txtChiefHealth", {0.5f, 0.5f}, {0, 0}, {700, 60});
+  auto& words = ui::text(caption, "BOSS", 40);
+  words.outline = true;
+  words.outlineWidth = 5;
+  words.raycastTarget = false;
+  for (int i = 1; i <= 2; ++i) {
+    auto bar = healthBar(canvas, "panelEscortHealth" + std::to_string(i), {0, 0}, {0, 0},
+                         {230, 44}, 12, 0xffa03c);
+    bar.root->getComponent<eng::ui::RectTransform>()->pivot = {0.5f, 0};
+    bars->escorts.push_back(bar);
+  }
+}
+
 // Hides the hint's plate and words while a panel covers the battle: the plate is wider than the
 // panels' frames and would show at both sides of them. Only the drawing stops; the hint keeps
 // its own time.
@@ -330,6 +375,8 @@ void buildBattleScene(eng::Scene& scene) {
 
   auto& steerArea = makeStick(canvasObj);
   makeLives(canvasObj);
+  makeLevelLabel(canvasObj);
+  makeHealthBars(canvasObj);
   HintUnderPanels& hint = makeHint(steerArea);
 
   auto& pause = makePauseButton(canvasObj);

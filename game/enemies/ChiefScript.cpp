@@ -74,6 +74,7 @@ void ChiefScript::DeactivateTrail() {
 }
 
 void ChiefScript::StartFighting() {
+  healthAtFight_ = chiefhealth;
   // From here on MovePlane places the boss, not the animation.
   if (animator) animator->setEnabled(false);
   fight = true;

@@ -38,6 +38,11 @@ class ChiefScript : public eng::Script<ChiefScript> {
 
   bool callMethod(std::string_view name) override;
 
+  // For the health bar: whether it fights now (its entry over, not yet defeated), and the hits
+  // it had when the fight began.
+  bool fighting() const { return fight && !defeated; }
+  int healthAtFight() const { return healthAtFight_; }
+
  private:
   void FadeOutScores();
   void SetNormality();
@@ -73,4 +78,5 @@ class ChiefScript : public eng::Script<ChiefScript> {
   // A boss is defeated once: hits on a falling boss pay nothing and start no second chain, so
   // the battle is handed back exactly once.
   bool defeated = false;
+  int healthAtFight_ = 0;
 };

@@ -21,6 +21,7 @@ void EnemyScript::start() {
 
   sr = getComponent<eng::SpriteRenderer>();
   sr->setSprite(spriteArray.at(size_t(CreateEnemies::indexEnemy)));
+  addRim();
   rbEnemy = getComponent<eng::Rigidbody2D>();
 
   health = CreateEnemies::level + 1;
@@ -36,6 +37,20 @@ void EnemyScript::start() {
   float e = sr->bounds().extents.x;
   float x = eng::Random::range(e - screenBounds.x, screenBounds.x - e);
   transform().setPosition({x, 5.0f, 0});
+}
+
+void EnemyScript::addRim() {
+  // One material for every enemy; it never changes.
+  static const eng::MaterialPtr rim =
+      eng::Material::create("enemyRimMaterial", eng::MaterialKind::Silhouette, rimColour());
+  constexpr float kRimScale = 1.14f;
+  eng::GameObject& o = gameObject().createChild(kRimName);
+  o.transform().setLocalScale({kRimScale, kRimScale, 1});
+  auto* r = o.addComponent<eng::SpriteRenderer>(sr->sprite());
+  r->setMaterial(rim);
+  r->setFlipX(sr->flipX());
+  r->setFlipY(sr->flipY());
+  r->setSortingOrder(sr->sortingOrder() - 1);
 }
 
 void EnemyScript::update() {

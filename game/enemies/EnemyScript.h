@@ -29,7 +29,14 @@ class EnemyScript : public eng::Script<EnemyScript> {
 
   bool callMethod(std::string_view name) override;
 
+  // The enemy's own mark: they wear the player's models, so each carries a rim in this colour,
+  // the picture's silhouette drawn a little larger just under it, that the player's plane never
+  // has. The child that draws it.
+  static constexpr const char* kRimName = "enemyRim";
+  static eng::Color rimColour() { return eng::Color::rgb8(0xff2a1e, 0.9f); }
+
  private:
+  void addRim();
   void TakeProjectileDamage();
   void Explode();
   void InstanciarExplo(const std::shared_ptr<eng::Prefab>& explosion);

@@ -77,6 +77,8 @@ void SubChiefScript::DeactivateTrail() {
 }
 
 void SubChiefScript::StartFighting() {
+  fightStarted_ = true;
+  healthAtFight_ = chiefhealth;
   if (animator) animator->setEnabled(false);
   if (boxChief) boxChief->setEnabled(true);
   startRoutine(ShootEnemyProyectile());

@@ -36,6 +36,11 @@ class SubChiefScript : public eng::Script<SubChiefScript> {
 
   bool callMethod(std::string_view name) override;
 
+  // For the health bar: whether it fights now (its entry over, not yet defeated), and the hits
+  // it had when the fight began.
+  bool fighting() const { return fightStarted_ && !defeated; }
+  int healthAtFight() const { return healthAtFight_; }
+
  private:
   void InstanciarPoder();
   eng::Vec3 My3DPosition() const;
@@ -62,4 +67,6 @@ class SubChiefScript : public eng::Script<SubChiefScript> {
   eng::SpritePtr currentChiefProyectile;
   // Defeated once: later hits on the falling sub-boss pay nothing and start no second chain.
   bool defeated = false;
+  bool fightStarted_ = false;
+  int healthAtFight_ = 0;
 };

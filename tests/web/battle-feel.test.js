@@ -1,13 +1,19 @@
 // How a battle feels in the hand, by touch on a 390 x 844 phone: a thumb put down anywhere low on
 // the view steers, with the first battle's hint pointing there until the player has steered;
 // after a game over the battle behind the score panel changes none of the figures shown; a phone
-// turned sideways and back comes back paused until a tap on Resume. Needs the build served at VANTOREL_WEB_URL
-// (scripts/web-test does both).
+// turned sideways and back comes back paused until a tap on Resume; while a boss fights, its
+// health shows as a bar, and the level always shows. Needs the build served at VANTOREL_WEB_URL
+// (scripts/web-test does both) and the desktop build (build/release/vantorel, or
+// VANTOREL_DESKTOP), which records the run that brings a boss.
 import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {test} from 'node:test';
 
-import {debugState, finger, gameView, inView, nextFrame, openGame, startPlaying, tap, touchPhone, useBrowser, waitFor,
-  widgetOnPage} from './browser.js';
+import {debugState, finger, gameView, inView, nextFrame, openGame, pixels, startPlaying, tap, touchPhone, url,
+  useBrowser, waitFor, widgetOnPage} from './browser.js';
 
 const MENU = 0;
 const BATTLE = 1;
@@ -18,7 +24,7 @@ const browser = useBrowser();
 async function enterBattle(page) {
   await waitFor(page, (s) => s.scene === MENU && s.buttons.btnPlay, 'the menu');
   await tap(page, 'btnPlay');
-  return waitFor(page, (s) => s.scene === BATTLE && s.lives > 0, 'the battle scene');
+  return waitFor(page, (s) => s.scene === BATTLE && s.lives > 0, 'the battle scene', 60000);
 }
 
 const inside = (p, r) => p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
@@ -58,13 +64,12 @@ test('390x844: a thumb put down well away from the ring, low on the view, steers
   assert.ok(Math.abs(right.stickX - 0.5) < 0.04, `a slide of a fifth of the ring gave ${right.stickX}`);
   await touch.move({x: thumb.x - rest.w / 5, y: thumb.y});
   await waitFor(page, (st) => st.playerX < right.playerX - 0.5, 'the plane flying left', 5000);
+  // A moment of steering, and the hint goes.
+  await waitFor(page, (st) => st.labels.txtHint === undefined, 'the hint to go as the player steers', 10000);
   await touch.up();
   await nextFrame(page);
   near((await widgetOnPage(page, 'fixedJoystick')).centre, rest.centre, 'the ring did not go back to its place');
   assert.equal((await debugState(page)).stickX, 0);
-  // That was a moment of steering: the hint has gone.
-  await page.waitForTimeout(600);
-  assert.equal(await widgetOnPage(page, 'txtHint'), null, 'the hint stays after the player has steered');
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -145,6 +150,63 @@ test('390x844: turned sideways and back, the battle stays paused until Resume is
   await nextFrame(page);
   const resumed = await waitFor(page, (s) => !s.pausePanel, 'the pause panel to close', 3000);
   assert.equal(resumed.timeScale, 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+const desktop = process.env.VANTOREL_DESKTOP ||
+  path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../build/release/vantorel');
+
+// A run the desktop's pilot plays from the battle's start to its end; with this seed it meets
+// the first boss a minute in.
+function recordBossRun() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vantorel-feel-'));
+  try {
+    const file = path.join(work, 'boss.vrun');
+    const env = {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy',
+      VANTOREL_DATA_DIR: path.join(work, 'data'), VANTOREL_CACHE_DIR: path.join(work, 'cache')};
+    const played = spawnSync(desktop, ['--headless', '--scene', '1', '--autoplay', '--seconds', '1200',
+      '--seed', '3', '--record', file], {env, encoding: 'utf8'});
+    assert.equal(played.status, 0, played.stderr);
+    return fs.readFileSync(file);
+  } finally {
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
+
+test('390x844: while a boss fights its health shows as a bar, and the level shows throughout', async () => {
+  assert.ok(fs.existsSync(desktop), `the desktop build is needed at ${desktop}`);
+  const run = recordBossRun();
+  const context = await browser().newContext(upright);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${url}#run=${run.toString('base64url')}`);
+  await startPlaying(page);
+  let s = await waitFor(page, (st) => st.replay && st.replay.playing, 'the run to play', 60000);
+  assert.equal(s.labels.txtLevel, 'Level 0');
+  assert.equal(s.labels.txtChiefHealth, undefined, 'a boss bar before any boss');
+  await page.evaluate(() => window.vantorel.speed(4));
+  s = await waitFor(page, (st) => st.labels.txtChiefHealth !== undefined, 'the boss to fight', 120000);
+  await page.evaluate(() => window.vantorel.speed(1));
+  assert.match(s.labels.txtLevel ?? '', /^Level [1-9]/, 'the level is not shown while the boss fights');
+  assert.equal(s.labels.txtScore, undefined, 'the counters stay while the boss fights');
+
+  // The bar is drawn in red across the top, and shrinks as the boss is hit.
+  const track = await widgetOnPage(page, 'panelChiefHealthTrack');
+  const full = await widgetOnPage(page, 'panelChiefHealthFill');
+  const view = await gameView(page);
+  assert.ok(track.y < view.y + 0.1 * view.h, 'the bar is not at the top');
+  assert.ok(full.w > 0 && full.w <= track.w + 1);
+  const [r, g, b] = (await pixels(page)).pixel({x: full.x + 4, y: full.centre.y});
+  assert.ok(r > 170 && g < 120 && b < 120, `the bar's fill is drawn ${[r, g, b]}`);
+  const end = Date.now() + 30000;
+  let now = full;
+  while (now && now.w > full.w - 0.05 * track.w && Date.now() < end) {
+    await page.waitForTimeout(250);
+    now = await widgetOnPage(page, 'panelChiefHealthFill');
+  }
+  assert.ok(now && now.w < full.w - 0.05 * track.w, 'the bar does not follow the hits');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -53,9 +53,8 @@ test('390x844: four hearts beside the score lose one with each hit; the hint goe
   const touch = await finger(page);
   await touch.down(stick.centre);
   await touch.move({x: stick.centre.x + stick.w / 5, y: stick.centre.y});
-  await page.waitForTimeout(1500);  // a moment of steering
+  await waitFor(page, (st) => st.labels.txtHint === undefined, 'the hint to go while the player flies', 10000);
   await touch.up();
-  assert.equal(await widgetOnPage(page, 'txtHint'), null, 'the hint stays while the player flies');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -99,6 +99,7 @@ enum class MaterialKind : uint8_t {
   Flash,     // the sprite's shape in plain white (the renderer colour's alpha still applies)
   Additive,  // like Normal but added onto what is behind it: glows and sparks
   Tint,      // the pixels times the material's colour (trails use this colour)
+  Silhouette,  // the sprite's shape in the material's colour (the renderer colour's alpha applies)
 };
 
 class Material;

@@ -216,10 +216,14 @@ void SdlCanvas::blit(const Sprite& sprite, const Material* material, const SDL_R
                      const SDL_FRect& dst, double clockwise, SDL_FPoint centre,
                      SDL_RendererFlip flip, Color color) {
   MaterialKind kind = material ? material->kind() : MaterialKind::Normal;
-  SDL_Texture* tex = textureFor(sprite, kind == MaterialKind::Flash);
+  SDL_Texture* tex =
+      textureFor(sprite, kind == MaterialKind::Flash || kind == MaterialKind::Silhouette);
   if (!tex) return;
   if (kind == MaterialKind::Flash) {
     color = {1, 1, 1, color.a};
+  } else if (kind == MaterialKind::Silhouette) {
+    Color m = material->color();
+    color = {m.r, m.g, m.b, color.a * m.a};
   } else if (kind == MaterialKind::Tint) {
     Color m = material->color();
     color = {color.r * m.r, color.g * m.g, color.b * m.b, color.a * m.a};

@@ -142,18 +142,30 @@ void ocean(Canvas& c) {
              Paint::linear(rock - Vec2{10, 10}, rock + Vec2{10, 10}, hex(0xb8b4ac), hex(0x6a665e)));
     });
   }
-  // A few boats trailing wakes.
+  // A few boats crossing the sea, heading well off the vertical, each trailing the open V of a
+  // wake: a white streak running up or down the picture would read as a shot.
   Rng boats(9);
   for (int k = 0; k < 3; ++k) {
-    Vec2 at{boats.range(60, W - 60), boats.range(0, H)};
-    wrapped(c, at.y, 80, [&] {
-      Path wake = Path().polygon(
-          {at + Vec2{-4, 6}, at + Vec2{4, 6}, at + Vec2{18, 70}, at + Vec2{-18, 70}});
-      c.blurFill(wake, withAlpha(Color::white(), 0.35f), 6);
-      Path hull = symmetricShape({{0, -12}, {5, -4}, {5, 10}, {0, 12}})
-                      .transformed(Transform::translate(at.x, at.y));
-      c.fill(hull, hex(0xf0f0f0));
-      c.fill(Path().rect({at.x - 3, at.y - 2, 6, 6}), hex(0xc03a2a));
+    Vec2 at{boats.range(70, W - 70), boats.range(0, H)};
+    // Within about 35 degrees of straight across, one way or the other.
+    const float heading = boats.range(-0.6f, 0.6f) + (k % 2 ? kPi : 0);
+    wrapped(c, at.y, 90, [&] {
+      c.save();
+      c.translate(at.x, at.y);
+      c.rotate(heading);
+      // The wake: two thin arms opening behind the stern, churned water close behind it.
+      const Paint fading = Paint::linear({-12, 0}, {-64, 0}, withAlpha(Color::white(), 0.45f),
+                                         withAlpha(Color::white(), 0));
+      for (float side : {-1.0f, 1.0f})
+        c.stroke(Path().moveTo({-12, side * 4}).lineTo({-64, side * 24}), {3}, fading);
+      c.blurFill(Path().ellipse({-24, 0}, {14, 4}), withAlpha(Color::white(), 0.4f), 4);
+      // The hull: a pointed bow, a square stern and a dark rim, its shadow on the water, a cabin.
+      const Path hull = Path().polygon({{16, 0}, {7, -6}, {-13, -6}, {-13, 6}, {7, 6}});
+      c.fill(hull.transformed(Transform::translate(1.5f, 2)), Color(0, 0.05f, 0.1f, 0.35f));
+      c.fill(hull, hex(0xf2ede0));
+      c.stroke(hull, {1.5f}, hex(0x5a4a3a));
+      c.fill(Path().rect({-7, -3.5f, 9, 7}), hex(0x2f5f8a));
+      c.restore();
     });
   }
   clouds(c, 5, 5, 0.55f);

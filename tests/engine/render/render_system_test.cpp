@@ -102,6 +102,21 @@ TEST_F(Offscreen, FlashMaterialDrawsTheSpritesShapeInPlainWhite) {
   EXPECT_TRUE(near(px.at(65, 80), {128, 0, 0, 255})) << str(px.at(65, 80));
 }
 
+TEST_F(Offscreen, SilhouetteMaterialDrawsTheSpritesShapeInItsOwnColour) {
+  eng::MaterialPtr green =
+      eng::Material::create("rim", eng::MaterialKind::Silhouette, {0, 1, 0, 1});
+  content = [&](eng::Scene& s) {
+    auto* r = spriteAt(s, "rim", {1, 0, 0}, halfRedSprite());
+    r->setMaterial(green);
+    r->setColor({0.5f, 0.5f, 0.5f, 1});  // only the renderer's alpha counts
+  };
+  start(90, 160);
+  engine.run(1);
+  eng::PixelBuffer px = render->readPixels();
+  EXPECT_TRUE(near(px.at(65, 80), {0, 255, 0, 255})) << str(px.at(65, 80));
+  EXPECT_TRUE(near(px.at(56, 80), kSkyPx)) << str(px.at(56, 80));
+}
+
 TEST_F(Offscreen, ADrawOffsetMovesThePictureButNotTheCamerasConversions) {
   content = [&](eng::Scene& s) { spriteAt(s, "square", {0, 0, 0}, solidSprite({255, 0, 0, 255})); };
   start(90, 160);

@@ -16,6 +16,7 @@
 #include "eng/input.h"
 #include "eng/physics.h"
 #include "eng/platform.h"
+#include "eng/render.h"
 #include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
 #include "game/battle/PlayerScript.h"
@@ -169,6 +170,83 @@ TEST_F(Battle, APilotedBattleBeatsTheFirstBossAndTheWavesComeBack) {
   EXPECT_GE(KeepScore::totalScore, scoreAtDefeat + 10);
   EXPECT_EQ(bannerText, "Level 2");
   EXPECT_GT(eng::findWithTag("Player")->getComponent<PlayerScript>()->playerHealth, 0);
+}
+
+// What the player reads of the fight: the boss's health across the top, each escort's over it,
+// each shrinking with the hits and gone at the defeat; the level under the lives throughout, held
+// at the run's once the run has ended.
+TEST_F(Battle, WhileABossAndItsEscortsFightTheirHealthShowsAsBars) {
+  open(3, false);
+  eng::Scene& scene = engine->scene();
+  scene.findObjectOfType<CreateEnemies>()->setEnabled(false);
+  auto shown = [&](const char* name) { return scene.find(name) != nullptr; };
+  auto width = [&](const char* name) {
+    return scene.find(name)->getComponent<eng::ui::RectTransform>()->screenRect().w;
+  };
+  auto label = [&](const char* name) { return scene.find(name)->getComponent<eng::ui::Text>()->text(); };
+  engine->frame(kFrame);
+  EXPECT_EQ(label("txtLevel"), "Level 0");
+
+  CreateEnemies::level = 4;
+  eng::Ref<eng::GameObject> copy = eng::instantiate(*eng::Resources::load<eng::Prefab>("MainEnemy4"));
+  eng::GameObject& chief = chiefOf(*copy);
+  auto* boss = chief.getComponent<ChiefScript>();
+  engine->frame(kFrame);
+  EXPECT_EQ(label("txtLevel"), "Level 4");
+  EXPECT_FALSE(shown("panelChiefHealth")) << "a bar while the boss flies in";
+  for (double t = 0; t < 8 && !boss->fighting(); t += kFrame) engine->frame(kFrame);
+  ASSERT_TRUE(boss->fighting());
+  engine->frame(kFrame);
+  ASSERT_TRUE(shown("panelChiefHealth"));
+  EXPECT_FALSE(shown("txtScore")) << "the counters go while the boss fights";
+  const float full = width("panelChiefHealthFill");
+  EXPECT_NEAR(full, width("panelChiefHealthTrack"), 0.5f);
+  for (eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{1080, 1920}})
+    EXPECT_EQ(eng::ui::checkLayout(scene, size), std::vector<std::string>{}) << size.x;
+
+  auto& bolt = scene.createObject("Proyectile(Clone)");
+  bolt.setTag("Proyectile");
+  const int health = boss->chiefhealth;
+  for (int i = 0; i < health / 2; ++i) engine->dispatchContact(chief, bolt, {});
+  engine->frame(kFrame);
+  EXPECT_NEAR(width("panelChiefHealthFill"), full * float(health - health / 2) / float(health), 0.5f);
+
+  // Each escort's bar floats just over it, and goes when it is beaten.
+  std::vector<SubChiefScript*> escorts = scene.findObjectsOfType<SubChiefScript>();
+  ASSERT_EQ(escorts.size(), 2u);
+  const char* bars[] = {"panelEscortHealth1", "panelEscortHealth2"};
+  const eng::Camera* camera = eng::Camera::main();
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(shown(bars[i]));
+    const eng::Rect bar = scene.find(bars[i])->getComponent<eng::ui::RectTransform>()->screenRect();
+    const eng::Bounds body = escorts[i]->getComponent<eng::SpriteRenderer>()->bounds();
+    const eng::Vec3 top = camera->worldToScreenPoint(body.center + eng::Vec3{0, body.extents.y, 0});
+    const float topY = float(eng::Screen::height()) - top.y;  // from the top, as the bar's rect
+    EXPECT_NEAR(bar.center().x, top.x, 1) << bars[i];
+    EXPECT_LT(bar.y + bar.h, topY) << bars[i] << " is not above its escort";
+    EXPECT_GT(bar.y + bar.h, topY - 30) << bars[i] << " is far from its escort";
+  }
+  const float escortFull = width("panelEscortHealth1Fill");
+  for (int i = escorts[0]->chiefhealth; i > 1; --i)
+    engine->dispatchContact(escorts[0]->gameObject(), bolt, {});
+  engine->frame(kFrame);
+  EXPECT_NEAR(width("panelEscortHealth1Fill"), escortFull / float(escorts[0]->healthAtFight()), 0.5f);
+  engine->dispatchContact(escorts[0]->gameObject(), bolt, {});
+  engine->frame(kFrame);
+  EXPECT_TRUE(shown("panelEscortHealth1")) << "the other escort's bar, first in line now";
+  EXPECT_FALSE(shown("panelEscortHealth2"));
+
+  for (int i = boss->chiefhealth; i > 0; --i) engine->dispatchContact(chief, bolt, {});
+  engine->frame(kFrame);
+  EXPECT_FALSE(shown("panelChiefHealth")) << "the bar stays after the defeat";
+
+  // The run's end holds the level.
+  KeepScore::runEnded = true;
+  engine->frame(kFrame);
+  CreateEnemies::level = 5;
+  engine->frame(kFrame);
+  EXPECT_EQ(label("txtLevel"), "Level 4");
+  KeepScore::runEnded = false;
 }
 
 }  // namespace

@@ -150,6 +150,27 @@ TEST_F(Enemies, WearTheModelTheSpawnerChoseForThem) {
   }
 }
 
+// They wear the player's models: a rim of their own, which the hit flash leaves alone, tells them
+// apart.
+TEST_F(Enemies, WearTheirModelWithARimThePlayersPlaneNeverHas) {
+  CreateEnemies::indexEnemy = 3;
+  eng::GameObject* e = enemyAt(2);
+  auto* own = e->getComponent<eng::SpriteRenderer>();
+  eng::GameObject* rim = e->child(EnemyScript::kRimName);
+  ASSERT_NE(rim, nullptr);
+  auto* r = rim->getComponent<eng::SpriteRenderer>();
+  EXPECT_EQ(r->sprite(), own->sprite());
+  EXPECT_EQ(r->flipY(), own->flipY());
+  EXPECT_EQ(r->sortingOrder(), own->sortingOrder() - 1) << "drawn just under the plane";
+  EXPECT_GT(rim->transform().localScale().x, 1.05f) << "a little larger, so it shows round it";
+  EXPECT_EQ(r->material()->kind(), eng::MaterialKind::Silhouette);
+  EXPECT_EQ(r->material()->color(), EnemyScript::rimColour());
+  shoot(*e);
+  EXPECT_EQ(material(*e), "WhiteMaterial");
+  EXPECT_EQ(r->material()->kind(), eng::MaterialKind::Silhouette) << "the flash is the plane's alone";
+  EXPECT_EQ(plane->child(EnemyScript::kRimName), nullptr);
+}
+
 TEST_F(Enemies, TheBigProjectileDestroysAnyPlaneInOneContact) {
   eng::Ref<eng::GameObject> e = enemyAt(11);
   hitWith(*e, "bigProjectile(Clone)", "Untagged");
