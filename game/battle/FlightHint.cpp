@@ -37,23 +37,26 @@ void FlightHint::start() {
   }
   stick_ = eng::findObjectOfType<eng::ui::Joystick>();
   if (plate) plateAlpha_ = plate->color().a;
-  if (pointer) {
-    if (auto* rt = pointer->gameObject().getComponent<eng::ui::RectTransform>())
-      pointerRest_ = rt->anchoredPosition;
+  for (const auto& p : pointers) {
+    auto* rt = p ? p->gameObject().getComponent<eng::ui::RectTransform>() : nullptr;
+    pointerRest_.push_back(rt ? rt->anchoredPosition : eng::Vec2{});
   }
   startRoutine(Show());
 }
 
-// The words follow the device in the player's hands, and the arrow shows only to a thumb.
+// The words follow the device in the player's hands, and the arrows show only to a thumb.
 void FlightHint::update() {
   const eng::InputDevice device = eng::Input::lastDevice();
   if (label) label->setText(textFor(device));
-  if (!pointer) return;
-  pointer->gameObject().setActive(device == eng::InputDevice::Pointer);
   bob_ = std::fmod(bob_ + eng::Time::unscaledDeltaTime(), kBobSeconds);
   const float swing = 1 - std::fabs(2 * bob_ / kBobSeconds - 1);  // 0 -> 1 -> 0
-  if (auto* rt = pointer->gameObject().getComponent<eng::ui::RectTransform>())
-    rt->anchoredPosition = {pointerRest_.x, pointerRest_.y - kBobPixels * swing};
+  for (size_t i = 0; i < pointers.size() && i < pointerRest_.size(); ++i) {
+    if (!pointers[i]) continue;
+    eng::GameObject& arrow = pointers[i]->gameObject();
+    arrow.setActive(device == eng::InputDevice::Pointer);
+    if (auto* rt = arrow.getComponent<eng::ui::RectTransform>())
+      rt->anchoredPosition = {pointerRest_[i].x, pointerRest_[i].y - kBobPixels * swing};
+  }
 }
 
 bool FlightHint::steering() {
@@ -82,7 +85,9 @@ void FlightHint::setOpacity(float share) {
     c.a = plateAlpha_ * share;
     plate->setColor(c);
   }
-  for (eng::ui::Text* t : {label.get(), pointer.get()}) {
+  std::vector<eng::ui::Text*> words{label.get()};
+  for (const auto& p : pointers) words.push_back(p.get());
+  for (eng::ui::Text* t : words) {
     if (!t) continue;
     eng::Color c = t->color();
     c.a = share;

@@ -253,7 +253,7 @@ class HintUnderPanels : public eng::Script<HintUnderPanels> {
  public:
   eng::Ref<eng::ui::Image> plate;
   eng::Ref<eng::ui::Text> label;
-  eng::Ref<eng::ui::Text> arrow;
+  std::vector<eng::Ref<eng::ui::Text>> arrows;
   std::vector<eng::Ref<eng::GameObject>> panels;
 
   void update() override {
@@ -262,14 +262,15 @@ class HintUnderPanels : public eng::Script<HintUnderPanels> {
       if (p && p->activeSelf()) covered = true;
     if (plate) plate->setEnabled(!covered);
     if (label) label->setEnabled(!covered);
-    if (arrow) arrow->setEnabled(!covered);
+    for (const auto& a : arrows)
+      if (a) a->setEnabled(!covered);
   }
 };
 
-// Above the stick, on a dark plate, with an arrow down to it, until the player has steered. Part
-// of the area a thumb steers on, which it lies in and points at.
+// Above the plane, on a dark plate, with arrows either side of it down to where a thumb steers,
+// until the player has steered. Part of that area, which it lies in and points at.
 HintUnderPanels& makeHint(eng::GameObject& steerArea) {
-  auto& hint = ui::widget(steerArea, "panelHint", {0.5f, 0}, {0, 430}, {940, 290});
+  auto& hint = ui::widget(steerArea, "panelHint", {0.5f, 0}, {0, 560}, {940, 300});
   auto& plateObj = ui::widget(hint, "imgHintPlate", {0.5f, 1}, {0, 0}, {940, 150});
   // The counters' rounded plate, a little darker so the words read over bright islands.
   auto& plate = ui::image(plateObj, sprite("hudPlate"), eng::Color(1, 1, 1, 0.95f));
@@ -277,19 +278,23 @@ HintUnderPanels& makeHint(eng::GameObject& steerArea) {
   auto& words = ui::widget(plateObj, "txtHint", {0.5f, 0.5f}, {0, 0}, {900, 140});
   auto& text = ui::text(words, FlightHint::kText, 54);
   text.raycastTarget = false;
-  auto& arrow = ui::widget(hint, "txtHintArrow", {0.5f, 0}, {0, 0}, {160, 130});
-  auto& arrowText = ui::text(arrow, "\u2193", 120);
-  arrowText.outline = true;
-  arrowText.outlineWidth = 6;
-  arrowText.raycastTarget = false;
   auto* behaviour = hint.addComponent<FlightHint>();
   behaviour->plate = &plate;
   behaviour->label = &text;
-  behaviour->pointer = &arrowText;
   auto* hide = hint.addComponent<HintUnderPanels>();
   hide->plate = &plate;
   hide->label = &text;
-  hide->arrow = &arrowText;
+  // Clear of the plane, which starts in the middle.
+  for (float side : {-1.0f, 1.0f}) {
+    auto& arrow = ui::widget(hint, side < 0 ? "txtHintArrowLeft" : "txtHintArrowRight", {0.5f, 0},
+                             {side * 330, 0}, {160, 130});
+    auto& arrowText = ui::text(arrow, "\u2193", 120);
+    arrowText.outline = true;
+    arrowText.outlineWidth = 6;
+    arrowText.raycastTarget = false;
+    behaviour->pointers.push_back(&arrowText);
+    hide->arrows.push_back(&arrowText);
+  }
   return *hide;
 }
 

@@ -38,14 +38,18 @@ test('390x844: a thumb put down well away from the ring, low on the view, steers
   const rest = await widgetOnPage(page, 'fixedJoystick');
   const view = await gameView(page);
 
-  // A fresh install's first battle: the words and an arrow just above the ring, for as long as
-  // the player has not steered.
+  // A fresh install's first battle: the words, with arrows from them down into the lower part of
+  // the view, for as long as the player has not steered.
   await page.waitForTimeout(7000);
   let s = await debugState(page);
   assert.match(s.labels.txtHint ?? '', /thumb/, 'no hint for a thumb after seven seconds');
-  const arrow = await widgetOnPage(page, 'txtHintArrow');
-  assert.ok(arrow && Math.abs(arrow.centre.x - rest.centre.x) < 2 && arrow.y + arrow.h < rest.y + rest.h / 3,
-    'the arrow does not point at the ring');
+  const words = await widgetOnPage(page, 'txtHint');
+  for (const name of ['txtHintArrowLeft', 'txtHintArrowRight']) {
+    const arrow = await widgetOnPage(page, name);
+    assert.ok(arrow, `${name} is not shown`);
+    assert.ok(arrow.y > words.y + words.h - 2 && arrow.y > view.y + 0.5 * view.h && arrow.y + arrow.h < rest.y + rest.h,
+      `${name} does not point down from the words into the lower part`);
+  }
 
   // Low on the left, most of a ring's width beside it and above it.
   const thumb = inView(view, 0.19, 0.72);

@@ -154,7 +154,7 @@ struct Hint : PlaneWorld {
     auto& o = eng::activeScene().find("Canvas")->createChild("panelHint");
     hint = o.addComponent<FlightHint>();
     hint->label = o.createChild("txtHint").addComponent<eng::ui::Text>(FlightHint::kText);
-    hint->pointer = o.createChild("txtHintArrow").addComponent<eng::ui::Text>("v");
+    hint->pointers.push_back(o.createChild("txtHintArrow").addComponent<eng::ui::Text>("v"));
     engine.frame(0.02);
   }
   ~Hint() override { eng::Input::reset(); }
@@ -205,7 +205,7 @@ TEST_F(Hint, SpeaksOfTheDeviceInThePlayersHandsAndPointsOnlyForAThumb) {
     eng::Input::noteDevice(c.device);
     engine.frame(0.02);
     EXPECT_EQ(hint->label->text(), c.text);
-    EXPECT_EQ(hint->pointer->gameObject().activeSelf(), c.arrow) << c.text;
+    EXPECT_EQ(hint->pointers[0]->gameObject().activeSelf(), c.arrow) << c.text;
   }
   // The arrow keys are steering too.
   eng::Input::noteDevice(eng::InputDevice::Keyboard);
