@@ -40,8 +40,8 @@ void EnemyScript::start() {
 }
 
 void EnemyScript::addRim() {
-  // One material for every enemy; it never changes.
-  static const eng::MaterialPtr rim =
+  // One material for every enemy of a game; it never changes.
+  static thread_local const eng::MaterialPtr rim =
       eng::Material::create("enemyRimMaterial", eng::MaterialKind::Silhouette, rimColour());
   constexpr float kRimScale = 1.14f;
   eng::GameObject& o = gameObject().createChild(kRimName);
