@@ -7,56 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "RunContentKey.h"
 #include "eng/log.h"
 #include "eng/storage/files.h"
 #include "eng/storage/folders.h"
-
-namespace {
-
-// Beside the damaged file, as "<file>.damaged-<UTC time>[-n]", made exclusively (never over
-// another copy) with the original's permissions. The copy's name, or empty with `failure` set.
-std::string setAside(const std::string& path, const std::string& bytes, std::string& failure) {
-  struct stat info {};
-  const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0600;
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string name = path + ".damaged-" + stamp;
-    if (attempt > 0) name += "-" + std::to_string(attempt + 1);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      failure = std::strerror(errno);
-      return {};
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += size_t(n);
-    }
-    const bool whole = done == bytes.size() && (::fsync(fd) == 0 || errno == EINVAL);
-    if (!whole) failure = std::strerror(errno);
-    ::close(fd);
-    if (!whole) {
-      ::unlink(name.c_str());
-      return {};
-    }
-    return name;
-  }
-  failure = "every name is taken";
-  return {};
-}
-
-}  // namespace
 
 uint64_t RunStore::contentId() {
   return kRunContentKey;
@@ -90,6 +45,7 @@ RunStore::FileBytes RunStore::readBytes(const std::string& path) {
     ::close(fd);
     return refuse(RunRefusal::NotAFile, "not a file (a folder, a device or a pipe)");
   }
+  out.mode = unsigned(info.st_mode & 0777);
   if (uint64_t(info.st_size) > RunRecord::kMostBytes) {
     ::close(fd);
     return refuse(RunRefusal::TooLarge, "larger than any run (more than " +
@@ -148,15 +104,15 @@ bool RunStore::keep(const RunRecord& run) {
     if (best.run) return beats(run, *best.run) ? write(bestPath, run) && ok : ok;
     // A best run no longer read (damaged, or of another build or version) is kept aside whole
     // before a new one takes its name.
-    std::string failure;
-    const std::string copy = setAside(bestPath, file.bytes, failure);
-    if (copy.empty()) {
+    const eng::storage::SetAsideOutcome aside =
+        eng::storage::setAside(bestPath, file.bytes, file.mode);
+    if (!aside.ok()) {
       eng::logError("The best run " + bestPath + " cannot be read (" + best.why +
-                    ") and could not be kept aside (" + failure + "); it stays as it is");
+                    ") and could not be kept aside (" + aside.message + "); it stays as it is");
       return false;
     }
     eng::logError("The best run " + bestPath + " cannot be read (" + best.why + "); it is kept as " +
-                  copy);
+                  aside.copy);
     return write(bestPath, run) && ok;
   }
   // Something that is not a run file holds the name, or it cannot be read: it is left alone.

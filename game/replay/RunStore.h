@@ -28,6 +28,7 @@ class RunStore {
     std::string bytes;
     RunRefusal refusal = RunRefusal::None;  // Missing, NotAFile or TooLarge when unread
     std::string why;
+    unsigned mode = 0;  // the file's permission bits
     bool ok() const { return refusal == RunRefusal::None; }
   };
   static FileBytes readBytes(const std::string& path);
