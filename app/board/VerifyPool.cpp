@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -58,8 +60,15 @@ struct Reply {
   int32_t score, stars, level;
   uint32_t frames;
   uint64_t seed;
+  double cpuSeconds;
   uint32_t whyLength;
 };
+
+double cpuNow(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 constexpr uint32_t kMostRunBytes = 1u << 24;
 
@@ -72,9 +81,12 @@ constexpr uint32_t kMostRunBytes = 1u << 24;
     std::string bytes(length, '\0');
     if (!readAll(fd, bytes.data(), length)) _exit(0);
     alarm(hardCap);
+    // The whole process's time: the game's helper threads work for the replay too.
+    const double cpu0 = cpuNow(CLOCK_PROCESS_CPUTIME_ID);
     Verdict v = verifyHere(bytes, maxSeconds);
     alarm(0);
-    Reply r{uint8_t(v.kind), v.score, v.stars, v.level, v.frames, v.seed, uint32_t(v.why.size())};
+    Reply r{uint8_t(v.kind), v.score, v.stars, v.level, v.frames, v.seed,
+            cpuNow(CLOCK_PROCESS_CPUTIME_ID) - cpu0, uint32_t(v.why.size())};
     if (!writeAll(fd, &r, sizeof r) || !writeAll(fd, v.why.data(), v.why.size())) _exit(0);
   }
 }
@@ -207,9 +219,12 @@ Verdict VerifyPool::verifyOnThread(std::string_view bytes) {
   std::unique_lock lock(mutex_);
   jobs_.push_back([&] {
     const auto started = std::chrono::steady_clock::now();
+    // This thread's time only: where the game's helper threads join in, the figure is low.
+    const double cpu0 = cpuNow(CLOCK_THREAD_CPUTIME_ID);
     Verdict v;
     try {
       v = verifyHere(bytes, maxSeconds_);
+      v.cpuSeconds = cpuNow(CLOCK_THREAD_CPUTIME_ID) - cpu0;
     } catch (const std::exception& e) {
       v.kind = Verdict::Failed;
       v.why = e.what();
@@ -219,6 +234,7 @@ Verdict VerifyPool::verifyOnThread(std::string_view bytes) {
     done = true;
     ++totals_.replays;
     totals_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    totals_.cpuSeconds += out.cpuSeconds;
     finished.notify_one();
   });
   jobReady_.notify_one();
@@ -260,6 +276,7 @@ Verdict VerifyPool::verify(std::string_view bytes) {
       out.level = r.level;
       out.frames = r.frames;
       out.seed = r.seed;
+      out.cpuSeconds = r.cpuSeconds;
       healthy = true;
     }
   }
@@ -280,6 +297,7 @@ Verdict VerifyPool::verify(std::string_view bytes) {
     idle_.push_back(index);
     ++totals_.replays;
     totals_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    totals_.cpuSeconds += out.cpuSeconds;
   }
   freed_.notify_one();
   return out;

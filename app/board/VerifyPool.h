@@ -25,6 +25,7 @@ struct Verdict {
   int32_t score = 0, stars = 0, level = 0;
   uint32_t frames = 0;
   uint64_t seed = 0;
+  double cpuSeconds = 0;  // processor time the replay took
   std::string why;
 };
 
@@ -44,7 +45,8 @@ class VerifyPool {
   // Runs replayed so far, and the wall time the workers spent on them.
   struct Totals {
     uint64_t replays = 0;
-    double seconds = 0;
+    double seconds = 0;     // wall time, from handing the run over to the answer
+    double cpuSeconds = 0;  // processor time of the replays themselves
   };
   Totals totals() const;
 

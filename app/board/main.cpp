@@ -12,6 +12,7 @@
 #include "board/Board.h"
 #include "board/Store.h"
 #include "board/VerifyPool.h"
+#include "eng/log.h"
 #include "eng/storage/folders.h"
 
 int main(int argc, char** argv) {
@@ -51,6 +52,17 @@ int main(int argc, char** argv) {
                "stuck inside a frame cannot be stopped)");
   CLI11_PARSE(cli, argc, argv);
 
+  // SIGINT and SIGTERM stop the server between requests: a thread of its own waits for them, and
+  // every other thread (and worker) has them blocked from the start.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+  // The game's own log lines (a replay's pickups and game over) are not the server's.
+  eng::setLogToStderr(false);
+
   // The replays get a data folder of their own: they write nothing, and read no player's files.
   const std::string dataDir = eng::storage::dataDirectory();
   std::error_code ec;
@@ -79,13 +91,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // SIGINT and SIGTERM stop the server between requests: a thread of its own waits for them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  ::signal(SIGPIPE, SIG_IGN);
 
   httplib::Server server;
   server.new_task_queue = [httpThreads] { return new httplib::ThreadPool(size_t(httpThreads)); };
@@ -111,7 +116,8 @@ int main(int argc, char** argv) {
   stopper.detach();
   const bool ok = server.listen_after_bind();
   const auto totals = pool->totals();
-  std::fprintf(stderr, "vantorel-board: stopped; %llu runs replayed in %.3f s of worker time\n",
-               static_cast<unsigned long long>(totals.replays), totals.seconds);
+  std::fprintf(stderr,
+               "vantorel-board: stopped; %llu runs replayed in %.3f s of worker time, %.3f s of processor time\n",
+               static_cast<unsigned long long>(totals.replays), totals.seconds, totals.cpuSeconds);
   return ok ? 0 : 1;
 }

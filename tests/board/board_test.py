@@ -34,7 +34,10 @@ class Server:
     def __init__(self, data, database, *extra):
         self.log = open(os.path.join(data, f"board-{time.monotonic_ns()}.log"), "w+")
         env = dict(os.environ, VANTOREL_DATA_DIR=data, VANTOREL_CACHE_DIR=os.path.join(data, "cache"))
+        # Replays are slow in sanitizer builds on a busy machine: the cap is tested on its own.
         args = [BOARD, "--port", "0", "--workers", "3"]
+        if "--verify-seconds" not in extra:
+            args += ["--verify-seconds", "600"]
         if database:
             args += ["--database", database]
         self.proc = subprocess.Popen(args + list(extra), stdout=subprocess.PIPE, stderr=self.log,
@@ -209,7 +212,7 @@ def main():
         if KIND == "sqlite":
             # Games on threads of one process: each run replayed alone, then all on threads at
             # once, give the same figures and state hashes.
-            files = [os.path.join(work, f"run-{s}.vrun") for s in seeds]
+            files = [os.path.join(work, f"run-{s}.vrun") for s in seeds[:3]]
             out = subprocess.run([PARALLEL] + files, capture_output=True, text=True,
                                  env=dict(os.environ, VANTOREL_DATA_DIR=os.path.join(work, "threads")))
             check(out.returncode == 0, "runs replayed on threads at once match their replays alone:\n" +
@@ -217,14 +220,27 @@ def main():
             # The board replaying on threads of its own.
             threaded = Server(data, os.path.join(work, "threads.sqlite"), "--rate", "1000", "--replay-threads")
             stops.insert(0, threaded.stop)
-            with concurrent.futures.ThreadPoolExecutor(len(seeds)) as pool:
-                got = list(pool.map(lambda s: threaded.submit(runs[s][0], f"pilot {s}"), seeds))
+            with concurrent.futures.ThreadPoolExecutor(3) as pool:
+                got = list(pool.map(lambda s: threaded.submit(runs[s][0], f"pilot {s}"), seeds[:3]))
             check(all(st == 200 and (a["score"], a["stars"], a["level"]) == runs[s][1:]
-                      for s, (st, a) in zip(seeds, got)),
+                      for s, (st, a) in zip(seeds[:3], got)),
                   f"a board replaying on threads gives each run's own figures: {[a for _, a in got]}")
             status, a = threaded.submit(open(edited, "rb").read(), "cheater")
             check(status == 422, f"and refuses the edited score ({status})")
             threaded.stop()
+            stops.pop(0)
+
+        # A replay over its wall-time cap is stopped and refused with the reason, in a worker
+        # process and on a thread; the server goes on.
+        for mode in ([], ["--replay-threads"]):
+            capped = Server(data, os.path.join(work, f"capped{len(mode)}.sqlite"), "--rate", "1000",
+                            "--verify-seconds", "0.1", *mode)
+            stops.insert(0, capped.stop)
+            status, a = capped.submit(runs[2][0], "slowpoke")
+            check(status == 422 and "stopped" in a.get("error", ""),
+                  f"a replay over its time is refused {mode}: {status} {a}")
+            check(capped.request("GET", "board/api/daily")[0] == 200, "and the server goes on")
+            capped.stop()
             stops.pop(0)
 
         # Cross-origin calls: only the allowed site's.

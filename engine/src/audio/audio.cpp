@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "eng/audio.h"
 #include "eng/log.h"
@@ -211,8 +212,15 @@ std::unique_ptr<Audio> Audio::openSilent() {
 
 Audio& Audio::current() {
   if (gCurrent) return *gCurrent;
-  // Never destroyed: sources may outlive any static order of destruction.
-  thread_local Audio* fallback = openSilent().release();
+  // One for each thread that runs a game, never destroyed: sources may outlive any order of
+  // destruction. Each stays listed, so none is lost when its thread ends.
+  thread_local Audio* fallback = [] {
+    static std::mutex keptMutex;
+    static auto* kept = new std::vector<std::unique_ptr<Audio>>;
+    std::lock_guard lock(keptMutex);
+    kept->push_back(openSilent());
+    return kept->back().get();
+  }();
   return *fallback;
 }
 
