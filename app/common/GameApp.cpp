@@ -183,7 +183,8 @@ GameApp::GameApp(const GameAppOptions& options) : impl_(std::make_unique<Impl>(o
       impl_->director->watch(*options.replay, true);
     else
       impl_->engine.loadSceneNow(options.demo ? content::kDemoScene : options.startScene);
-    impl_->engine.prepareSoon(content::menuAfterFirstFrame());
+    // In steps, the work for later waits for the first frame on screen (firstFrameShown).
+    if (!options.startInSteps) impl_->engine.prepareSoon(content::menuAfterFirstFrame());
   };
   if (options.startInSteps) {
     impl_->startSteps = content::menuSteps();
@@ -228,6 +229,10 @@ bool GameApp::startStep() {
     open();
   }
   return i.startStepsDone < i.startSteps.size() || i.openFirstScene;
+}
+
+void GameApp::firstFrameShown() {
+  impl_->engine.prepareSoon(content::menuAfterFirstFrame());
 }
 
 float GameApp::startShare() const {

@@ -65,6 +65,8 @@ class GameApp {
   bool startStep();
   // The share of the start's steps done, 0 to 1.
   float startShare() const;
+  // With startInSteps: the first frame is on screen, so the work for later may begin.
+  void firstFrameShown();
   // How often frames are worth drawing where the display does not pace them (see
   // eng::Platform::unpacedFramePeriod); zero where it does.
   double unpacedFramePeriod() const;

@@ -12,6 +12,7 @@
 
 #include "common/GameApp.h"
 #include "eng/engine.h"
+#include "eng/graphics.h"
 #include "eng/log.h"
 #include "eng/platform.h"
 #include "eng/services.h"
@@ -101,7 +102,10 @@ bool startSlice() {
   }
   tellPageMaking(1);
   starting = false;
-  emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  // The first frames make their textures (every picture and label the menu shows) a slice at a
+  // time, still behind the loading screen; the first one that holds nothing back is the first
+  // frame.
+  game->platform().renderSystem().setTextureMakingBudget(kStartSliceMs / 1000.0);
   return false;
 }
 
@@ -125,6 +129,10 @@ void frame() {
   // The press was read in this frame; the release goes to the next one.
   if (releaseBack) sendBackKey(false);
   if (!firstFrameDrawn) {
+    if (game->platform().renderSystem().lastFrameStats().heldBack > 0) return;
+    game->platform().renderSystem().setTextureMakingBudget(0);
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    game->firstFrameShown();
     firstFrameDrawn = true;
     // The page answers by covering the game with "Tap to play" (vantorel_hidden, from inside
     // this call): the game holds still, but nobody left a battle.

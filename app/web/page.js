@@ -67,7 +67,6 @@
         location.reload();
       }
     } else if (state === 'ready') {
-      performance.mark('vantorel-playing');
       state = 'playing';
       overlay.classList.add('hidden');
       canvas.focus();

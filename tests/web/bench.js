@@ -1,8 +1,8 @@
 // What a player of the browser build waits for, in headless Chromium, each figure the median of
 // the runs (min and max beside it):
 // - the first frame ("vantorel-first-frame") and the menu answering a tap: the page taps "Tap to
-//   play" as soon as it shows, and the menu answers when the page has handled that tap
-//   ("vantorel-playing"), on a first visit and on a return visit served by the service worker;
+//   play" as soon as it shows, and the menu answers when the page has handled that tap (it hides
+//   "Tap to play"), on a first visit and on a return visit served by the service worker;
 // - the longest main-thread task from navigation until the menu answers, on the first visit, from
 //   a Chromium trace of the page;
 // - a battle's frames from a trace of 8 s of battle after its first second: the 95th percentile of
@@ -53,6 +53,21 @@ async function throttle(page) {
 
 const mark = (page, name) => page.evaluate((n) => performance.getEntriesByName(n)[0]?.startTime, name);
 
+// The page has answered the tap once it hides "Tap to play" (page.js does so in the tap's own
+// handler): marked then as "bench-answered", which the trace holds too. Watching the overlay
+// rather than asking the page keeps the figure the same for any build of the page.
+async function markTheAnswer(context) {
+  await context.addInitScript(() => {
+    document.addEventListener('DOMContentLoaded', () => {
+      const overlay = document.getElementById('start');
+      new MutationObserver(() => {
+        if (overlay.classList.contains('hidden') && !performance.getEntriesByName('bench-answered').length &&
+            performance.getEntriesByName('vantorel-first-frame').length) performance.mark('bench-answered');
+      }).observe(overlay, {attributes: true});
+    });
+  });
+}
+
 // Taps "Tap to play" the moment it shows; resolves to the first frame's and the answer's times
 // after navigation.
 async function answerTimes(page) {
@@ -63,9 +78,9 @@ async function answerTimes(page) {
     return {x: r.left + r.width / 2, y: r.top + r.height / 2};
   });
   await page.touchscreen.tap(view.x, view.y);
-  await page.waitForFunction(() => performance.getEntriesByName('vantorel-playing').length > 0, null,
+  await page.waitForFunction(() => performance.getEntriesByName('bench-answered').length > 0, null,
     {timeout: 30000});
-  return {frame: await mark(page, 'vantorel-first-frame'), answer: await mark(page, 'vantorel-playing')};
+  return {frame: await mark(page, 'vantorel-first-frame'), answer: await mark(page, 'bench-answered')};
 }
 
 async function tapPlay(page) {
@@ -97,7 +112,7 @@ const tasksOf = (main) => main.filter((e) => e.ph === 'X' && (e.name === 'RunTas
 
 // The longest task on the page's main thread that started before the menu answered.
 function longestTaskBefore(trace) {
-  const {main, marked} = mainThreadEvents(trace, 'vantorel-playing');
+  const {main, marked} = mainThreadEvents(trace, 'bench-answered');
   if (!marked) return NaN;
   const start = main.find((e) => e.name === 'navigationStart' || e.name === 'markAsMainFrame')?.ts ?? 0;
   const tasks = tasksOf(main).filter((t) => t.ts >= start && t.ts <= marked.ts);
@@ -140,6 +155,7 @@ try {
     for (const [n, site] of sites.entries()) {
       const f = figures[n];
       const context = await browser.newContext(phone);
+      await markTheAnswer(context);
       const page = await context.newPage();
       if (slowPhone) await throttle(page);
       await browser.startTracing(page, {categories: TRACE_CATEGORIES});

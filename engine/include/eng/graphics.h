@@ -160,8 +160,15 @@ class RenderSystem : public System {
   struct Stats {
     int sprites = 0, trails = 0, overlays = 0;
     int scaledCopies = 0;
+    int heldBack = 0;  // draws left out for want of a texture (setTextureMakingBudget)
   };
   Stats lastFrameStats() const { return stats_; }
+  // At most this much real time of a frame's drawing goes by before new textures (pictures,
+  // labels) stop being made in it; a draw whose texture is not made by then is left out of that
+  // frame and counted (Stats::heldBack), and made in a later one. 0, the default: no limit. A
+  // page sets one while it draws its first frame behind the loading screen, so that making every
+  // texture of it does not hold the page in one long task.
+  void setTextureMakingBudget(double seconds);
 
  protected:
   RenderSystem();  // for the null system

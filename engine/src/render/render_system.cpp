@@ -408,6 +408,10 @@ class WorldFirst final : public Graphics {
 };
 }  // namespace
 
+void RenderSystem::setTextureMakingBudget(double seconds) {
+  if (backend_ && backend_->canvas) backend_->canvas->setMakingBudget(seconds);
+}
+
 void RenderSystem::onRender(Engine& engine) {
   if (engine.hasScene()) draw(engine.scene());
 }
@@ -507,6 +511,7 @@ void RenderSystem::draw(Scene& scene) {
   runOverlays(overlays);
   overlays.drawWorld(false);
   stats_.scaledCopies = int(canvas.scaledCopyCount());
+  stats_.heldBack = canvas.heldBack();
   SDL_RenderSetClipRect(r, nullptr);
   // Between frames the viewport is the whole output again: SDL's renderer turns each finger
   // position into a fraction of whatever viewport is set when the touch arrives, and the platform

@@ -127,6 +127,8 @@ void SdlCanvas::releaseTextures() {
 
 void SdlCanvas::beginFrame(Vec2 viewSize) {
   viewSize_ = viewSize;
+  heldBack_ = 0;
+  if (makingBudget_ > 0) frameStart_ = std::chrono::steady_clock::now();
   if (++frame_ % kEvictEvery == 0) evictUnused();
 }
 
@@ -184,9 +186,19 @@ SDL_Texture* SdlCanvas::upload(const PixelBuffer& pixels) {
   return t;
 }
 
+bool SdlCanvas::mayMakeTexture() {
+  if (makingBudget_ <= 0 ||
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count() <
+          makingBudget_)
+    return true;
+  ++heldBack_;
+  return false;
+}
+
 SDL_Texture* SdlCanvas::textureFor(const Sprite& sprite, bool white) {
   SpriteTextures& e = sprites_[sprite.id()];
   e.lastUsed = frame_;
+  if ((white ? !e.white : !e.normal) && !mayMakeTexture()) return nullptr;
   if (!white) {
     if (!e.normal) {
       e.normal = upload(sprite.loadPixels());
@@ -351,14 +363,23 @@ void SdlCanvas::drawText(const Font& font, std::string_view text, Vec2 topLeft,
   if (text.empty() || !(style.size > 0)) return;
   float align = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Center ? 0.5f : 1;
   float outline = std::max(0.0f, style.outlineWidth);
-  std::string key;
-  key.reserve(text.size() + 48);
-  key += std::to_string(reinterpret_cast<uintptr_t>(&font));
-  key += '|' + std::to_string(style.size) + '|' + std::to_string(outline) + '|' +
-         std::to_string(align) + '|';
+  // The key is the font, size, outline and alignment as their bytes, then the text: built in a
+  // buffer kept from call to call, it costs no allocation or number formatting for the labels
+  // drawn every frame.
+  std::string& key = textKey_;
+  key.clear();
+  auto bytesOf = [&key](const auto& v) {
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+  };
+  bytesOf(&font);
+  bytesOf(style.size);
+  bytesOf(outline);
+  bytesOf(align);
   key += text;
-  TextTextures& e = texts_[key];
+  auto found = texts_.find(key);
+  TextTextures& e = found != texts_.end() ? found->second : texts_[key];
   if (!e.fill) {
+    if (!mayMakeTexture()) return;
     Font::Rendered r = font.render(text, style.size, outline, align);
     e.fill = upload(r.fill);
     e.outline = outline > 0 ? upload(r.outline) : nullptr;

@@ -4,6 +4,7 @@
 // game view (the renderer's viewport), y down.
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 
@@ -50,6 +51,11 @@ class SdlCanvas final : public Graphics {
   size_t textureCount() const { return sprites_.size() + texts_.size(); }
   // Pictures kept ready at the size they are drawn at (see scaledCopy).
   size_t scaledCopyCount() const { return scaledCopies_; }
+  // At most this much real time of a frame's drawing goes by before new textures stop being made
+  // in it (0: no limit); a draw whose texture is not made by then is left out of the frame.
+  void setMakingBudget(double seconds) { makingBudget_ = seconds; }
+  // Draws left out of this frame for that.
+  int heldBack() const { return heldBack_; }
 
  private:
   struct SpriteTextures {
@@ -89,6 +95,12 @@ class SdlCanvas final : public Graphics {
   uint64_t frame_ = 0;
   std::unordered_map<uint64_t, SpriteTextures> sprites_;
   std::unordered_map<std::string, TextTextures> texts_;
+  std::string textKey_;  // drawText's key, its buffer kept between calls
+  // Whether a texture may still be made in this frame; counts a draw held back when not.
+  bool mayMakeTexture();
+  double makingBudget_ = 0;
+  std::chrono::steady_clock::time_point frameStart_;
+  int heldBack_ = 0;
   // SDL's software renderer scales a blended picture through a new surface at every copy; a
   // picture drawn at the same size frame after frame is scaled once instead.
   bool software_ = false;
