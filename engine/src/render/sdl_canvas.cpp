@@ -128,6 +128,7 @@ void SdlCanvas::releaseTextures() {
 void SdlCanvas::beginFrame(Vec2 viewSize) {
   viewSize_ = viewSize;
   heldBack_ = 0;
+  madeOne_ = false;
   if (makingBudget_ > 0) frameStart_ = std::chrono::steady_clock::now();
   if (++frame_ % kEvictEvery == 0) evictUnused();
 }
@@ -187,10 +188,13 @@ SDL_Texture* SdlCanvas::upload(const PixelBuffer& pixels) {
 }
 
 bool SdlCanvas::mayMakeTexture() {
-  if (makingBudget_ <= 0 ||
+  // At least one a frame, however short the budget, so that every frame gets further.
+  if (makingBudget_ <= 0 || !madeOne_ ||
       std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count() <
-          makingBudget_)
+          makingBudget_) {
+    madeOne_ = true;
     return true;
+  }
   ++heldBack_;
   return false;
 }

@@ -101,6 +101,7 @@ class SdlCanvas final : public Graphics {
   double makingBudget_ = 0;
   std::chrono::steady_clock::time_point frameStart_;
   int heldBack_ = 0;
+  bool madeOne_ = false;  // a texture was made in this frame
   // SDL's software renderer scales a blended picture through a new surface at every copy; a
   // picture drawn at the same size frame after frame is scaled once instead.
   bool software_ = false;

@@ -577,6 +577,28 @@ TEST_F(Offscreen, APictureMadeLaterIsMadeWhenFirstShownAndOnce) {
   EXPECT_EQ(hiddenMade, 1);
 }
 
+// With a budget for making textures, a frame makes at least one and holds back the draws whose
+// texture it has not made in time; the frames after it catch up, and the frame that holds
+// nothing back is the whole picture.
+TEST_F(Offscreen, ABudgetForMakingTexturesSpreadsThemOverFrames) {
+  content = [&](eng::Scene& s) {
+    for (float x : {-2.0f, 0.0f, 2.0f}) spriteAt(s, "square", {x, 0, 0}, solidSprite({255, 0, 0, 255}));
+  };
+  start(90, 160);
+  render->setTextureMakingBudget(1e-9);
+  std::vector<int> heldBack;
+  for (int i = 0; i < 4; ++i) {
+    engine.run(1);
+    heldBack.push_back(render->lastFrameStats().heldBack);
+  }
+  EXPECT_EQ(heldBack, (std::vector<int>{2, 1, 0, 0}));
+  eng::PixelBuffer px = render->readPixels();
+  for (int x : {13, 45, 77}) EXPECT_TRUE(near(px.at(x, 80), {255, 0, 0, 255})) << "column " << x;
+  render->setTextureMakingBudget(0);
+  engine.run(1);
+  EXPECT_EQ(render->lastFrameStats().heldBack, 0);
+}
+
 // Two pictures that meet at a fraction of a pixel leave no seam between them: the software
 // renderer would cut each corner and size down on its own and leave a column of sky.
 TEST_F(Offscreen, PicturesThatMeetLeaveNoSeam) {
