@@ -135,9 +135,15 @@ function battleFrames(trace) {
     }
     work.push(sum / 1000);
   }
-  work.sort((a, b) => a - b);
-  const p95 = work.length ? work[Math.min(work.length - 1, Math.floor(work.length * 0.95))] : NaN;
-  return {p95, longest: Math.max(0, ...tasks.map((x) => x.dur / 1000)), frames: work.length};
+  const p95of = (values) => {
+    const v = [...values].sort((a, b) => a - b);
+    return v.length ? v[Math.min(v.length - 1, Math.floor(v.length * 0.95))] : NaN;
+  };
+  // The game's own share: the animation frame's callback, without the browser's commit of the
+  // frame and its other tasks.
+  const callbacks = main.filter((e) => e.name === 'FireAnimationFrame' && e.dur > 0).map((e) => e.dur / 1000);
+  return {p95: p95of(work), game: p95of(callbacks), longest: Math.max(0, ...tasks.map((x) => x.dur / 1000)),
+    frames: work.length};
 }
 
 function summary(values, unit = 'ms', digits = 0) {
@@ -149,7 +155,8 @@ function summary(values, unit = 'ms', digits = 0) {
 }
 
 const browser = await launch();
-const figures = sites.map(() => ({frame: [], answer: [], longest: [], againFrame: [], againAnswer: [], p95: [], battleLongest: []}));
+const figures = sites.map(() => ({frame: [], answer: [], longest: [], againFrame: [], againAnswer: [], p95: [], game: [],
+  battleLongest: []}));
 try {
   for (let i = 0; i < runs; i++) {
     for (const [n, site] of sites.entries()) {
@@ -178,6 +185,7 @@ try {
         await page.waitForTimeout(battleSeconds * 1000);
         const battle = battleFrames(await browser.stopTracing());
         f.p95.push(battle.p95);
+        f.game.push(battle.game);
         f.battleLongest.push(battle.longest);
       }
       await context.close();
@@ -216,6 +224,7 @@ for (const [n, site] of sites.entries()) {
   console.log(`web-bench: longest main-thread task until the menu answers, first visit${profile}: ${summary(f.longest)}`);
   if (battleSeconds > 0) {
     console.log(`web-bench: battle, main-thread work a frame, 95th percentile${profile}: ${summary(f.p95, 'ms', 1)}`);
+    console.log(`web-bench: battle, the game's animation-frame callback, 95th percentile${profile}: ${summary(f.game, 'ms', 1)}`);
     console.log(`web-bench: battle, longest task after its first second${profile}: ${summary(f.battleLongest, 'ms', 1)}`);
   }
 }
