@@ -92,6 +92,19 @@ eng::GameObject& buildNamePanel(eng::GameObject& canvas) {
   return panel;
 }
 
+// The player's best place today, and how the game knows it.
+std::string placeLine(const std::optional<BoardClient::Place>& own) {
+  using Seen = BoardClient::Place::Seen;
+  if (!own) return "Your place: none yet today";
+  const std::string score = " (" + std::to_string(own->score) + ")";
+  switch (own->seen) {
+    case Seen::Now: return "Your place: " + std::to_string(own->place) + score;
+    case Seen::Below: return "Your place: below " + std::to_string(own->place) + score;
+    case Seen::WhenSent: break;
+  }
+  return "Your place when sent: " + std::to_string(own->place) + score;
+}
+
 }  // namespace
 
 void BoardPanelView::onEnable() {
@@ -121,9 +134,7 @@ void BoardPanelView::redraw() {
       t->setColor(mine ? kOwn : eng::Color::white());
   }
   if (fresh && board->today().empty()) names[0]->setText("No runs yet today");
-  place->setText(own ? "Your place: " + std::to_string(own->place) + " (" +
-                           std::to_string(own->score) + ")"
-                     : "Your place: none yet today");
+  place->setText(placeLine(own));
   status->setText(board ? board->statusLine() : "No board is set: runs stay on this device");
   const std::string name = BoardClient::playerName();
   player->setText(name.empty() ? "No name chosen" : "Playing as " + name);

@@ -200,6 +200,7 @@ void BoardClient::fetchToday() {
   const std::string date = todayDate();
   BoardCall call;
   call.url = root_ + "/api/boards/daily/" + date;
+  if (!limitRefused_) call.url += "?limit=" + std::to_string(kAskedEntries);
   transport_->send(std::move(call), [this, date](BoardReply reply) {
     fetching_ = false;
     boardAnswered(date, reply);
@@ -251,6 +252,12 @@ void BoardClient::answered(const std::string& id, const BoardReply& reply) {
 }
 
 void BoardClient::boardAnswered(const std::string& date, const BoardReply& reply) {
+  if (reply.status == 400 && !limitRefused_) {
+    // A board that takes no limit: its own top entries will do.
+    limitRefused_ = true;
+    fetchToday();
+    return;
+  }
   std::optional<BoardJson> json =
       reply.status == 200 ? BoardJson::parse(reply.body) : std::nullopt;
   if (!json || (*json)["entries"].type() != BoardJson::Type::Array) {
@@ -266,7 +273,7 @@ void BoardClient::boardAnswered(const std::string& date, const BoardReply& reply
   }
   std::vector<Entry> entries;
   for (const BoardJson& e : (*json)["entries"].items()) {
-    if (int(entries.size()) == kTopEntries) break;
+    if (int(entries.size()) == kAskedEntries) break;
     entries.push_back({e["place"].whole(), e["name"].text(), e["score"].whole(), e["stars"].whole(),
                        e["level"].whole(), idOf(e["id"]), e["date"].text()});
   }
@@ -312,9 +319,18 @@ std::optional<BoardClient::Place> BoardClient::ownPlace() const {
   const std::string today = todayDate();
   if (s.getString(kDayKey) != today || s.getInt(kDayPlaceKey, 0) <= 0) return std::nullopt;
   Place p{today, s.getInt(kDayPlaceKey), s.getInt(kDayScoreKey), s.getString(kDayIdKey)};
-  if (todayShown_ == today)
-    for (const Entry& e : today_)
-      if (!p.id.empty() && e.id == p.id) p.place = e.place;
+  if (todayShown_ != today || p.id.empty()) return p;
+  for (const Entry& e : today_)
+    if (e.id == p.id) {
+      p.place = e.place;
+      p.seen = Place::Seen::Now;
+      return p;
+    }
+  // A full list without the run: it stands below all of it.
+  if (int(today_.size()) >= kAskedEntries && !limitRefused_) {
+    p.place = today_.back().place;
+    p.seen = Place::Seen::Below;
+  }
   return p;
 }
 

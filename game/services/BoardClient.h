@@ -30,6 +30,9 @@ class BoardClient final : public eng::System {
  public:
   static constexpr size_t kLongestName = 16;
   static constexpr int kTopEntries = 10;
+  // The entries asked for: the panel shows the top ten, and finds the player's own run further
+  // down as well.
+  static constexpr int kAskedEntries = 100;
   static constexpr int64_t kFirstWait = 2, kLongestWait = 300;  // seconds between tries
 
   struct Entry {
@@ -43,6 +46,12 @@ class BoardClient final : public eng::System {
     int place = 0;
     int score = 0;
     std::string id;
+    enum class Seen {
+      WhenSent,  // as the board answered the run (others may have passed it since)
+      Now,       // from the day's board as last fetched
+      Below,     // not among the entries fetched: further down than `place`
+    };
+    Seen seen = Seen::WhenSent;
   };
   enum class Status {
     NoBoard,      // no address set
@@ -86,6 +95,7 @@ class BoardClient final : public eng::System {
   Status status() const;
   // One line for the player on where their runs go.
   std::string statusLine() const;
+  // Today's board as last fetched, best first (up to kAskedEntries).
   const std::vector<Entry>& today() const { return today_; }
   const std::string& todayShown() const { return todayShown_; }
   // The player's best place on today's board: from the board's own list when it is there,
@@ -117,6 +127,7 @@ class BoardClient final : public eng::System {
   int64_t nextTry_ = 0;  // WallClock seconds
   int64_t wait_ = kFirstWait;
   bool lastUnanswered_ = false;
+  bool limitRefused_ = false;  // the board would not give more than its own number of entries
   bool saidUnreachable_ = false;
   std::vector<Entry> today_;
   std::string todayShown_;

@@ -249,7 +249,8 @@ TEST_F(Board, TodaysBoardAndTheOwnPlace) {
   EXPECT_EQ(client->ownPlace()->place, 12);
   // An accepted daily run asks for the day's board again.
   ASSERT_EQ(fake->open(Get), 1);
-  EXPECT_EQ(fake->calls.front().call.url, "http://127.0.0.1:9/board/api/boards/daily/" + today);
+  EXPECT_EQ(fake->calls.front().call.url,
+            "http://127.0.0.1:9/board/api/boards/daily/" + today + "?limit=100");
   fake->answer(Get, 200, R"({"entries":[
       {"place":1,"name":"Zed","score":900,"stars":3,"level":4,"id":"z","date":"2027-01-04"},
       {"place":2,"name":"Ace","score":300,"stars":1,"level":2,"id":"mine","date":"2027-01-04"},
@@ -260,12 +261,38 @@ TEST_F(Board, TodaysBoardAndTheOwnPlace) {
   EXPECT_EQ(client->today()[0].name, "Zed");
   EXPECT_EQ(client->today()[1].score, 300);
   EXPECT_EQ(client->ownPlace()->place, 2) << "the board's own list says where the run stands now";
+  EXPECT_EQ(client->ownPlace()->seen, BoardClient::Place::Seen::Now);
+
+  // Pushed out of a full list of a hundred: below all of them. Out of a short list (the board
+  // lost it, or lists fewer): as it was when sent.
+  std::vector<BoardClient::Entry> hundred;
+  for (int i = 1; i <= BoardClient::kAskedEntries; ++i)
+    hundred.push_back({i, "N" + std::to_string(i), 1000 - i, 0, 0, "x" + std::to_string(i), today});
+  client->showBoard(today, hundred);
+  EXPECT_EQ(client->ownPlace()->seen, BoardClient::Place::Seen::Below);
+  EXPECT_EQ(client->ownPlace()->place, 100);
+  hundred.resize(20);
+  client->showBoard(today, hundred);
+  EXPECT_EQ(client->ownPlace()->seen, BoardClient::Place::Seen::WhenSent);
+  EXPECT_EQ(client->ownPlace()->place, 12);
 
   // A worse place later the same day does not replace the best; the next day starts afresh.
   client->keepPlace({today, 40, 10, "other"});
   EXPECT_EQ(client->ownPlace()->id, "mine");
   now += 86400;
   EXPECT_FALSE(client->ownPlace());
+
+  // A board that takes no limit is asked for its own top entries instead.
+  client->refresh();
+  client->poll();
+  fake->answer(Get, 400, R"({"error":"limit is 1 to 50"})");
+  client->poll();
+  ASSERT_EQ(fake->open(Get), 1);
+  EXPECT_EQ(fake->calls.front().call.url,
+            "http://127.0.0.1:9/board/api/boards/daily/" + BoardClient::todayDate());
+  fake->answer(Get, 200, R"({"entries":[]})");
+  client->poll();
+  EXPECT_EQ(client->status(), BoardClient::Status::Ready);
 
   // A board that cannot be asked says so, and shows what it showed before.
   client->refresh();
