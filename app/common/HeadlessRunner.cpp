@@ -114,7 +114,7 @@ int runHeadless(const CommandLineOptions& a) {
   // A headless run ends right after its battle: what it played goes to the board before it exits,
   // or waits in the queue for the next start.
   BoardClient& board = game.board();
-  if (board.hasAddress() && board.waiting() && !board.flush(20))
+  if (board.hasAddress() && board.waiting() && !board.flush(60))
     std::fprintf(stderr, "vantorel: the board did not take the runs yet (%s); %zu wait for the next start\n",
                  board.statusLine().c_str(), board.waiting());
   if (!ended) {

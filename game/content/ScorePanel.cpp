@@ -127,6 +127,8 @@ eng::GameObject& buildScorePanel(eng::GameObject& canvas) {
   };
   auto& again = place("btnPlayAgain", "Play again", 0);
   again.onClick([] {
+    // Again the day's challenge, after one.
+    if (RunDirector* runs = RunDirector::current(); runs && runs->dailyBattle()) runs->playDailyNext();
     eng::Engine::current().loadScene(kBattleScene);
     eng::Time::setTimeScale(1);
   });

@@ -69,10 +69,10 @@ void RunDirector::battleBuilt(eng::Scene& scene) {
   RunRecord start;
   start.contentId = RunStore::contentId();
   start.seed = eng::Random::nextU64();
-  if (dailyNext_ || dailyAlways) {
+  dailyBattle_ = dailyNext_ || dailyAlways;
+  dailyNext_ = false;
+  if (dailyBattle_)
     if (auto day = dailySeed(utcDate(std::time_t(eng::WallClock::now())))) start.seed = *day;
-    dailyNext_ = false;
-  }
   start.plane = uint8_t(SpriteChangerPlane::planeIndice);
   start.projectile = uint8_t(SpriteChanger::proyIndice);
   start.background = uint8_t(SceneBackground::backgroundIndex);

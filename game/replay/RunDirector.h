@@ -42,6 +42,8 @@ class RunDirector : public eng::System {
   // The next battle built is the day's challenge: it starts from the seed of the UTC day it is
   // built on (DailySeed) instead of a drawn one.
   void playDailyNext() { dailyNext_ = true; }
+  // The battle on now (or last) is the day's challenge.
+  bool dailyBattle() const { return dailyBattle_; }
   // Every battle is the day's challenge (--daily).
   bool dailyAlways = false;
   bool playbackEnded() const;
@@ -94,6 +96,7 @@ class RunDirector : public eng::System {
   bool battleOn_ = false;
   bool watching_ = false;
   bool dailyNext_ = false;
+  bool dailyBattle_ = false;
   int speed_ = 1;
   uint32_t frame_ = 0;  // the coming (or current) frame of the battle, counted from 0
   uint32_t current_ = 0;

@@ -9,7 +9,9 @@ server="$2"
 work=$(mktemp -d)
 board_pid=""
 trap '[ -n "$board_pid" ] && kill "$board_pid" 2>/dev/null; rm -rf "$work"' EXIT
-"$server" --port 0 --database "$work/board.sqlite" >"$work/board.log" 2>&1 &
+# A sanitizer build replays slowly: the board gives each replay time enough.
+"$server" --port 0 --database "$work/board.sqlite" --workers 2 --verify-seconds 300 \
+  >"$work/board.log" 2>&1 &
 board_pid=$!
 port=""
 for _ in $(seq 100); do
@@ -40,7 +42,8 @@ player Ace
 play Ace --daily --board "$board" --seed 5 >"$work/ace.out" 2>"$work/ace.err"
 cat "$work/ace.out"
 grep -q "game_over=yes" "$work/ace.out" || { echo "the pilot's daily run did not end"; exit 1; }
-[ "$(daily | count Ace)" = 1 ] || { daily; echo "the daily run is not on today's board once"; exit 1; }
+[ "$(daily | count Ace)" = 1 ] || {
+  daily; cat "$work/ace.err" "$work/board.log"; echo "the daily run is not on today's board once"; exit 1; }
 grep -q "boardAddress" "$work/Ace/prefs.txt" || { echo "--board was not remembered"; exit 1; }
 
 # Offline: nobody listens on this port. The run waits, and the next start sends it.

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {debugState, gameView, inView, openGame, phone, startPlaying, url, useBrowser, waitFor} from './browser.js';
+import {gameView, inView, openGame, phone, startPlaying, url, useBrowser, waitFor, widgetOnPage} from './browser.js';
 
 const browser = useBrowser();
 const BOARD = new URL('board/api/', url).href;
@@ -97,4 +97,25 @@ test('a daily run goes to the board and comes back as a place, also after a spel
   await waitFor(page, (s) => s.labels.txtBoardPlace.startsWith(`Your place: ${best} `), `place ${best} on the panel`);
   await context.close();
   assert.deepEqual(errors.filter((e) => !/ERR_INTERNET_DISCONNECTED|Failed to fetch|net::/.test(e)), []);
+});
+
+test('the board panel fits and answers touch on phones of three sizes', async () => {
+  for (const [width, height] of [[360, 640], [390, 844], [412, 915]]) {
+    const context = await browser().newContext({...phone, viewport: {width, height}});
+    const {page, errors} = await openGame(context);
+    await startPlaying(page);
+    await tap(page, 'btnBoard');
+    await waitFor(page, (s) => s.labels.txtBoardStatus, `${width}x${height}: the board panel`);
+    for (const name of ['txtBoardTitle', 'txtBoardPlace', 'txtBoardStatus', 'btnBoardName', 'btnCloseBoard']) {
+      const r = await widgetOnPage(page, name);
+      assert.ok(r, `${width}x${height}: ${name} is shown`);
+      assert.ok(r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height,
+        `${width}x${height}: ${name} lies inside the page (${JSON.stringify(r)})`);
+    }
+    await tap(page, 'btnCloseBoard');
+    await waitFor(page, (s) => s.labels.txtBoardTitle === undefined && s.buttons.btnDaily,
+      `${width}x${height}: the panel closed by a tap`);
+    await context.close();
+    assert.deepEqual(errors, []);
+  }
 });

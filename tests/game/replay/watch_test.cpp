@@ -228,9 +228,8 @@ TEST(RunStoreTest, TheBestRunGivesWayOnlyToABetterOneAndNothingIsThrownAway) {
 TEST_F(Watching, TheDailyBattleStartsFromTheDaysSeed) {
   eng::WallClock::set([] { return int64_t(1799064000); });  // 2027-01-04 12:00 UTC
   const uint64_t day = *dailySeed("2027-01-04");
-  auto battleSeed = [&] {
-    engine.loadSceneNow(content::kBattleScene);
-    // The run ends at the plane's first hit once it has started: only its start matters here.
+  // The run ends at the plane's first hit once it has started: only its start matters here.
+  auto endBattle = [&] {
     play([&] {
       eng::GameObject* plane = engine.scene().findWithTag("Player");
       auto* player = plane ? plane->getComponent<PlayerScript>() : nullptr;
@@ -242,9 +241,19 @@ TEST_F(Watching, TheDailyBattleStartsFromTheDaysSeed) {
     });
     return director->lastRecorded()->seed;
   };
+  auto battleSeed = [&] {
+    engine.loadSceneNow(content::kBattleScene);
+    return endBattle();
+  };
   director->playDailyNext();
   EXPECT_EQ(battleSeed(), day);
-  EXPECT_NE(battleSeed(), day) << "only the next battle is the day's";
+  // "Play again" on its score panel: the day's battle again.
+  eng::GameObject* again = engine.scene().find("btnPlayAgain");
+  ASSERT_TRUE(again);
+  again->getComponent<eng::ui::Button>()->click();
+  for (int i = 0; i < 600 && director->outcome().ended; ++i) engine.frame(1.0 / 60.0);
+  EXPECT_EQ(endBattle(), day);
+  EXPECT_NE(battleSeed(), day) << "a battle from Play is not the day's";
   director->dailyAlways = true;
   EXPECT_EQ(battleSeed(), day);
   EXPECT_EQ(battleSeed(), day);
