@@ -43,6 +43,15 @@ void ChestClass::start() {
   lastChestOpen = ticks.value_or(0);
   if (!ticks && prefs.hasKey(prefString))
     eng::log("The chest's last opening \"" + stored + "\" is not a time; the chest is ready");
+  // The stored opening was there but damaged (cut short, say): reading it as never opened would
+  // give a reward early, so it counts as opened now.
+  if (!prefs.hasKey(prefString) && prefs.lostValue(prefString)) {
+    eng::storage::Preferences& store = eng::storage::Preferences::shared();
+    lastChestOpen = eng::Clock::localTicks();
+    store.setString(prefString, std::to_string(lastChestOpen));
+    store.save();
+    eng::logError("The chest's last opening was damaged; the chest counts as opened now");
+  }
 
   if (!IsChestReady()) chestButton->setInteractable(false);
 }

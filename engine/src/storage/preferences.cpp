@@ -81,9 +81,10 @@ bool unescape(std::string_view text, std::string& out) {
   return true;
 }
 
-// The entries of a file's text; `unreadable` counts the lines that could not be read.
-template <class Entries, class Entry>
-void parse(std::string_view rest, Entries& entries, int& unreadable) {
+// The entries of a file's text; `unreadable` counts the lines that could not be read, and `lost`
+// gets the keys of those whose key could still be read (the value is what was damaged).
+template <class Entries, class Entry, class Keys>
+void parse(std::string_view rest, Entries& entries, int& unreadable, Keys& lost) {
   std::string key, value;
   while (!rest.empty()) {
     size_t end = rest.find('\n');
@@ -91,20 +92,18 @@ void parse(std::string_view rest, Entries& entries, int& unreadable) {
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     // Every line the writer makes ends with a line end: a last line without one was cut short,
     // and a value cut short may still parse (a chest time that lost its last digits).
-    if (end == std::string_view::npos) {
-      ++unreadable;
-      break;
-    }
+    const bool cut = end == std::string_view::npos;
     // Real carriage returns are escaped, so a bare one at the end came from an editor.
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
+    if (!cut && (line.empty() || line.front() == '#')) continue;
 
     size_t firstTab = line.find('\t');
     size_t secondTab =
         firstTab == std::string_view::npos ? firstTab : line.find('\t', firstTab + 1);
-    bool readable = firstTab == 1 && secondTab != std::string_view::npos &&
+    const bool keyRead = firstTab == 1 && secondTab != std::string_view::npos &&
+                         unescape(line.substr(2, secondTab - 2), key);
+    bool readable = !cut && keyRead &&
                     line.find('\t', secondTab + 1) == std::string_view::npos &&
-                    unescape(line.substr(2, secondTab - 2), key) &&
                     unescape(line.substr(secondTab + 1), value);
     if (readable && line.front() == 'i') {
       int32_t number = 0;
@@ -116,7 +115,10 @@ void parse(std::string_view rest, Entries& entries, int& unreadable) {
     } else {
       readable = false;
     }
-    if (!readable) ++unreadable;
+    if (!readable) {
+      ++unreadable;
+      if (keyRead) lost.insert(key);
+    }
   }
 }
 
@@ -176,11 +178,13 @@ std::string Preferences::getString(std::string_view key, std::string_view fallba
 }
 
 void Preferences::setInt(std::string_view key, int32_t value) {
+  if (auto lost = lost_.find(key); lost != lost_.end()) lost_.erase(lost);
   entries_.insert_or_assign(std::string(key), Entry(value));
   changes_.insert_or_assign(std::string(key), Entry(value));
 }
 
 void Preferences::setString(std::string_view key, std::string_view value) {
+  if (auto lost = lost_.find(key); lost != lost_.end()) lost_.erase(lost);
   entries_.insert_or_assign(std::string(key), Entry(std::string(value)));
   changes_.insert_or_assign(std::string(key), Entry(std::string(value)));
 }
@@ -190,6 +194,7 @@ bool Preferences::hasKey(std::string_view key) const {
 }
 
 void Preferences::deleteKey(std::string_view key) {
+  if (auto lost = lost_.find(key); lost != lost_.end()) lost_.erase(lost);
   // Recorded even when this store does not see the key: another store may have written it.
   if (auto found = entries_.find(key); found != entries_.end()) entries_.erase(found);
   changes_.insert_or_assign(std::string(key), Entry(std::monostate{}));
@@ -281,7 +286,7 @@ Preferences::Stored Preferences::readStored(Entries& out, std::string* unreadabl
   }
 
   int unreadable = 0;
-  parse<Entries, Entry>(file.bytes, out, unreadable);
+  parse<Entries, Entry>(file.bytes, out, unreadable, lost_);
   // The writer never leaves an empty file, so an empty one lost its content.
   const bool damaged = unreadable > 0 || file.bytes.empty();
   if (!damaged) return Stored::Read;

@@ -232,6 +232,9 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndReportedOnce) {
     EXPECT_NE(log.lines()[0].text.find(prefs.damagedCopy()), std::string::npos);
     EXPECT_EQ(prefs.getInt("bullet1"), c.bulletKept ? 1 : 0);
     EXPECT_FALSE(prefs.hasKey("LastChestOpened"));
+    EXPECT_EQ(prefs.lostValue("LastChestOpened"),
+              c.bytes.find("LastChestOpened\t") != std::string::npos)
+        << "a key read in a damaged line";
     EXPECT_TRUE(prefs.takeDamageNotice());
     EXPECT_FALSE(prefs.takeDamageNotice()) << "told once";
 

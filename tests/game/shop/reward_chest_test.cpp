@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "game/content/GameResources.h"
@@ -133,6 +134,27 @@ TEST_F(Chest, TheStoredOpeningDecidesAtStart) {
     }
     EXPECT_EQ(chest().IsChestReady(), c.ready);
   }
+}
+
+// A stored opening cut short in the file (the disk filled up, the file was cut) is no reason for
+// a reward: the chest counts as opened at this start and keeps that for the next one.
+TEST_F(Chest, AStoredOpeningCutShortLocksTheChest) {
+  const uint64_t noon = now();
+  const std::string opening = std::to_string(noon - kMinute);
+  {
+    std::ofstream file(prefs().filePath(), std::ios::binary | std::ios::trunc);
+    file << "# vantorel preferences\ns\tLastChestOpened\t" << opening.substr(0, 6);
+  }
+  prefs().reload();
+  engine.loadSceneNow(1);
+  step();
+  open();
+  EXPECT_FALSE(button().interactable());
+  EXPECT_NE(timeLeft(), "Ready!");
+  EXPECT_EQ(prefs().getString("LastChestOpened"), std::to_string(noon));
+  EXPECT_EQ(eng::storage::Preferences(prefs().filePath()).getString("LastChestOpened"),
+            std::to_string(noon))
+      << "the next start would find the chest ready";
 }
 
 TEST_F(Chest, TheWaitRunsAcrossARestartAndEndsEarlyWhenTheClockGoesBack) {

@@ -13,6 +13,7 @@
 // takeDamageNotice() then says so once, for the player.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,6 +50,10 @@ class Preferences {
   // Where the last damaged file this store found was kept; empty when none was, or the copy
   // could not be made.
   const std::string& damagedCopy() const { return damagedCopy_; }
+  // True when a read of the file in this run found a line for this key whose value could not be
+  // read (damaged, or cut short), and this store has not set or deleted the key since: the key
+  // reads as absent then, though it was set.
+  bool lostValue(std::string_view key) const { return lost_.find(key) != lost_.end(); }
   // True once after the store first found its file damaged, then false for the rest of the run.
   bool takeDamageNotice();
 
@@ -74,7 +79,8 @@ class Preferences {
   std::string damagedCopy_;
   std::string lastKeptDamage_;  // the bytes last kept aside, so one damage is kept once
   bool keptAnyDamage_ = false;
-  std::string reportedUnreadable_;  // why the file could not be read, as already logged
+  std::string reportedUnreadable_;
+  std::set<std::string, std::less<>> lost_;  // keys of damaged lines read in this run  // why the file could not be read, as already logged
   bool damageNoticeDue_ = false;
   bool damageNoticeGiven_ = false;
 };
