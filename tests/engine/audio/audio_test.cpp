@@ -262,7 +262,9 @@ TEST(AudioDevice, ProbedInTheBackgroundKeepsTimeUntilTheCardPlays) {
     EXPECT_TRUE(audio->isPlaying(v));
     EXPECT_EQ(capture.countContaining("No audio device, the game runs without sound"),
               card ? 0 : 1);
-    if (!card) EXPECT_NEAR(audio->position(v), 1.0, 1e-3);
+    if (!card) {
+      EXPECT_NEAR(audio->position(v), 1.0, 1e-3);
+    }
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

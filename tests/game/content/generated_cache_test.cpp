@@ -70,8 +70,9 @@ class GeneratedContent : public ::testing::Test {
       eng::AudioClipPtr c = content::clip(name);
       ASSERT_NE(c, nullptr);
       for (const auto& e : sound::allSounds())
-        if (std::string_view(e.name) == name)
+        if (std::string_view(e.name) == name) {
           EXPECT_EQ(c->pcm(), eng::AudioClip(name, e.make()).pcm());
+        }
     }
   }
   std::string dir_;

@@ -92,8 +92,9 @@ class TinyServer {
 std::optional<BoardReply> waitFor(BoardTransport& t, BoardCall call) {
   std::optional<BoardReply> reply;
   t.send(std::move(call), [&](BoardReply r) { reply = std::move(r); });
-  t.poll();
-  EXPECT_FALSE(reply) << "an answer is only handed over by a later poll";
+  // The answer may already be in by the first poll on a quick machine; what must hold is that
+  // only a poll, on the game's thread, hands it over.
+  EXPECT_FALSE(reply) << "an answer is only handed over by a poll";
   for (int i = 0; i < 2000 && !reply; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     t.poll();
