@@ -27,15 +27,6 @@ namespace {
 // Frames of a battle played back for each input at most: about 10 s.
 constexpr uint32_t kFrameBudget = 600;
 
-uint32_t crc32(std::string_view bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
 RunRecord seedRun(uint64_t content) {
   RunRecord busy;
   busy.contentId = content;
@@ -136,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same with its checksum made right, when it has a place for one and it was wrong.
   if (size >= 9 && std::memcmp(data, "VRUN", 4) == 0) {
     std::string signedCopy(bytes);
-    const uint32_t sum = crc32(bytes.substr(0, size - 4));
+    const uint32_t sum = runChecksum(bytes.substr(0, size - 4));
     for (int i = 0; i < 4; ++i) signedCopy[size - 4 + i] = char(sum >> (8 * i));
     if (signedCopy != bytes) check(signedCopy);
   }

@@ -20,15 +20,6 @@ constexpr double kFixedStep = double(0.02f);
 // nanoseconds apart, so every wait and step of a battle comes out as in a fresh game.
 constexpr double kLatestClock = 1e8;
 
-uint32_t crc32(std::string_view bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
 class Writer {
  public:
   void byte(uint8_t b) { out_.push_back(char(b)); }
@@ -176,7 +167,7 @@ std::string encodeRun(const RunRecord& run, uint32_t version) {
   }
   w.varint(body.str().size());
   w.str() += body.str();
-  w.fixed(crc32(w.str()), 4);
+  w.fixed(runChecksum(w.str()), 4);
   return std::move(w.str());
 }
 
@@ -207,7 +198,7 @@ RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
     return refuse(RunRefusal::Damaged, "the file is damaged (bytes after its end)");
   const std::string_view signedPart = bytes.substr(0, bodyAt + length);
   Reader sum(bytes.substr(bodyAt + length));
-  if (uint32_t(sum.fixed(4)) != crc32(signedPart))
+  if (uint32_t(sum.fixed(4)) != runChecksum(signedPart))
     return refuse(RunRefusal::Damaged, "the file is damaged (its checksum does not match)");
 
   Reader r(bytes.substr(bodyAt, length));
@@ -291,4 +282,13 @@ RunReadResult decodeRun(std::string_view bytes, uint64_t contentId) {
   RunReadResult out;
   out.run = std::move(run);
   return out;
+}
+
+uint32_t runChecksum(std::string_view bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
 }

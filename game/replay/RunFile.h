@@ -80,3 +80,5 @@ struct RunReadResult {
 std::string encodeRun(const RunRecord& run, uint32_t version = RunRecord::kVersion);
 // Reads a run; `contentId` is this build's, and a run of any other is refused.
 RunReadResult decodeRun(std::string_view bytes, uint64_t contentId);
+// The CRC-32 that closes a run file, over everything before it.
+uint32_t runChecksum(std::string_view bytes);
