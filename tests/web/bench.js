@@ -6,7 +6,7 @@
 // - the longest main-thread task from navigation until the menu answers, on the first visit, from
 //   a Chromium trace of the page;
 // - a battle's frames from a trace of 8 s of battle after its first second: the 95th percentile of
-//   the main thread's work between two animation frames, and the longest task.
+//   the main thread's work a frame, the longest task, and the browser's own commit of a frame.
 // With --phone, as a slow phone on a mobile network: the CPU four times slower, 1.6 Mbit/s down,
 // 750 kbit/s up and 150 ms round trips. With --heap, also the WebAssembly heap's peak (what its
 // allocator has taken, which it never gives back) in the menu and after 15 s of a battle.
@@ -93,6 +93,8 @@ async function tapPlay(page) {
 // ---- Chromium traces ----
 const TRACE_CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing',
   'toplevel', 'loading'];
+// A battle's trace also holds the GPU client's calls, where the compositor's read of the canvas shows.
+const BATTLE_CATEGORIES = [...TRACE_CATEGORIES, 'gpu'];
 
 // The page's main thread: the renderer thread that ran the page's navigation marks (several
 // renderers may be in one trace: the service worker's, an old page's).
@@ -102,13 +104,35 @@ function mainThreadEvents(trace, markName) {
   for (const e of events) {
     if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
   }
-  const marked = events.find((e) => e.name === markName && e.cat.includes('blink.user_timing'));
-  const key = marked ? `${marked.pid}:${marked.tid}` : null;
+  const marked = markName ? events.find((e) => e.name === markName && e.cat.includes('blink.user_timing')) : null;
+  const key = marked ? `${marked.pid}:${marked.tid}` : markName ? null : animatingThread(events);
   const main = events.filter((e) => (key ? `${e.pid}:${e.tid}` === key : names.get(`${e.pid}:${e.tid}`) === 'CrRendererMain'));
   return {main, marked};
 }
 
-const tasksOf = (main) => main.filter((e) => e.ph === 'X' && (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask') && e.dur > 0);
+// The thread's tasks, each counted once: Chromium traces a task both as ThreadControllerImpl::RunTask
+// and, inside it, as RunTask (older builds only one of the two), so a task nested in another is
+// left out.
+function tasksOf(main) {
+  const all = main.filter((e) => e.ph === 'X' && (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask') && e.dur > 0)
+    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const outer = [];
+  for (const t of all) {
+    const last = outer.at(-1);
+    if (!last || t.ts >= last.ts + last.dur) outer.push(t);
+  }
+  return outer;
+}
+
+// The page's renderer thread in a trace that holds no mark of the page: the one that ran its
+// animation frames.
+function animatingThread(events) {
+  const count = new Map();
+  for (const e of events) {
+    if (e.name === 'FireAnimationFrame') count.set(`${e.pid}:${e.tid}`, (count.get(`${e.pid}:${e.tid}`) || 0) + 1);
+  }
+  return [...count].sort((a, b) => b[1] - a[1])[0]?.[0] ?? null;
+}
 
 // The longest task on the page's main thread that started before the menu answered.
 function longestTaskBefore(trace) {
@@ -119,31 +143,40 @@ function longestTaskBefore(trace) {
   return Math.max(0, ...tasks.map((t) => t.dur / 1000));
 }
 
-// The main thread's work between two animation frames (every task that started in between, the
-// frame's own callback included), and the longest task.
+// The main thread's work a frame: the task that runs the frame's animation-frame callback and every
+// task after it until the next frame's; and the longest task. Also the browser's own commit of each
+// frame and, inside it, the read of the canvas back into memory that a compositor drawing without a
+// GPU needs (headless Chromium's; a phone's compositor takes the canvas as it is on its GPU).
 function battleFrames(trace) {
   const {main} = mainThreadEvents(trace, '');
-  const tasks = tasksOf(main).sort((a, b) => a.ts - b.ts);
-  const frames = main.filter((e) => e.name === 'FireAnimationFrame').map((e) => e.ts).sort((a, b) => a - b);
-  const work = [];
+  const tasks = tasksOf(main);
+  const fired = main.filter((e) => e.name === 'FireAnimationFrame').sort((a, b) => a.ts - b.ts);
+  const starts = [];
   let t = 0;
-  for (let i = 0; i + 1 < frames.length; i++) {
+  for (const f of fired) {
+    while (t < tasks.length && tasks[t].ts + tasks[t].dur < f.ts) t++;
+    if (t < tasks.length && tasks[t].ts <= f.ts && starts.at(-1) !== t) starts.push(t);
+  }
+  const work = [];
+  for (let i = 0; i + 1 < starts.length; i++) {
     let sum = 0;
-    while (t < tasks.length && tasks[t].ts < frames[i + 1]) {
-      if (tasks[t].ts + tasks[t].dur > frames[i]) sum += tasks[t].dur;
-      t++;
-    }
+    for (let k = starts[i]; k < starts[i + 1]; k++) sum += tasks[k].dur;
     work.push(sum / 1000);
   }
   const p95of = (values) => {
     const v = [...values].sort((a, b) => a - b);
     return v.length ? v[Math.min(v.length - 1, Math.floor(v.length * 0.95))] : NaN;
   };
+  const medianOf = (values) => {
+    const v = [...values].sort((a, b) => a - b);
+    return v.length ? v[Math.floor(v.length / 2)] : NaN;
+  };
+  const durations = (name) => main.filter((e) => e.name === name && e.ph === 'X').map((e) => e.dur / 1000);
   // The game's own share: the animation frame's callback, without the browser's commit of the
   // frame and its other tasks.
-  const callbacks = main.filter((e) => e.name === 'FireAnimationFrame' && e.dur > 0).map((e) => e.dur / 1000);
+  const callbacks = fired.filter((e) => e.dur > 0).map((e) => e.dur / 1000);
   return {p95: p95of(work), game: p95of(callbacks), longest: Math.max(0, ...tasks.map((x) => x.dur / 1000)),
-    frames: work.length};
+    frames: work.length, commit: medianOf(durations('Commit')), readBack: medianOf(durations('GLES2::ReadPixels'))};
 }
 
 function summary(values, unit = 'ms', digits = 0) {
@@ -156,7 +189,7 @@ function summary(values, unit = 'ms', digits = 0) {
 
 const browser = await launch();
 const figures = sites.map(() => ({frame: [], answer: [], longest: [], againFrame: [], againAnswer: [], p95: [], game: [],
-  battleLongest: []}));
+  battleLongest: [], commit: [], readBack: []}));
 try {
   for (let i = 0; i < runs; i++) {
     for (const [n, site] of sites.entries()) {
@@ -181,12 +214,14 @@ try {
       if (battleSeconds > 0) {
         await tapPlay(page);
         await page.waitForTimeout(1000);
-        await browser.startTracing(page, {categories: TRACE_CATEGORIES});
+        await browser.startTracing(page, {categories: BATTLE_CATEGORIES});
         await page.waitForTimeout(battleSeconds * 1000);
         const battle = battleFrames(await browser.stopTracing());
         f.p95.push(battle.p95);
         f.game.push(battle.game);
         f.battleLongest.push(battle.longest);
+        f.commit.push(battle.commit);
+        f.readBack.push(battle.readBack);
       }
       await context.close();
     }
@@ -226,5 +261,7 @@ for (const [n, site] of sites.entries()) {
     console.log(`web-bench: battle, main-thread work a frame, 95th percentile${profile}: ${summary(f.p95, 'ms', 1)}`);
     console.log(`web-bench: battle, the game's animation-frame callback, 95th percentile${profile}: ${summary(f.game, 'ms', 1)}`);
     console.log(`web-bench: battle, longest task after its first second${profile}: ${summary(f.battleLongest, 'ms', 1)}`);
+    console.log(`web-bench: battle, the browser's commit of a frame, median${profile}: ${summary(f.commit, 'ms', 1)}`);
+    console.log(`web-bench: battle, of it the canvas read back for a compositor without a GPU, median${profile}: ${summary(f.readBack, 'ms', 1)}`);
   }
 }

@@ -18,8 +18,14 @@ function chromiumPath() {
 }
 
 // Software WebGL and none of the browser's own traffic. Chromium's sandbox cannot start as root.
+// Without a GPU Chromium composites in software, which reads every frame of a WebGL canvas back
+// into memory on the page's thread; with VANTOREL_WEB_COMPOSITING=gpu it composites through its GPU
+// process on SwiftShader instead, as a phone's GPU would take the canvas (scripts/web-bench
+// --gpu-compositing).
 function launchOptions() {
-  const args = ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
+  const gpu = process.env.VANTOREL_WEB_COMPOSITING === 'gpu'
+    ? ['--use-angle=swiftshader', '--ignore-gpu-blocklist'] : ['--disable-gpu'];
+  const args = [...gpu, '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   const root = process.getuid && process.getuid() === 0;
   if (root) args.push('--no-sandbox');

@@ -161,6 +161,7 @@ class RenderSystem : public System {
     int sprites = 0, trails = 0, overlays = 0;
     int scaledCopies = 0;
     int heldBack = 0;  // draws left out for want of a texture (setTextureMakingBudget)
+    int labelsMade = 0;  // label textures made (a label whose size changes reuses a larger one)
   };
   Stats lastFrameStats() const { return stats_; }
   // At most this much real time of a frame's drawing goes by before new textures (pictures,

@@ -358,6 +358,11 @@ std::shared_ptr<Platform> Platform::create(PlatformConfig config) {
       else
         log(std::string("No game controllers: ") + SDL_GetError());
       Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+      // SDL's 2D renderer never tests depth; without this the page's WebGL canvas carries a depth
+      // buffer that the browser clears after every frame.
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
 #ifndef __EMSCRIPTEN__
       // Shown once its renderer exists, so it never shows up empty while the driver is asked.
       flags |= SDL_WINDOW_HIDDEN;

@@ -96,24 +96,53 @@ float lineWidth(const stbtt_fontinfo& info, const std::vector<uint32_t>& line, f
   return x;
 }
 
-// Grows the coverage mask by r pixels in every direction (a round brush).
+// Grows the coverage mask by r pixels in every direction (a round brush): each pixel takes the
+// most of any covered pixel within the brush, the ones at its rim counted partly, which keeps the
+// outline smooth. The brush's offsets are tried heaviest first, so a pixel stops looking as soon
+// as nothing left could give it more, and a pixel with nothing covered near it is not looked at:
+// an outlined label is made several times faster than by trying every offset everywhere.
 std::vector<uint8_t> dilate(const std::vector<uint8_t>& src, int w, int h, float r) {
   std::vector<uint8_t> out(src.size(), 0);
-  int ri = int(std::ceil(r));
+  const int ri = int(std::ceil(r));
+  struct Tap {
+    int dx, dy;
+    float weight;
+    int most;  // the most this offset can give: a fully covered pixel's share
+  };
+  std::vector<Tap> taps;
+  for (int dy = -ri; dy <= ri; ++dy)
+    for (int dx = -ri; dx <= ri; ++dx) {
+      const float weight = clampf(r + 1 - std::sqrt(float(dx * dx + dy * dy)), 0, 1);
+      if (weight > 0) taps.push_back({dx, dy, weight, int(255.0f * weight)});
+    }
+  std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) {
+    if (a.weight != b.weight) return a.weight > b.weight;
+    return a.dx * a.dx + a.dy * a.dy < b.dx * b.dx + b.dy * b.dy;
+  });
+  // Covered pixels counted over every rectangle from the origin, to find the pixels with none
+  // within the brush's reach.
+  const int pw = w + 1;
+  std::vector<int> covered(size_t(pw) * size_t(h + 1), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      covered[size_t(y + 1) * pw + x + 1] = covered[size_t(y) * pw + x + 1] +
+                                           covered[size_t(y + 1) * pw + x] -
+                                           covered[size_t(y) * pw + x] + (src[size_t(y) * w + x] != 0);
+  auto anyCovered = [&](int x0, int y0, int x1, int y1) {  // inclusive, clamped to the mask
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w - 1), y1 = std::min(y1, h - 1);
+    return covered[size_t(y1 + 1) * pw + x1 + 1] - covered[size_t(y0) * pw + x1 + 1] -
+               covered[size_t(y1 + 1) * pw + x0] + covered[size_t(y0) * pw + x0] >
+           0;
+  };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
+      if (!anyCovered(x - ri, y - ri, x + ri, y + ri)) continue;
       int best = 0;
-      for (int dy = -ri; dy <= ri && best < 255; ++dy) {
-        int yy = y + dy;
-        if (yy < 0 || yy >= h) continue;
-        for (int dx = -ri; dx <= ri; ++dx) {
-          int xx = x + dx;
-          if (xx < 0 || xx >= w) continue;
-          float d = std::sqrt(float(dx * dx + dy * dy));
-          // Pixels at the rim of the brush count partly, which keeps the outline smooth.
-          float weight = clampf(r + 1 - d, 0, 1);
-          best = std::max(best, int(float(src[size_t(yy) * w + xx]) * weight));
-        }
+      for (const Tap& t : taps) {
+        if (best >= t.most) break;
+        const int yy = y + t.dy, xx = x + t.dx;
+        if (yy < 0 || yy >= h || xx < 0 || xx >= w) continue;
+        best = std::max(best, int(float(src[size_t(yy) * w + xx]) * t.weight));
       }
       out[size_t(y) * w + x] = uint8_t(best);
     }

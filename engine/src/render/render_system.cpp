@@ -512,6 +512,7 @@ void RenderSystem::draw(Scene& scene) {
   overlays.drawWorld(false);
   stats_.scaledCopies = int(canvas.scaledCopyCount());
   stats_.heldBack = canvas.heldBack();
+  stats_.labelsMade = canvas.labelsMade();
   SDL_RenderSetClipRect(r, nullptr);
   // Between frames the viewport is the whole output again: SDL's renderer turns each finger
   // position into a fraction of whatever viewport is set when the touch arrives, and the platform

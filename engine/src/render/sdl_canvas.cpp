@@ -123,11 +123,13 @@ void SdlCanvas::releaseTextures() {
   }
   sprites_.clear();
   texts_.clear();
+  textFamilies_.clear();
 }
 
 void SdlCanvas::beginFrame(Vec2 viewSize) {
   viewSize_ = viewSize;
   heldBack_ = 0;
+  labelsMade_ = 0;
   madeOne_ = false;
   if (makingBudget_ > 0) frameStart_ = std::chrono::steady_clock::now();
   if (++frame_ % kEvictEvery == 0) evictUnused();
@@ -156,6 +158,8 @@ void SdlCanvas::evictUnused() {
       ++it;
     }
   }
+  std::erase_if(textFamilies_,
+                [this](const auto& f) { return frame_ - f.second.frame > kUnusedFrames; });
   // A copy is known by its picture's texture, whose address a new texture may take.
   if (freed) dropScaledCopies(true);
 #ifdef __GLIBC__
@@ -381,29 +385,70 @@ void SdlCanvas::drawText(const Font& font, std::string_view text, Vec2 topLeft,
   bytesOf(align);
   key += text;
   auto found = texts_.find(key);
-  TextTextures& e = found != texts_.end() ? found->second : texts_[key];
-  if (!e.fill) {
-    if (!mayMakeTexture()) return;
-    Font::Rendered r = font.render(text, style.size, outline, align);
-    e.fill = upload(r.fill);
-    e.outline = outline > 0 ? upload(r.outline) : nullptr;
-    e.origin = r.origin;
-    e.w = r.fill.width();
-    e.h = r.fill.height();
-    if (!e.fill) return;
+  TextTextures* e = found != texts_.end() && found->second.fill ? &found->second : nullptr;
+  float scale = 1;
+  if (!e) {
+    // The same label at any size: the outline as a share of the size (to a thousandth, as the
+    // two are scaled apart), so that a label scaled by an animation, outline and all, stays one
+    // family.
+    std::string& family = familyKey_;
+    family.clear();
+    const Font* const fontAt = &font;
+    const int outlineShare = int(std::lround(outline / style.size * 1000));
+    family.append(reinterpret_cast<const char*>(&fontAt), sizeof fontAt);
+    family.append(reinterpret_cast<const char*>(&outlineShare), sizeof outlineShare);
+    family.append(reinterpret_cast<const char*>(&align), sizeof align);
+    family += text;
+    TextFamily& f = textFamilies_[family];
+    if (f.frame != frame_) {
+      f.missedBefore.clear();
+      if (f.frame + 1 == frame_) std::swap(f.missedBefore, f.missedNow);
+      f.missedNow.clear();
+      f.frame = frame_;
+    }
+    // A size asked for two frames running is held: it gets a texture of its own. Until then (a
+    // pop, a pulse: a new size every frame) a texture of the label made at a larger size serves.
+    const bool held = std::find(f.missedBefore.begin(), f.missedBefore.end(), style.size) !=
+                      f.missedBefore.end();
+    f.missedNow.push_back(style.size);
+    if (!held && style.size <= f.madeSize) {
+      auto larger = texts_.find(f.made);
+      if (larger != texts_.end() && larger->second.fill) {
+        e = &larger->second;
+        scale = style.size / f.madeSize;
+      }
+    }
+    if (!e) {
+      if (!mayMakeTexture()) return;
+      TextTextures& made = texts_[key];
+      Font::Rendered r = font.render(text, style.size, outline, align);
+      made.fill = upload(r.fill);
+      made.outline = outline > 0 ? upload(r.outline) : nullptr;
+      made.origin = r.origin;
+      made.w = r.fill.width();
+      made.h = r.fill.height();
+      ++labelsMade_;
+      if (!made.fill) return;
+      if (held || style.size > f.madeSize) {
+        f.made = key;
+        f.madeSize = style.size;
+      }
+      e = &made;
+    }
   }
-  e.lastUsed = frame_;
+  e->lastUsed = frame_;
   // Whole pixels keep the glyphs as sharp as they were rasterised.
-  SDL_FRect dst = {std::round(topLeft.x - e.origin.x), std::round(topLeft.y - e.origin.y),
-                   float(e.w), float(e.h)};
+  SDL_FRect dst = {std::round(topLeft.x - e->origin.x * scale),
+                   std::round(topLeft.y - e->origin.y * scale), float(e->w) * scale,
+                   float(e->h) * scale};
   auto blit = [&](SDL_Texture* t, Color c) {
     SDL_Color s = toSdl(c);
     SDL_SetTextureColorMod(t, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(t, s.a);
     SDL_RenderCopyF(renderer_, t, nullptr, &dst);
   };
-  if (e.outline) blit(e.outline, style.outlineColor);
-  blit(e.fill, style.color);
+  if (e->outline) blit(e->outline, style.outlineColor);
+  blit(e->fill, style.color);
 }
 
 void SdlCanvas::setClip(Rect r) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "eng/graphics.h"
 
@@ -56,6 +57,8 @@ class SdlCanvas final : public Graphics {
   void setMakingBudget(double seconds) { makingBudget_ = seconds; }
   // Draws left out of this frame for that.
   int heldBack() const { return heldBack_; }
+  // Label textures made in this frame.
+  int labelsMade() const { return labelsMade_; }
 
  private:
   struct SpriteTextures {
@@ -96,6 +99,20 @@ class SdlCanvas final : public Graphics {
   std::unordered_map<uint64_t, SpriteTextures> sprites_;
   std::unordered_map<std::string, TextTextures> texts_;
   std::string textKey_;  // drawText's key, its buffer kept between calls
+  // A label as drawn at any size (the same font, text, alignment and outline for its size): the
+  // texture made for it that a label changing size from frame to frame (a pop, a pulse) is drawn
+  // from, scaled down, rather than having one made at every size it passes.
+  struct TextFamily {
+    std::string made;  // the texture's key in texts_
+    float madeSize = 0;
+    // Sizes asked for and not found in this frame and in the frame before: labels of the same
+    // text may be drawn at several sizes at once.
+    std::vector<float> missedNow, missedBefore;
+    uint64_t frame = 0;  // of missedNow
+  };
+  std::unordered_map<std::string, TextFamily> textFamilies_;
+  std::string familyKey_;
+  int labelsMade_ = 0;
   // Whether a texture may still be made in this frame; counts a draw held back when not.
   bool mayMakeTexture();
   double makingBudget_ = 0;

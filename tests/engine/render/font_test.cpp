@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "eng/graphics.h"
 #include "eng/log.h"
 
@@ -69,6 +72,31 @@ TEST_F(FontFixture, OutlineSurroundsTheFillAndLinesFollowTheirAlignment) {
 
   EXPECT_TRUE(font->render("no outline", 24).outline.empty());
   EXPECT_TRUE(font->render("", 24).fill.empty());
+}
+
+// The outline is the fill grown by a round brush: each pixel takes the most of any covered pixel
+// within the brush's radius, those at its rim (up to a pixel beyond) counted partly. Worked out
+// here the slow way, offset by offset, for radii whole and fractional, thin and wide.
+TEST_F(FontFixture, OutlineIsTheFillGrownByARoundBrush) {
+  for (float radius : {0.5f, 2.0f, 3.7f, 7.0f}) {
+    eng::Font::Rendered r = font->render("Wave 12\nÁg", 40, radius, 0.5f);
+    ASSERT_FALSE(r.outline.empty());
+    const int w = r.fill.width(), h = r.fill.height(), reach = int(std::ceil(radius));
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int best = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+          for (int dx = -reach; dx <= reach; ++dx) {
+            if (y + dy < 0 || y + dy >= h || x + dx < 0 || x + dx >= w) continue;
+            const float weight =
+                std::clamp(radius + 1 - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+            best = std::max(best, int(float(r.fill.at(x + dx, y + dy).a) * weight));
+          }
+        wrong += r.outline.at(x, y).a != best;
+      }
+    EXPECT_EQ(wrong, 0) << "radius " << radius;
+  }
 }
 
 TEST(Font, DamagedOrMissingFilesGiveNoFontAndAnErrorLine) {

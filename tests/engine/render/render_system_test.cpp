@@ -440,6 +440,61 @@ TEST_F(Offscreen, OverlaysDrawAfterTheSceneInViewPixels) {
   EXPECT_EQ(calls, 1);
 }
 
+// A label whose size changes every frame (a pop) is drawn from a texture made at a larger size,
+// not one made at every size it passes; held at one size for two frames it gets its own texture,
+// and then looks exactly as a label only ever drawn at that size.
+TEST(LabelSizes, ALabelChangingSizeIsDrawnFromALargerTextureUntilItHoldsASize) {
+  auto font = eng::Font::loadDefault();
+  ASSERT_NE(font, nullptr);
+  struct Run {
+    std::vector<int> made;
+    std::vector<int> inked;  // pixels of the label's fill colour, frame by frame
+    eng::PixelBuffer last;
+  };
+  auto draw = [&](std::vector<float> sizes) {
+    eng::Engine engine;
+    auto render = eng::RenderSystem::offscreen(90, 160);
+    engine.addSystem(render);
+    engine.registerScene(0, "s", [](eng::Scene&) {});
+    engine.loadSceneNow(0);
+    float size = 0;
+    render->addOverlay([&](eng::Graphics& g) {
+      eng::TextStyle style;
+      style.size = size;
+      style.color = {1, 1, 0, 1};
+      style.outlineWidth = size / 8;
+      g.drawText(*font, "Go", {10, 60}, style);
+    });
+    Run run;
+    for (float s : sizes) {
+      size = s;
+      engine.run(1);
+      run.made.push_back(render->lastFrameStats().labelsMade);
+      run.last = render->readPixels(true);
+      int inked = 0;
+      for (int y = 0; y < run.last.height(); ++y)
+        for (int x = 0; x < run.last.width(); ++x)
+          inked += near(run.last.at(x, y), {255, 255, 0, 255}, 60);
+      run.inked.push_back(inked);
+    }
+    eng::Screen::setSize(eng::Screen::kDefaultWidth, eng::Screen::kDefaultHeight);
+    return run;
+  };
+  const Run popped = draw({20, 26, 32, 29, 27, 25, 25, 25});
+  EXPECT_EQ(popped.made, (std::vector<int>{1, 1, 1, 0, 0, 0, 1, 0}));
+  for (size_t i = 1; i < popped.inked.size(); ++i) {
+    EXPECT_GT(popped.inked[i], popped.inked[0]) << "frame " << i << " shows the label at its size";
+    if (i >= 3 && i <= 5) EXPECT_LT(popped.inked[i], popped.inked[i - 1] + 10) << "frame " << i;
+  }
+  const Run plain = draw({25});
+  ASSERT_EQ(plain.last.width(), popped.last.width());
+  int differ = 0;
+  for (int y = 0; y < plain.last.height(); ++y)
+    for (int x = 0; x < plain.last.width(); ++x)
+      differ += !near(plain.last.at(x, y), popped.last.at(x, y), 0);
+  EXPECT_EQ(differ, 0);
+}
+
 // On-screen messages go over the interface whichever joined first, and a dimming over the whole
 // view reaches into the bars beside it without touching the view.
 TEST_F(Offscreen, OverlayLayersAndADimmingThatFillsTheBars) {
