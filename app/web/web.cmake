@@ -51,6 +51,11 @@ endforeach()
 add_custom_target(web_fonts DEPENDS ${web_fonts})
 add_dependencies(vantorel web_fonts)
 
+# The game's set-up and its glue to the page run once or seldom: compiled for size, as the game's
+# own cold code is (game/CMakeLists.txt).
+target_compile_options(vantorel_app PRIVATE -Oz)
+target_compile_options(vantorel PRIVATE -Oz)
+
 # Our own SDL2 build is linked; emscripten's built-in SDL must stay out of the way.
 target_link_libraries(vantorel PRIVATE SDL2::SDL2)
 target_link_options(vantorel PRIVATE
@@ -58,6 +63,12 @@ target_link_options(vantorel PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
+  # emscripten's small allocator: 8 KB less code than dlmalloc, and the game's allocations are few
+  # and long-lived (pictures, scenes), not the many small ones dlmalloc's bins are for.
+  -sMALLOC=emmalloc
+  # Runs the static constructors that touch nothing outside the module at build time, so their
+  # code is not downloaded.
+  -sEVAL_CTORS
   -lidbfs.js
   # JavaScript helpers that our SDL's inline scripts call, which emscripten's own SDL port would
   # have asked for (read from a file: their names start with $, which no shell would leave alone).
@@ -140,3 +151,33 @@ add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/sw.js
   COMMENT "Stamping the service worker"
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${VANTOREL_SITE_DIR}/sw.js)
+
+# emscripten's script is passed through the closure compiler (from npm, tools/web/closure, which
+# scripts/web-build installs): a third of its download. Every name the page's scripts, pre.js and
+# the game's inline JavaScript spell is kept (closure-names.js); without the compiler the script
+# stays as emscripten writes it.
+find_program(VANTOREL_CLOSURE google-closure-compiler
+             PATHS ${PROJECT_SOURCE_DIR}/tools/web/closure/node_modules/.bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(VANTOREL_CLOSURE)
+  set(closure_externs ${PROJECT_BINARY_DIR}/closure-externs.js)
+  file(GLOB_RECURSE inline_js_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/src/*.cpp
+       ${PROJECT_SOURCE_DIR}/game/*.cpp ${web_dir}/*.cpp)
+  set(closure_name_sources ${web_dir}/pre.js)
+  foreach(f index.html page.js upright.js replay.js services.js services-sw.js)
+    list(APPEND closure_name_sources ${web_dir}/${f})
+  endforeach()
+  add_custom_command(OUTPUT ${closure_externs}
+    COMMAND ${VANTOREL_NODE} ${web_dir}/closure-names.js ${closure_externs} ${closure_name_sources}
+            ${PROJECT_SOURCE_DIR}/engine/src ${PROJECT_SOURCE_DIR}/game ${web_dir}
+    DEPENDS ${web_dir}/closure-names.js ${closure_name_sources} ${inline_js_sources}
+    COMMENT "Listing the names the closure compiler keeps"
+    VERBATIM)
+  add_custom_target(web_closure_externs DEPENDS ${closure_externs})
+  add_dependencies(vantorel web_closure_externs)
+  target_link_options(vantorel PRIVATE --closure 1 "SHELL:--closure-args=--externs=${closure_externs}")
+  set_property(TARGET vantorel APPEND PROPERTY LINK_DEPENDS ${closure_externs})
+  set_target_properties(vantorel PROPERTIES
+    CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs;EM_CLOSURE_COMPILER=${VANTOREL_CLOSURE}")
+else()
+  message(STATUS "The closure compiler is not installed (scripts/web-build installs it): vantorel.js is not minified")
+endif()

@@ -48,7 +48,7 @@ EM_JS(void, js_vibrate, (int milliseconds), {
   if (navigator.vibrate) navigator.vibrate(milliseconds);
 });
 EM_JS(int, js_prefers_reduced_motion, (), {
-  return globalThis.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+  return globalThis.matchMedia && globalThis.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 EM_JS(void, js_ask_permission_soon, (), { globalThis['vantorelServices'].askPermissionSoon(); });
 EM_JS(void, js_close_notification, (int id), { globalThis['vantorelServices'].closeNotification(id); });
