@@ -126,14 +126,29 @@ add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/index.html
   DEPENDS ${web_dir}/index.html ${web_dir}/page.css ${web_dir}/inline-style.js
   COMMENT "Putting the stylesheet into the page"
   VERBATIM)
+# With the closure compiler (below), the page's scripts go out without their comments and spaces
+# and with their inner names shortened (its simple mode, which keeps every global and property
+# name, so the scripts still reach one another and the game); the tree keeps the readable source.
+find_program(VANTOREL_CLOSURE google-closure-compiler
+             PATHS ${PROJECT_SOURCE_DIR}/tools/web/closure/node_modules/.bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 foreach(f ${page_files})
   if(f STREQUAL "index.html")
     continue()
   endif()
-  add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f}
-    DEPENDS ${web_dir}/${f}
-    VERBATIM)
+  if(VANTOREL_CLOSURE AND f MATCHES "\\.js$")
+    add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}
+      COMMAND ${VANTOREL_CLOSURE} --compilation_level SIMPLE_OPTIMIZATIONS --language_in ECMASCRIPT_NEXT
+              --language_out NO_TRANSPILE --emit_use_strict=true --warning_level QUIET
+              --js ${web_dir}/${f} --js_output_file ${VANTOREL_SITE_DIR}/${f}
+      DEPENDS ${web_dir}/${f}
+      COMMENT "Minifying ${f}"
+      VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f}
+      DEPENDS ${web_dir}/${f}
+      VERBATIM)
+  endif()
   list(APPEND page_copies ${VANTOREL_SITE_DIR}/${f})
 endforeach()
 
@@ -156,8 +171,6 @@ add_custom_target(web_site ALL DEPENDS ${VANTOREL_SITE_DIR}/sw.js)
 # scripts/web-build installs): a third of its download. Every name the page's scripts, pre.js and
 # the game's inline JavaScript spell is kept (closure-names.js); without the compiler the script
 # stays as emscripten writes it.
-find_program(VANTOREL_CLOSURE google-closure-compiler
-             PATHS ${PROJECT_SOURCE_DIR}/tools/web/closure/node_modules/.bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(VANTOREL_CLOSURE)
   set(closure_externs ${PROJECT_BINARY_DIR}/closure-externs.js)
   file(GLOB_RECURSE inline_js_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/src/*.cpp
