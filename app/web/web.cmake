@@ -75,11 +75,12 @@ target_link_options(vantorel PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/sdl-js-deps.txt
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall
-  "SHELL:--pre-js ${web_dir}/pre.js")
+  "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--js-library ${web_dir}/pixel-ratio.js")
 set_target_properties(vantorel PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${VANTOREL_SITE_DIR}
-  LINK_DEPENDS "${web_dir}/pre.js;${web_dir}/sdl-js-deps.txt;${web_fonts}")
+  LINK_DEPENDS "${web_dir}/pre.js;${web_dir}/pixel-ratio.js;${web_dir}/sdl-js-deps.txt;${web_fonts}")
 
 # The icon is drawn by the game's art, so it is painted by a small program built for this machine
 # (not for the browser) from the engine's drawing kit and the art sources.

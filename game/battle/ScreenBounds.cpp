@@ -10,9 +10,14 @@ eng::Camera& ScreenBounds::mainCamera() {
   return *cam;
 }
 
-eng::Vec2 ScreenBounds::topRight(const eng::Camera& camera, float depth) {
-  eng::Vec3 screen{float(eng::Screen::width()), float(eng::Screen::height()), depth};
-  return camera.screenToWorldPoint(screen).xy();
+eng::Vec2 ScreenBounds::topRight(const eng::Camera& camera, float) {
+  // The view is 9:16 in the world whatever its pixels: taken from the pixels, a view whose
+  // width is no multiple of 9 (780 x 1387) moved the limits by a hair, and a battle played there
+  // came out otherwise than the same run anywhere else. On a view of exactly 9:16 pixels these
+  // are the very numbers the pixels gave.
+  const eng::Vec3 at = camera.transform().position();
+  const float half = camera.orthographicSize();
+  return {at.x + half * 9.0f / 16.0f, at.y + half};
 }
 
 eng::Vec2 ScreenBounds::topRight() {

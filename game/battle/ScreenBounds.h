@@ -7,7 +7,8 @@
 struct ScreenBounds {
   // The camera on the object tagged "MainCamera". Throws std::runtime_error when there is none.
   static eng::Camera& mainCamera();
-  // The screen point (width, height) in pixels, at `depth`, converted by `camera`; x and y.
+  // The top-right corner of `camera`'s 9:16 view in the world, x and y (the same at any depth
+  // and on any screen).
   static eng::Vec2 topRight(const eng::Camera& camera, float depth);
   // The same through the main camera at its own depth. Throws like mainCamera().
   static eng::Vec2 topRight();

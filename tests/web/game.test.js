@@ -36,10 +36,10 @@ test('a finger on the joystick steers the plane while the battle runs', async ()
   const {page, errors} = await openGame(context);
 
   await startPlaying(page);
-  // The canvas fills the viewport and has a pixel for each device pixel.
+  // The canvas fills the viewport and has a pixel for each device pixel, up to two to the page's one.
   const canvas = await page.evaluate(() => {
     const c = document.getElementById('canvas');
-    return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio};
+    return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: Math.min(2, devicePixelRatio)};
   });
   assert.deepEqual([canvas.cssW, canvas.cssH], [phone.viewport.width, phone.viewport.height]);
   assert.deepEqual([canvas.w, canvas.h], [canvas.cssW * canvas.dpr, canvas.cssH * canvas.dpr]);

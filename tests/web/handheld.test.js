@@ -31,6 +31,12 @@ test('390x844: four hearts beside the score lose one with each hit; the hint goe
   const context = await browser().newContext(upright);
   const {page, errors} = await openGame(context);
   await startPlaying(page);
+  // Three device pixels to the page's one: the canvas keeps two, and the browser scales it up.
+  const backing = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.width, c.height, c.clientWidth, c.clientHeight];
+  });
+  assert.deepEqual(backing, [780, 1688, 390, 844]);
   let s = await enterBattle(page);
   assert.equal(s.health, 3);
   assert.equal(s.lives, 4);

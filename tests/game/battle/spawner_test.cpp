@@ -12,6 +12,7 @@
 #include "eng/time.h"
 #include "eng/ui.h"
 #include "game/battle/CreateEnemies.h"
+#include "game/battle/ScreenBounds.h"
 #include "game/battle_world.h"
 #include "game/enemies/EnemyScript.h"
 
@@ -184,6 +185,18 @@ TEST_F(Spawner, TheCourseOfABattle) {
     if (l[i].level >= 4) lateWaits.insert(int(std::round(gap)));
   }
   EXPECT_EQ(lateWaits, (std::set<int>{1, 2, 3, 4})) << "the waits spread over their whole range";
+}
+
+// The battle's limits (where enemies and stars come in, where they leave) are those of its 9:16
+// view in the world, whatever the view's pixels: a canvas 780 pixels wide has a view of 780 x 1387,
+// not quite 9:16, and a battle there must play as anywhere else, or its run verifies nowhere.
+TEST_F(Spawner, TheLimitsAreTheSameOnEveryScreen) {
+  load([this](eng::Scene& s) { addMainCamera(s, 0); });
+  for (auto [w, h] : {std::pair{540, 960}, {780, 1387}, {390, 693}, {1081, 1922}}) {
+    eng::Screen::setSize(w, h);
+    EXPECT_EQ(ScreenBounds::topRight(), (eng::Vec2{2.8125f, 5})) << w << " x " << h;
+  }
+  eng::Screen::setSize(540, 960);
 }
 
 TEST_F(Spawner, EightEnemiesAliveHoldTheLaunchesAndTheCount) {
