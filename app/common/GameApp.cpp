@@ -98,7 +98,7 @@ struct GameApp::Impl {
   bool hidden = false;
   double owed = 0;  // real seconds a battle has not yet stepped
   int battleSpeed = 1;
-  std::vector<eng::PreparationJob> startSteps;  // with startInSteps, what is left of the start
+  std::vector<content::StartStep> startSteps;  // with startInSteps, what is left of the start
   size_t startStepsDone = 0;
   std::function<void()> openFirstScene;
 
@@ -214,15 +214,17 @@ bool GameApp::finishRecording() {
   return false;
 }
 
-bool GameApp::startStep() {
+bool GameApp::startStep(std::chrono::steady_clock::time_point until) {
   Impl& i = *impl_;
   if (i.startStepsDone < i.startSteps.size()) {
-    const eng::PreparationJob& job = i.startSteps[i.startStepsDone++];
+    const content::StartStep& step = i.startSteps[i.startStepsDone];
+    bool done = true;
     try {
-      if (auto handOver = job.work ? job.work() : nullptr) handOver();
+      done = step.run(until);
     } catch (const std::exception& e) {
-      eng::logError("Preparing the start: " + job.name + " failed: " + e.what());
+      eng::logError("Preparing the start: " + step.name + " failed: " + e.what());
     }
+    if (done) ++i.startStepsDone;
   } else if (i.openFirstScene) {
     auto open = std::move(i.openFirstScene);
     i.openFirstScene = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The whole game behind one frame function, so the desktop loop and the browser's main loop drive
 // the same code. Entry points stay a few lines around this class.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,8 +62,10 @@ class GameApp {
   // has asked to quit.
   bool frame(double realDeltaSeconds);
   // With startInSteps: runs the next step of the start (a picture, a sound; the last one builds
-  // the first scene), and says whether any remain. Frames come once none remain.
-  bool startStep();
+  // the first scene) until `until` at most (a picture is painted a slice at a time, and may take
+  // several calls), and says whether any work remains. Frames come once none remains.
+  bool startStep(std::chrono::steady_clock::time_point until =
+                     std::chrono::steady_clock::time_point::max());
   // The share of the start's steps done, 0 to 1.
   float startShare() const;
   // With startInSteps: the first frame is on screen, so the work for later may begin.

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -81,7 +82,7 @@ void waitToPlayAgain() {
 }
 
 // How long one task of the start may run before the browser gets its thread back (for the
-// loading bar, a tap, its own work). A step is never cut: the longest is a picture of tens of ms.
+// loading bar, a tap, its own work). A picture is painted a slice at a time within it.
 constexpr double kStartSliceMs = 12;
 bool starting = true;
 
@@ -89,8 +90,10 @@ bool starting = true;
 // display's beat) until the first scene is built, and frames at the display's beat from then on.
 bool startSlice() {
   const double until = emscripten_get_now() + kStartSliceMs;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::microseconds(int64_t(kStartSliceMs * 1000));
   try {
-    while (game->startStep())
+    while (game->startStep(deadline))
       if (emscripten_get_now() >= until) {
         tellPageMaking(game->startShare());
         return true;

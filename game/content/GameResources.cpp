@@ -21,6 +21,7 @@
 #include "game/battle/BulletScript.h"
 #include "game/content/Bosses.h"
 #include "game/content/art/Art.h"
+#include "game/content/art/InSlices.h"
 #include "game/content/sound/Sounds.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/progress/PowersScript.h"
@@ -127,12 +128,11 @@ art::Picture makePicture(const std::string& file, const std::function<art::Pictu
   return std::move(*p);
 }
 
-std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
-                                        const std::function<art::Picture()>& paint, bool cache,
-                                        Notes& notes) {
-  const std::string file = "picture-" + name;
-  std::optional<art::Picture> p = makePicture(file, paint, cache, notes);
-  auto s = eng::Sprite::create(std::move(p->pixels), p->pixelsPerUnit, p->pivot);
+// The sprite of a picture made (or read back) from `file`.
+std::shared_ptr<eng::Sprite> spriteOf(const std::string& name, art::Picture p,
+                                      const std::string& file,
+                                      const std::function<art::Picture()>& paint, bool cache) {
+  auto s = eng::Sprite::create(std::move(p.pixels), p.pixelsPerUnit, p.pivot);
   s->setAssetName(name);
   // With the cache, the renderer may let the sprite's copy go once its texture exists: the
   // pixels come back from the cache folder, or are painted again (and kept) when it has none.
@@ -148,6 +148,13 @@ std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
       return std::move(made.pixels);
     });
   return s;
+}
+
+std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
+                                        const std::function<art::Picture()>& paint, bool cache,
+                                        Notes& notes) {
+  const std::string file = "picture-" + name;
+  return spriteOf(name, makePicture(file, paint, cache, notes), file, paint, cache);
 }
 
 // The same picture as makeSprite's, made the first time it is asked for (see Sprite::createLater).
@@ -628,16 +635,58 @@ eng::PreparationJob soundsInTurn(std::string name, std::vector<sound::SoundEntry
 
 }  // namespace
 
-std::vector<eng::PreparationJob> menuSteps() {
-  std::vector<eng::PreparationJob> steps;
+namespace {
+
+// A job as a step of one call.
+StartStep wholeStep(eng::PreparationJob job) {
+  return {job.name, [job](std::chrono::steady_clock::time_point) {
+            if (auto handOver = job.work ? job.work() : nullptr) handOver();
+            return true;
+          }};
+}
+
+// A picture as a step: read back from the cache folder, or painted a slice at a time (and
+// kept there), then registered.
+StartStep pictureStep(const std::string& name, std::function<art::Picture()> paint) {
+  struct State {
+    std::optional<art::PictureInSlices> painting;
+  };
+  const bool cache = gUseCache;
+  auto state = std::make_shared<State>();
+  return {"paint " + name, [name, paint, cache, state](std::chrono::steady_clock::time_point until) {
+            if (eng::Resources::contains(name)) return true;
+            const std::string file = "picture-" + name;
+            std::optional<art::Picture> p;
+            if (!state->painting) {
+              if (cache) p = readPicture(file);
+              if (!p) state->painting.emplace(paint);
+            }
+            if (!p) {
+              if (!state->painting->step(until)) return false;
+              p = state->painting->take();
+              state->painting.reset();
+              Notes notes;
+              if (cache) keep(file, encodePicture(*p), notes);
+              for (const auto& line : notes) eng::log(line);
+            }
+            addSprite(spriteOf(name, std::move(*p), file, paint, cache));
+            return true;
+          }};
+}
+
+}  // namespace
+
+std::vector<StartStep> menuSteps() {
+  std::vector<StartStep> steps;
   for (auto& picture : menuPictures())
     if (!kMenuPicturesLater || onTheMenusFirstFrame(picture.first))
-      if (auto job = paintJob(picture.first, {picture}); job.work) steps.push_back(std::move(job));
+      if (!eng::Resources::contains(picture.first))
+        steps.push_back(pictureStep(picture.first, std::move(picture.second)));
   for (const auto& e : sound::allSounds())
     if (isMenuSound(e.name) && !madeAfterFirstFrame(e.name) && !eng::Resources::contains(e.name))
-      steps.push_back(soundJob(e));
+      steps.push_back(wholeStep(soundJob(e)));
   // The rest: what is made later, registered.
-  steps.push_back({"menu", [] { return menuPreparation().work; }});
+  steps.push_back(wholeStep({"menu", [] { return menuPreparation().work; }}));
   return steps;
 }
 

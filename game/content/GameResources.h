@@ -3,13 +3,18 @@
 // (pictures drawn, sounds synthesised) and registered with eng::Resources. The menu's share is
 // made before its first frame; the battle's is a list of preparation jobs that run while the
 // loading panel is up (or all at once when a battle is opened directly).
+#include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "eng/audio.h"
 #include "eng/engine.h"
 #include "eng/render.h"
+#include "game/content/art/Art.h"
 
 namespace content {
 
@@ -21,10 +26,16 @@ eng::PreparationJob menuPreparation();
 // What the menu needs and its first frame does not, for Engine::prepareSoon: in a page, the
 // menu's music (no page may sound before the player's first tap anyway); elsewhere nothing.
 std::vector<eng::PreparationJob> menuAfterFirstFrame();
-// The menu's share as many small jobs, each a picture or a sound, the last one the rest of
-// menuPreparation's: a page runs them one after another between the browser's own tasks, so no
-// task of its start holds the page for long.
-std::vector<eng::PreparationJob> menuSteps();
+// One step of the start, which may take several calls: each works until `until` (or a little
+// past it) and says whether the step is done.
+struct StartStep {
+  std::string name;
+  std::function<bool(std::chrono::steady_clock::time_point until)> run;
+};
+// The menu's share as many small steps, each a picture (painted a slice at a time) or a sound,
+// the last one the rest of menuPreparation's: a page runs them between the browser's own tasks,
+// so no task of its start holds the page for long.
+std::vector<StartStep> menuSteps();
 // With the cache on, pictures and sounds that an earlier run of the same build made are read from
 // the cache folder, and what has to be made is kept there. Off by default (tests, tools); a
 // damaged or stale file is made again without a word.
@@ -49,6 +60,9 @@ eng::AudioClipPtr clipOrLater(std::string_view name);
 // pictures in a battle, the battle's songs in the menu. Called once a scene is built. A page,
 // whose content store hands each entry over only once, keeps everything.
 void releaseUnused();
+
+// Every picture the game has, by name, with what paints it (tests, tools).
+const std::map<std::string, std::function<art::Picture()>, std::less<>>& pictureMakers();
 
 // Resource names of the art the scenes use.
 namespace names {

@@ -35,16 +35,17 @@ eng::Rgba8 toRgba(Color c) {
 // Evaluates fn at every step-th pixel and stretches the result over the picture. Smooth fields
 // (water, sand, clouds) lose nothing at a quarter of the resolution and cost a sixteenth. The
 // grid has one wrapped row beyond each edge, so a field periodic over H stays seamless.
-void field(Canvas& c, int step, const std::function<Color(float x, float y)>& fn) {
+// The rows are made as the canvas draws them (a canvas that paints in slices makes them a few at
+// a time), so fn holds what it reads by value.
+void field(Canvas& c, int step, std::function<Color(float x, float y)> fn) {
   int w = W / step, h = H / step;
-  eng::PixelBuffer small(w + 2, h + 2);
-  for (int j = -1; j <= h; ++j) {
-    int wj = (j + h) % h;
-    for (int i = -1; i <= w; ++i)
-      small.at(i + 1, j + 1) = toRgba(fn((i + 0.5f) * step, (wj + 0.5f) * step));
-  }
-  c.drawImage(small,
-              Transform::translate(float(-step), float(-step)) * Transform::scale(float(step)));
+  c.drawImage(
+      w + 2, h + 2,
+      [w, h, step, fn = std::move(fn)](int row, eng::Rgba8* out) {
+        int j = row - 1, wj = (j + h) % h;
+        for (int i = -1; i <= w; ++i) out[i + 1] = toRgba(fn((i + 0.5f) * step, (wj + 0.5f) * step));
+      },
+      Transform::translate(float(-step), float(-step)) * Transform::scale(float(step)));
 }
 
 // Draws fn once for every copy of an element at height y (reaching `extent` above and below)
@@ -98,7 +99,7 @@ void clouds(Canvas& c, uint32_t seed, int count, float alpha) {
 // ---- 0: ocean with islands ----
 void ocean(Canvas& c) {
   Noise n(3), waves(4);
-  field(c, 4, [&](float x, float y) {
+  field(c, 4, [=](float x, float y) {
     float v = tiledFbm(n, x, y, 6, 4);
     Color deep = mix(hex(0x0a3566), hex(0x176fa6), v);
     // Swell: long crests across the picture, broken up by a second field.
@@ -178,7 +179,7 @@ float canyonX(float y) {
 
 void desert(Canvas& c) {
   Noise n(21), dunes(22);
-  field(c, 4, [&](float x, float y) {
+  field(c, 4, [=](float x, float y) {
     float v = tiledFbm(n, x, y, 5, 4);
     float d = tiledFbm(dunes, x * 0.7f, y, 12, 2);
     float ridge = std::pow(std::fabs(std::sin((x * 0.012f + y * 0.004f + d * 6) * kPi)), 6.0f);
@@ -382,7 +383,7 @@ void city(Canvas& c) {
   }
   // Haze of light over the streets.
   Noise n(41);
-  field(c, 8, [&](float x, float y) {
+  field(c, 8, [=](float x, float y) {
     float v = tiledFbm(n, x, y, 4, 3);
     return Color(0.45f, 0.25f, 0.6f, std::max(0.0f, v - 0.5f) * 0.35f);
   });
@@ -391,7 +392,7 @@ void city(Canvas& c) {
 // ---- 3: arctic sea with ice floes ----
 void arctic(Canvas& c) {
   Noise n(51);
-  field(c, 4, [&](float x, float y) {
+  field(c, 4, [=](float x, float y) {
     float v = tiledFbm(n, x, y, 6, 4);
     return mix(hex(0x0c2f4a), hex(0x1f5a7a), v);
   });
@@ -446,7 +447,7 @@ void arctic(Canvas& c) {
 // ---- 4: deep space with a nebula ----
 void nebula(Canvas& c) {
   Noise a(61), b(62), d(63);
-  field(c, 4, [&](float x, float y) {
+  field(c, 4, [=](float x, float y) {
     float u = tiledFbm(a, x, y, 4, 5, 0.55f);
     float v = tiledFbm(b, x + 500, y, 5, 5, 0.55f);
     float dust = tiledFbm(d, x, y, 10, 3);

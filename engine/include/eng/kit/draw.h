@@ -6,6 +6,7 @@
 // Coordinates are pixels of the canvas, x to the right, y down, pixel (0, 0) covering [0,1)x[0,1).
 // Shapes, gradients and stroke widths are given in local coordinates that the canvas's current
 // transform maps to pixels.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -304,6 +305,12 @@ class Canvas {
                   float strength = 1);
   // Draws an image; `placement` maps image pixels to local coordinates. Bilinear sampling.
   void drawImage(const PixelBuffer& image, const Transform& placement = {}, float opacity = 1);
+  // The same for an image of width by height pixels whose rows `row(y, pixels)` fills in: a
+  // canvas that records (SlicedPainting) asks for them only when it draws, a few at a time, so
+  // `row` must hold what it needs by value.
+  using ImageRows = std::function<void(int y, Rgba8* pixels)>;
+  void drawImage(int width, int height, ImageRows row, const Transform& placement = {},
+                 float opacity = 1);
 
   // Straight colour of one pixel (0 if outside).
   Color pixel(int x, int y) const;
@@ -311,6 +318,22 @@ class Canvas {
   PixelBuffer toPixels() const;
 
  private:
+  friend class SlicedPainting;
+  struct Recording;
+  struct Op;
+  struct Budget;
+  struct Unarmed {};
+  Canvas(int width, int height, Unarmed);
+  // A canvas that records keeps its calls (with the transform and clip of each) instead of
+  // drawing them; reading a pixel draws what it holds first.
+  void record(std::unique_ptr<Op> op);
+  void drawRecorded() const;
+  // The calls as recorded; each also holds the code its immediate form shares.
+  struct ClearOp;
+  struct ClipOp;
+  struct ShapeOp;
+  struct BlurOp;
+  struct ImageOp;
   // The clip's coverage inside its bounding box; zero everywhere outside it.
   struct ClipMask {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -323,18 +346,56 @@ class Canvas {
   // Narrows the span [x0, x1) of row y to the clip. Returns false when none of it is inside;
   // otherwise clipRow[x] is the clip's coverage for x in the span (null when there is no clip).
   bool clipSpan(int y, int& x0, int& x1, const float*& clipRow) const;
-  void blurCoverage(const std::vector<Path::Polyline>& deviceLines, const Paint& paint,
-                    float radius, float strength);
   void compositeRow(int y, int x0, int x1, const float* coverage, const Paint& paint,
                     const Transform& inverse);
   // How far a flattened curve may stray from the true one, in pixels.
   float tolerance() const { return 0.05f; }
 
   int w_, h_;
-  std::vector<float> px_;  // premultiplied RGBA, row-major
+  // Premultiplied RGBA, row-major; mutable so that a recording canvas can draw when read.
+  mutable std::vector<float> px_;
   Transform transform_;
   std::shared_ptr<const ClipMask> clip_;  // null = no clip
   std::vector<State> stack_;
+  mutable std::shared_ptr<Recording> rec_;  // null: draws at once
+};
+
+// A picture painted a slice at a time, for a thread that must not be held long (a page's only
+// one): the painter runs at once, but the first canvas it makes keeps a list of its drawing calls
+// instead of drawing them, and its toPixels() gives a stand-in; run() then draws the list a few
+// rows of one call at a time. The pixels are the same as painting in one go, byte for byte.
+//
+//   SlicedPainting s;
+//   s.arm();  Picture p = painter();  (s.disarm(p.pixels) says what p holds)
+//   while (!s.run(Clock::now() + 3ms)) yield();  p.pixels = s.takePixels();
+class SlicedPainting {
+ public:
+  using Clock = std::chrono::steady_clock;
+  SlicedPainting() = default;
+  ~SlicedPainting();
+  SlicedPainting(const SlicedPainting&) = delete;
+  SlicedPainting& operator=(const SlicedPainting&) = delete;
+
+  // The next canvas this thread makes records (until disarm).
+  void arm();
+  enum class Result {
+    Recorded,    // the painter's result is the stand-in: run() draws the picture
+    AsIs,        // the painter drew its result itself (it read a pixel back): use it
+    PaintAgain,  // the painter used the stand-in in a way only real pixels serve: paint again
+  };
+  // Ends the recording; `result` is what the painter returned.
+  Result disarm(const PixelBuffer& result);
+  // Draws until `until` (at least one small piece); true once the picture is done.
+  bool run(Clock::time_point until);
+  bool done() const;
+  PixelBuffer takePixels();
+
+ private:
+  friend class Canvas;
+  std::shared_ptr<Canvas::Recording> rec_;
+  bool armed_ = false;
+  bool taken_ = false;     // a canvas was made while armed and records
+  bool misused_ = false;   // a canvas was made, or drawn on, after the recording one finished
 };
 
 }  // namespace eng::kit
