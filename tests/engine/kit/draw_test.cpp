@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 
 namespace {
 
 using eng::Color;
+using eng::PixelBuffer;
+using eng::Rgba8;
 using eng::Rect;
 using eng::Vec2;
 using namespace eng::kit;
@@ -302,3 +307,103 @@ TEST(DrawNoise, DeterministicBoundedAndPeriodic) {
 }
 
 }  // namespace
+
+// ---- painting in slices ----
+
+// A picture that uses every kind of call: clear, nested clips, gradient and per-point fills,
+// strokes, glows and images, under transforms.
+PixelBuffer everyCall() {
+  Canvas c(120, 90);
+  c.clear(Color(0.1f, 0.2f, 0.3f, 0.5f));
+  c.save();
+  c.translate(60, 45);
+  c.rotate(0.3f);
+  c.clip(Path().circle({0, 0}, 40));
+  c.fill(Path().rect({-50, -50, 100, 100}), Paint::linear({-40, 0}, {40, 0}, Color(1, 0, 0), Color(0, 0, 1)));
+  c.clip(Path().rect({-10, -40, 60, 80}));
+  c.fill(Path().star({0, 0}, 5, 35, 14), Paint::shader([](Vec2 p) { return Color(0.5f + p.x / 80, 0.3f, 0.2f, 0.8f); }));
+  c.restore();
+  c.stroke(Path().moveTo({5, 80}).cubicTo({40, 0}, {80, 90}, {115, 10}), {6, LineJoin::Miter, LineCap::Square}, Color(1, 1, 0, 0.7f));
+  c.glow(Path().circle({30, 30}, 12), Color(0, 1, 0.5f, 0.8f), 10);
+  c.glowStroke(Path().moveTo({10, 10}).lineTo({110, 80}), {3}, Color(1, 0.5f, 0, 1), 6);
+  PixelBuffer small(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) small.at(x, y) = {uint8_t(x * 36), uint8_t(y * 60), 128, 200};
+  c.drawImage(small, Transform::translate(70, 40) * Transform::scale(6));
+  c.drawImage(9, 6, [](int y, Rgba8* row) {
+    for (int x = 0; x < 9; ++x) row[x] = {uint8_t(x * 28), 40, uint8_t(y * 40), 255};
+  }, Transform::translate(10, 50) * Transform::rotate(0.2f) * Transform::scale(4), 0.7f);
+  return c.toPixels();
+}
+
+bool samePixels(const PixelBuffer& a, const PixelBuffer& b) {
+  return a.width() == b.width() && a.height() == b.height() &&
+         std::equal(a.data(), a.data() + size_t(a.width()) * a.height(), b.data(),
+                    [](Rgba8 p, Rgba8 q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; });
+}
+
+TEST(SlicedPainting, DrawsTheSamePixelsInSlicesOfAnySize) {
+  const PixelBuffer whole = everyCall();
+  for (int sliceUs : {0, 50, 100000}) {
+    SCOPED_TRACE(sliceUs);
+    SlicedPainting s;
+    s.arm();
+    PixelBuffer standIn = everyCall();
+    ASSERT_EQ(s.disarm(standIn), SlicedPainting::Result::Recorded);
+    int slices = 1;
+    while (!s.run(SlicedPainting::Clock::now() + std::chrono::microseconds(sliceUs))) ++slices;
+    EXPECT_TRUE(s.done());
+    EXPECT_TRUE(samePixels(s.takePixels(), whole));
+    if (sliceUs == 0) {
+      EXPECT_GT(slices, 5);
+    }
+  }
+}
+
+// What a painter may do with its canvas besides drawing, and what the recording makes of it.
+TEST(SlicedPainting, APainterThatNeedsRealPixelsIsPaintedAtOnceOrAgain) {
+  struct Case {
+    const char* what;
+    std::function<PixelBuffer()> paint;
+    SlicedPainting::Result result;
+  };
+  auto disc = [] {
+    Canvas c(20, 20);
+    c.fill(Path().circle({10, 10}, 6), Color(1, 0, 0));
+    return c;
+  };
+  const Case cases[] = {
+      // Reading a pixel back draws what was recorded: the canvas draws at once from then on.
+      {"reads a pixel", [&] {
+         Canvas c = disc();
+         if (c.pixel(10, 10).a > 0.5f) c.fill(Path().rect({0, 0, 5, 5}), Color(0, 1, 0));
+         return c.toPixels();
+       }, SlicedPainting::Result::AsIs},
+      // Its first picture drawn into a second one: the stand-in would show, so paint again.
+      {"draws its picture into another", [&] {
+         PixelBuffer first = disc().toPixels();
+         Canvas c(20, 20);
+         c.drawImage(first, Transform::mirrorX(10));
+         return c.toPixels();
+       }, SlicedPainting::Result::PaintAgain},
+      {"draws after taking the pixels", [&] {
+         Canvas c = disc();
+         PixelBuffer p = c.toPixels();
+         c.fill(Path().rect({0, 0, 5, 5}), Color(0, 1, 0));
+         return p;
+       }, SlicedPainting::Result::PaintAgain},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const PixelBuffer whole = k.paint();
+    SlicedPainting s;
+    s.arm();
+    PixelBuffer got = k.paint();
+    EXPECT_EQ(s.disarm(got), k.result);
+    if (k.result == SlicedPainting::Result::AsIs) {
+      EXPECT_TRUE(samePixels(got, whole));
+    }
+    // Disarmed: the next canvas draws at once.
+    EXPECT_TRUE(samePixels(k.paint(), whole));
+  }
+}
