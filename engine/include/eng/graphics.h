@@ -145,6 +145,7 @@ class RenderSystem : public System {
   void removeOverlay(int id);
 
   void onRender(Engine& engine) override;
+  void onSceneUnloading(Scene& scene) override;
   // Draws the scene's frame now (onRender calls it); for tools that draw without running a frame.
   virtual void draw(Scene& scene);
 

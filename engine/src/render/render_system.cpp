@@ -416,6 +416,10 @@ void RenderSystem::onRender(Engine& engine) {
   if (engine.hasScene()) draw(engine.scene());
 }
 
+void RenderSystem::onSceneUnloading(Scene&) {
+  if (backend_ && backend_->canvas) backend_->canvas->sceneEnded();
+}
+
 void RenderSystem::draw(Scene& scene) {
   stats_ = {};
   if (!backend_ || !backend_->canvas) return;

@@ -16,9 +16,17 @@ namespace {
 // Textures not drawn for this many frames are freed (sprites of a finished scene, old labels).
 constexpr uint64_t kUnusedFrames = 600;
 constexpr uint64_t kEvictEvery = 120;
-// Pictures of at least this many pixels give up their copy once uploaded: backgrounds, the logo,
-// panels. Smaller ones are cheap to keep and many are uploaded again and again (flashes).
-constexpr size_t kDropPixelsFrom = 128 * 128;
+// Labels go sooner: a score or a growing banner makes a new one nearly every frame, and making
+// one again costs only its glyphs.
+constexpr uint64_t kUnusedTextFrames = 120;
+// Once a scene is gone, what the next one has not drawn in this many frames goes with it, rather
+// than staying ten seconds beside the new scene's pictures.
+constexpr uint64_t kAfterSceneFrames = 30;
+constexpr uint64_t kTrimAfterFrames = 3;
+// Pictures of at least this many pixels give up their copy once uploaded (and come back from the
+// content cache, a file read, when a texture must be made again). The smallest, bullets and
+// sparks, are cheap to keep.
+constexpr size_t kDropPixelsFrom = 32 * 32;
 
 Uint8 channel(float v) {
   return Uint8(std::lround(clampf(v, 0, 1) * 255.0f));
@@ -132,24 +140,45 @@ void SdlCanvas::beginFrame(Vec2 viewSize) {
   labelsMade_ = 0;
   madeOne_ = false;
   if (makingBudget_ > 0) frameStart_ = std::chrono::steady_clock::now();
-  if (++frame_ % kEvictEvery == 0) evictUnused();
+  ++frame_;
+#ifdef __GLIBC__
+  if (trimAt_ != 0 && frame_ >= trimAt_) {
+    trimAt_ = 0;
+    malloc_trim(0);
+  }
+#endif
+  if (sceneEnded_ && frame_ - sceneEndedAt_ >= kAfterSceneFrames) {
+    sceneEnded_ = false;
+    evict(sceneEndedAt_ + 1, sceneEndedAt_ + 1);
+  } else if (frame_ % kEvictEvery == 0) {
+    evict(frame_ > kUnusedFrames ? frame_ - kUnusedFrames : 0,
+          frame_ > kUnusedTextFrames ? frame_ - kUnusedTextFrames : 0);
+  }
 }
 
-void SdlCanvas::evictUnused() {
-  bool freed = false;
+void SdlCanvas::sceneEnded() {
+  sceneEnded_ = true;
+  sceneEndedAt_ = frame_;
+}
+
+void SdlCanvas::evict(uint64_t spritesUsedBefore, uint64_t textsUsedBefore) {
   dropScaledCopies(false);
+  std::vector<SDL_Texture*> gone;
   for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (frame_ - it->second.lastUsed > kUnusedFrames) {
-      freed = true;
-      if (it->second.normal) SDL_DestroyTexture(it->second.normal);
-      if (it->second.white) SDL_DestroyTexture(it->second.white);
+    if (it->second.lastUsed < spritesUsedBefore) {
+      for (SDL_Texture* t : {it->second.normal, it->second.white})
+        if (t) {
+          gone.push_back(t);
+          SDL_DestroyTexture(t);
+        }
       it = sprites_.erase(it);
     } else {
       ++it;
     }
   }
+  bool freed = !gone.empty();
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > kUnusedFrames) {
+    if (it->second.lastUsed < textsUsedBefore) {
       freed = true;
       if (it->second.fill) SDL_DestroyTexture(it->second.fill);
       if (it->second.outline) SDL_DestroyTexture(it->second.outline);
@@ -160,13 +189,25 @@ void SdlCanvas::evictUnused() {
   }
   std::erase_if(textFamilies_,
                 [this](const auto& f) { return frame_ - f.second.frame > kUnusedFrames; });
-  // A copy is known by its picture's texture, whose address a new texture may take.
-  if (freed) dropScaledCopies(true);
-#ifdef __GLIBC__
-  // A software driver keeps textures in the process's heap: what it freed goes back now, or the
-  // pictures of the scene before stay resident for good.
-  if (freed) malloc_trim(0);
-#endif
+  // A copy is known by its picture's texture, whose address a new texture may take: the copies
+  // of the pictures that went go too (labels have none).
+  if (!gone.empty()) {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+      if (std::find(gone.begin(), gone.end(), it->first.texture) != gone.end()) {
+        if (it->second.texture) {
+          SDL_DestroyTexture(it->second.texture);
+          --scaledCopies_;
+        }
+        it = scaled_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // A software driver keeps textures in the process's heap: what it freed goes back to the
+  // system, or the pictures of the scene before stay resident for good. OpenGL drivers free a
+  // texture once the frames that drew it are done, so the heap is trimmed a few frames later.
+  if (freed) trimAt_ = frame_ + kTrimAfterFrames;
 }
 
 SDL_Texture* SdlCanvas::upload(const PixelBuffer& pixels) {

@@ -25,6 +25,9 @@ class SdlCanvas final : public Graphics {
   void releaseTextures();
   // Starts a frame: textures unused for a while are freed now and then.
   void beginFrame(Vec2 viewSize);
+  // The scene drawn so far is going: its textures that the next scene has not drawn within a
+  // few frames are freed then.
+  void sceneEnded();
 
   // The sprite (or the part `src` of its pixels) over dst, flipped, then turned `clockwise` degrees
   // about `centre` (relative to dst's corner). The material decides the texture, colour and blend.
@@ -91,11 +94,16 @@ class SdlCanvas final : public Graphics {
   SDL_Texture* scaledCopy(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect& dst);
   void dropScaledCopies(bool all);
   SDL_Texture* upload(const PixelBuffer& pixels);
-  void evictUnused();
+  // Frees the textures of pictures last drawn before the one frame and of labels last drawn
+  // before the other.
+  void evict(uint64_t spritesUsedBefore, uint64_t textsUsedBefore);
 
   SDL_Renderer* renderer_;
   Vec2 viewSize_{};
   uint64_t frame_ = 0;
+  bool sceneEnded_ = false;
+  uint64_t sceneEndedAt_ = 0;
+  uint64_t trimAt_ = 0;  // the frame at which the heap is trimmed after textures went; 0: none
   std::unordered_map<uint64_t, SpriteTextures> sprites_;
   std::unordered_map<std::string, TextTextures> texts_;
   std::string textKey_;  // drawText's key, its buffer kept between calls

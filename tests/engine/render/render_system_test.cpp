@@ -593,6 +593,38 @@ TEST_F(Offscreen, ALargePictureIsReloadedWhenItsCopyWasDropped) {
   EXPECT_EQ(reloads, 1) << "made once, not every frame";
 }
 
+// Once a scene is gone, the pictures the next scene does not draw give up their textures within a
+// second, not ten: drawn again, they are made again from their reload. One both scenes draw stays.
+TEST_F(Offscreen, TexturesOfAFinishedSceneGoSoonAfter) {
+  int keptReloads = 0, goneReloads = 0;
+  auto counted = [](int& reloads, Rgba8 c) {
+    auto s = solidSprite(c, 64);
+    s->setReload([&reloads, c] {
+      ++reloads;
+      return eng::PixelBuffer(64, 64, c);
+    });
+    return s;
+  };
+  auto kept = counted(keptReloads, {255, 0, 0, 255});
+  auto gone = counted(goneReloads, {0, 0, 255, 255});
+  bool withGone = true;
+  content = [&](eng::Scene& s) {
+    spriteAt(s, "kept", {-1, 0, 0}, kept);
+    if (withGone) spriteAt(s, "gone", {1, 0, 0}, gone);
+  };
+  start(90, 160);
+  engine.run(2);
+  withGone = false;
+  engine.loadSceneNow(0);
+  engine.run(60);
+  EXPECT_EQ(goneReloads, 0) << "not drawn, not made";
+  render->addOverlay([&](eng::Graphics& g) { g.drawSprite(*gone, {50, 60, 20, 20}, {1, 1, 1, 1}, nullptr, 0); });
+  engine.run(1);
+  EXPECT_EQ(goneReloads, 1);
+  EXPECT_EQ(keptReloads, 0);
+  EXPECT_TRUE(near(render->readPixels().at(60, 70), {0, 0, 255, 255}));
+}
+
 // A picture made later is made the first time it is drawn, once, and is drawn as made; one that
 // is never shown is never made, until asked; a maker that fails leaves a blank picture and a line.
 TEST_F(Offscreen, APictureMadeLaterIsMadeWhenFirstShownAndOnce) {
