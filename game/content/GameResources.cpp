@@ -171,8 +171,26 @@ std::shared_ptr<eng::Sprite> makeSpriteLater(const std::string& name,
   return s;
 }
 
+// The sound played straight from its file in the cache folder, mapped: its samples are then the
+// file's pages, not private memory. Nothing where files cannot be mapped.
+std::shared_ptr<eng::AudioClip> mappedSound(const std::string& name, const std::string& file) {
+  auto m = eng::storage::mapGenerated(file, kGeneratorKey);
+  if (!m) return nullptr;
+  eng::storage::ByteReader r(m->bytes);
+  int rate = int(r.u32());
+  const char* at = m->bytes.data() + 4;
+  if (!r.ok() || rate <= 0 || rate > 192000 || r.remaining() % sizeof(int16_t) != 0 ||
+      reinterpret_cast<uintptr_t>(at) % alignof(int16_t) != 0)
+    return nullptr;
+  std::span<const int16_t> pcm(reinterpret_cast<const int16_t*>(at), r.remaining() / sizeof(int16_t));
+  return std::make_shared<eng::AudioClip>(name, rate, pcm, std::move(m));
+}
+
 std::shared_ptr<eng::AudioClip> makeClip(const sound::SoundEntry& entry, bool cache, Notes& notes) {
   const std::string file = std::string("sound-") + entry.name;
+  if (cache) {
+    if (auto mapped = mappedSound(entry.name, file)) return mapped;
+  }
   std::shared_ptr<eng::AudioClip> read;
   if (cache &&
       eng::storage::useGenerated(file, kGeneratorKey, [&](std::string_view bytes) {
@@ -182,7 +200,11 @@ std::shared_ptr<eng::AudioClip> makeClip(const sound::SoundEntry& entry, bool ca
     return read;
   // The synthesis's float samples go as soon as the clip holds its own.
   auto c = std::make_shared<eng::AudioClip>(entry.name, entry.make());
-  if (cache) keep(file, encodeSound(*c), notes);
+  if (cache) {
+    keep(file, encodeSound(*c), notes);
+    // Kept: the clip plays from the file from now on, and its own samples go.
+    if (auto mapped = mappedSound(entry.name, file)) return mapped;
+  }
   return c;
 }
 

@@ -26,9 +26,15 @@ class AudioClip final : public Asset {
   AudioClip(std::string name, const SoundData& data);
   // Samples already in 16-bit form (read back from a cache, say).
   AudioClip(std::string name, int sampleRate, std::vector<int16_t> pcm);
+  // Samples that live elsewhere (a file mapped into memory) for as long as `keep` does: a long
+  // song then costs no private memory, only the file's pages the system can always read again.
+  AudioClip(std::string name, int sampleRate, std::span<const int16_t> pcm,
+            std::shared_ptr<const void> keep);
+  AudioClip(const AudioClip&) = delete;  // pcm_ would point into the other's samples
+  AudioClip& operator=(const AudioClip&) = delete;
   const std::string& name() const { return assetName(); }
   int sampleRate() const { return sampleRate_; }
-  const std::vector<int16_t>& pcm() const { return pcm_; }
+  std::span<const int16_t> pcm() const { return pcm_; }
   // Sample i in -1..1.
   float sample(size_t i) const { return float(pcm_[i]) * (1.0f / 32767.0f); }
   size_t frames() const { return pcm_.size(); }
@@ -38,7 +44,9 @@ class AudioClip final : public Asset {
 
  private:
   int sampleRate_;
-  std::vector<int16_t> pcm_;
+  std::vector<int16_t> own_;
+  std::shared_ptr<const void> keep_;
+  std::span<const int16_t> pcm_;  // own_'s samples or those keep_ holds
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -24,13 +24,24 @@ inline float kneeClip(float x) {
 
 AudioClip::AudioClip(std::string name, const SoundData& data)
     : sampleRate_(data.sampleRate > 0 ? data.sampleRate : kAudioSampleRate),
-      pcm_(data.samples.size()) {
+      own_(data.samples.size()),
+      pcm_(own_) {
   setAssetName(std::move(name));
-  std::transform(data.samples.begin(), data.samples.end(), pcm_.begin(), &toPcm);
+  std::transform(data.samples.begin(), data.samples.end(), own_.begin(), &toPcm);
 }
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<int16_t> pcm)
-    : sampleRate_(sampleRate > 0 ? sampleRate : kAudioSampleRate), pcm_(std::move(pcm)) {
+    : sampleRate_(sampleRate > 0 ? sampleRate : kAudioSampleRate),
+      own_(std::move(pcm)),
+      pcm_(own_) {
+  setAssetName(std::move(name));
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::span<const int16_t> pcm,
+                     std::shared_ptr<const void> keep)
+    : sampleRate_(sampleRate > 0 ? sampleRate : kAudioSampleRate),
+      keep_(std::move(keep)),
+      pcm_(pcm) {
   setAssetName(std::move(name));
 }
 
@@ -114,7 +125,7 @@ void Mixer::collect() {
 }
 
 void Mixer::render(Voice& v, float* out, size_t frames) {
-  const std::vector<int16_t>& s = v.clip->pcm();
+  const std::span<const int16_t> s = v.clip->pcm();
   constexpr float kUnit = 1.0f / 32767.0f;
   const double len = double(s.size());
   for (size_t i = 0; i < frames && !v.finished;) {

@@ -157,6 +157,38 @@ bool useGenerated(const std::string& name, uint64_t key,
 #endif
 }
 
+std::shared_ptr<const MappedGenerated> mapGenerated(const std::string& name, uint64_t key) {
+#ifndef __EMSCRIPTEN__
+  int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* m = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && st.st_size > 0)
+    m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (m == MAP_FAILED) return nullptr;
+  const size_t length = size_t(st.st_size);
+  auto payload = payloadOf({static_cast<const char*>(m), length}, key);
+  if (!payload) {
+    munmap(m, length);
+    return nullptr;
+  }
+  // A later store replaces the file by renaming a new one over it, so these pages never change.
+  madvise(m, length, MADV_DONTNEED);
+  struct Mapping : MappedGenerated {
+    void* base;
+    size_t length;
+    Mapping(std::string_view b, void* m, size_t n) : MappedGenerated{b}, base(m), length(n) {}
+    ~Mapping() { munmap(base, length); }
+  };
+  return std::make_shared<Mapping>(*payload, m, length);
+#else
+  (void)name;
+  (void)key;
+  return nullptr;
+#endif
+}
+
 WriteOutcome storeGenerated(const std::string& name, uint64_t key, std::string_view bytes) {
   std::string file;
   file.reserve(kHeader + bytes.size());

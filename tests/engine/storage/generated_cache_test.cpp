@@ -49,6 +49,26 @@ TEST_F(GeneratedCache, KeepsBytesForTheSameGeneratorOnly) {
   EXPECT_EQ(eng::storage::loadGenerated("art", 42), std::string());
 }
 
+// A mapping checks its file as a read does, and keeps the bytes it was made with when a later
+// store replaces the file.
+TEST_F(GeneratedCache, AMappingHoldsItsBytesAfterTheFileIsStoredAgain) {
+  std::string payload(300000, '\0');
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = char(i * 13 + i / 700);
+  ASSERT_TRUE(eng::storage::storeGenerated("art", 42, payload).ok());
+  EXPECT_EQ(eng::storage::mapGenerated("art", 43), nullptr) << "another generator's file";
+  EXPECT_EQ(eng::storage::mapGenerated("sound", 42), nullptr) << "nothing stored";
+  auto mapped = eng::storage::mapGenerated("art", 42);
+  ASSERT_NE(mapped, nullptr);
+  EXPECT_EQ(mapped->bytes, payload);
+  ASSERT_TRUE(eng::storage::storeGenerated("art", 42, "something else").ok());
+  EXPECT_EQ(mapped->bytes, payload);
+  EXPECT_EQ(eng::storage::mapGenerated("art", 42)->bytes, "something else");
+  std::string damaged = read();
+  damaged[damaged.size() - 3] ^= 1;
+  write(damaged);
+  EXPECT_EQ(eng::storage::mapGenerated("art", 42), nullptr);
+}
+
 TEST_F(GeneratedCache, ADamagedFileReadsAsAbsentWithoutAWord) {
   const std::string payload = "pixels of a painted picture, long enough to damage in the middle";
   ASSERT_TRUE(eng::storage::storeGenerated("art", 7, payload).ok());

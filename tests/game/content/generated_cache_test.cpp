@@ -1,5 +1,6 @@
 // A start with the cache on reads back exactly what painting and synthesis made, and a damaged
 // cache is made again in silence.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -71,7 +72,8 @@ class GeneratedContent : public ::testing::Test {
       ASSERT_NE(c, nullptr);
       for (const auto& e : sound::allSounds())
         if (std::string_view(e.name) == name) {
-          EXPECT_EQ(c->pcm(), eng::AudioClip(name, e.make()).pcm());
+          eng::AudioClip made(name, e.make());
+          EXPECT_TRUE(std::ranges::equal(c->pcm(), made.pcm()));
         }
     }
   }

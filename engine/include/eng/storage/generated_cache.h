@@ -7,6 +7,7 @@
 // lives in memory and would be gone at the next visit.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,14 @@ std::optional<std::string> loadGenerated(const std::string& name, uint64_t key);
 // valid only during the call.
 bool useGenerated(const std::string& name, uint64_t key,
                   const std::function<bool(std::string_view)>& use);
+// The same bytes mapped from the file for as long as the result lives, checked as useGenerated
+// checks them. The mapping is the file's, not the process's private memory, and the pages read
+// for the check are handed back at once (the system reads them again when they are used).
+// Nothing where they are absent or files cannot be mapped (a page).
+struct MappedGenerated {
+  std::string_view bytes;
+};
+std::shared_ptr<const MappedGenerated> mapGenerated(const std::string& name, uint64_t key);
 // Stores bytes under name for the generator with this key. Readers never see a half-written file.
 // Nothing is logged, so it may run on any thread: the caller says what a failure means.
 WriteOutcome storeGenerated(const std::string& name, uint64_t key, std::string_view bytes);
