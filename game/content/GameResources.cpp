@@ -365,16 +365,20 @@ PictureList battlePictures() {
 }
 
 // A job that paints the pictures of a list not registered yet, side by side. The painting touches
-// nothing shared; the step it returns registers them.
-eng::PreparationJob paintJob(const std::string& name, PictureList list) {
+// nothing shared; the step it returns registers them. With `untilDrawn`, a picture kept in the
+// cache folder gives up its copy until it is first drawn (read back then): a battle's later
+// waves, bosses and bursts are not drawn for a long while.
+eng::PreparationJob paintJob(const std::string& name, PictureList list, bool untilDrawn = false) {
   std::erase_if(list, [](const auto& p) { return eng::Resources::contains(p.first); });
   if (list.empty()) return {"paint " + name, {}};
   const bool cache = gUseCache;
-  return {"paint " + name, [list = std::move(list), cache]() -> std::function<void()> {
+  return {"paint " + name, [list = std::move(list), cache, untilDrawn]() -> std::function<void()> {
             auto made = std::make_shared<std::vector<std::shared_ptr<eng::Sprite>>>(list.size());
             auto notes = std::make_shared<std::vector<Notes>>(list.size());
             eng::runSideBySide(list.size(), [&](size_t i) {
               (*made)[i] = makeSprite(list[i].first, list[i].second, cache, (*notes)[i]);
+              // Not shared with anyone yet: the game thread sees it only at the hand-over.
+              if (untilDrawn) (*made)[i]->dropPixels();
             });
             return [made, notes] {
               for (const auto& n : *notes)
@@ -740,7 +744,7 @@ std::vector<eng::PreparationJob> battlePreparation() {
   // One picture a job: the largest take a few milliseconds, so the bar moves smoothly and a
   // frame that runs one stays short.
   for (auto& picture : battlePictures())
-    if (auto job = paintJob(picture.first, {picture}); job.work) jobs.push_back(std::move(job));
+    if (auto job = paintJob(picture.first, {picture}, true); job.work) jobs.push_back(std::move(job));
   // The songs in one job, one after the other: each needs several full-length buffers while it
   // is made, tens of MiB, and two at once doubled the peak for no earlier battle.
   std::vector<sound::SoundEntry> songs;

@@ -57,11 +57,13 @@ class GeneratedContent : public ::testing::Test {
       SCOPED_TRACE(name);
       eng::SpritePtr s = content::sprite(name);
       ASSERT_NE(s, nullptr);
-      ASSERT_EQ(s->pixels().width(), made.pixels.width());
-      ASSERT_EQ(s->pixels().height(), made.pixels.height());
+      // A battle's picture holds no copy until it is drawn: read back as a texture would.
+      const eng::PixelBuffer& px = s->loadPixels();
+      ASSERT_EQ(px.width(), made.pixels.width());
+      ASSERT_EQ(px.height(), made.pixels.height());
       EXPECT_TRUE(std::equal(made.pixels.data(),
                              made.pixels.data() + made.pixels.width() * made.pixels.height(),
-                             s->pixels().data()));
+                             px.data()));
       EXPECT_EQ(s->pixelsPerUnit(), made.pixelsPerUnit);
       EXPECT_EQ(s->pivot().x, made.pivot.x);
       EXPECT_EQ(s->pivot().y, made.pivot.y);
