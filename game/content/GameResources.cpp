@@ -13,6 +13,7 @@
 
 #include "eng/animation.h"
 #include "eng/engine.h"
+#include "eng/kit/synth.h"
 #include "eng/parallel.h"
 #include "eng/physics.h"
 #include "eng/storage/bytes.h"
@@ -49,8 +50,10 @@ thread_local bool gUseCache = false;
 
 #if defined(VANTOREL_WEB)
 constexpr bool kKeepEveryPicture = true;
+constexpr bool kSongsInParts = true;
 #else
 constexpr bool kKeepEveryPicture = false;
+constexpr bool kSongsInParts = false;
 #endif
 
 // One picture in the cache folder: size, pixels per unit, pivot, then the pixels.
@@ -157,15 +160,42 @@ std::shared_ptr<eng::Sprite> makeSprite(const std::string& name,
   return spriteOf(name, makePicture(file, paint, cache, notes), file, paint, cache);
 }
 
-// The same picture as makeSprite's, made the first time it is asked for (see Sprite::createLater).
+// A picture made later, which jobs may paint a slice at a time before anything asks for it.
+struct LaterPicture {
+  std::function<art::Picture()> paint;
+  std::optional<art::PictureInSlices> painting;
+  std::optional<art::Picture> read;  // from the cache folder, which hands it over only once
+};
+
+std::map<std::string, std::shared_ptr<LaterPicture>, std::less<>>& laterPictures() {
+  thread_local std::map<std::string, std::shared_ptr<LaterPicture>, std::less<>> m;
+  return m;
+}
+
+// The same picture as makeSprite's, made the first time it is asked for (see Sprite::createLater):
+// painted then, or finished where slices of it were painted already (menuAfterFirstFrame).
 std::shared_ptr<eng::Sprite> makeSpriteLater(const std::string& name,
                                              std::function<art::Picture()> paint, bool cache) {
+  auto later = std::make_shared<LaterPicture>();
+  later->paint = std::move(paint);
+  laterPictures()[name] = later;
   // Only where pictures keep their copies (a page): no reload step is set.
-  auto s = eng::Sprite::createLater([name, paint = std::move(paint), cache] {
+  auto s = eng::Sprite::createLater([name, later, cache] {
     Notes notes;
-    art::Picture p = makePicture("picture-" + name, paint, cache, notes);
+    const std::string file = "picture-" + name;
+    std::optional<art::Picture> p;
+    if (later->read) {
+      p = std::move(later->read);
+      later->read.reset();
+    } else if (later->painting) {
+      p = later->painting->take();
+      later->painting.reset();
+      if (cache) keep(file, encodePicture(*p), notes);
+    } else {
+      p = makePicture(file, later->paint, cache, notes);
+    }
     for (const auto& line : notes) eng::log(line);
-    return eng::Sprite::Made{std::move(p.pixels), p.pixelsPerUnit, p.pivot};
+    return eng::Sprite::Made{std::move(p->pixels), p->pixelsPerUnit, p->pivot};
   });
   s->setAssetName(name);
   return s;
@@ -645,6 +675,60 @@ eng::PreparationJob soundJob(const sound::SoundEntry& entry) {
           }};
 }
 
+// How long one job of work for later runs when it is cut into parts: a page's frame runs a few.
+constexpr auto kLaterMoment = std::chrono::milliseconds(2);
+
+// A song's clip made a part at a time, for prepareSoon: each job renders a moment of it on the
+// game thread (in its hand-over, so the jobs run in order there), and a page's frame runs a few
+// of them in its budget. The last one finishes what is left, and the clip is registered.
+std::vector<eng::PreparationJob> songJobs(const sound::SoundEntry& entry) {
+  // With the CPU four times slower a menu's song is about a hundred moments.
+  constexpr auto kMoment = kLaterMoment;
+  constexpr int kJobs = 160;
+  struct State {
+    std::optional<eng::synth::LoopRenderer> song;
+    bool done = false;
+  };
+  auto state = std::make_shared<State>();
+  const bool cache = gUseCache;
+  std::vector<eng::PreparationJob> jobs;
+  for (int i = 0; i < kJobs; ++i) {
+    const bool last = i + 1 == kJobs;
+    jobs.push_back({std::string("synthesise ") + entry.name, [=]() -> std::function<void()> {
+                      return [=] {
+                        // Done, or asked for meanwhile and made at once (see clip).
+                        if (state->done || eng::Resources::contains(entry.name)) return;
+                        const std::string file = std::string("sound-") + entry.name;
+                        if (!state->song) {
+                          std::shared_ptr<eng::AudioClip> read;
+                          if (cache &&
+                              eng::storage::useGenerated(file, kGeneratorKey, [&](std::string_view b) {
+                                read = decodeSound(entry.name, b);
+                                return read != nullptr;
+                              })) {
+                            state->done = true;
+                            addClip(read);
+                            return;
+                          }
+                          state->song.emplace(entry.song());
+                        }
+                        const auto until = last ? std::chrono::steady_clock::time_point::max()
+                                                : std::chrono::steady_clock::now() + kMoment;
+                        if (!state->song->step(until)) return;
+                        state->done = true;
+                        auto c = std::make_shared<eng::AudioClip>(
+                            entry.name, eng::synth::toSound(state->song->take()));
+                        state->song.reset();
+                        Notes notes;
+                        if (cache) keep(file, encodeSound(*c), notes);
+                        for (const auto& line : notes) eng::log(line);
+                        addClip(std::move(c));
+                      };
+                    }});
+  }
+  return jobs;
+}
+
 // Several sounds in one job, made in turn.
 eng::PreparationJob soundsInTurn(std::string name, std::vector<sound::SoundEntry> entries) {
   const bool cache = gUseCache;
@@ -718,15 +802,43 @@ std::vector<StartStep> menuSteps() {
 
 std::vector<eng::PreparationJob> menuAfterFirstFrame() {
   std::vector<eng::PreparationJob> jobs;
-  // One picture a job, in the order the menu lists them: each a few milliseconds.
-  for (const auto& [name, s] : sprites())
-    if (!s->made())
-      jobs.push_back({"paint " + name, [s = s]() -> std::function<void()> {
-                        return [s] { s->makeNow(); };
-                      }});
+  // Each picture in slices of a moment, a few a frame, in the order the menu lists them: a job
+  // paints one slice in its hand-over (so the slices run in order on the game thread), the
+  // picture's last job makes what is left.
+  constexpr int kSlices = 24;
+  const bool cache = gUseCache;
+  for (const auto& [name, s] : sprites()) {
+    if (s->made()) continue;
+    auto found = laterPictures().find(name);
+    std::shared_ptr<LaterPicture> later =
+        found != laterPictures().end() ? found->second : nullptr;
+    for (int i = 0; i < kSlices; ++i) {
+      const bool last = i + 1 == kSlices || !later;
+      jobs.push_back(
+          {"paint " + name,
+           [s = s, later, last, cache, file = "picture-" + name]() -> std::function<void()> {
+             return [s, later, last, cache, file] {
+               if (s->made()) return;
+               if (!last && !later->painting) {
+                 // Kept by an earlier visit: read back at once.
+                 if (cache) later->read = readPicture(file);
+                 if (later->read) return s->makeNow();
+                 later->painting.emplace(later->paint);
+               }
+               if (last || later->painting->step(std::chrono::steady_clock::now() + kLaterMoment))
+                 s->makeNow();
+             };
+           }});
+      if (last) break;
+    }
+  }
   for (const auto& e : sound::allSounds())
-    if (madeAfterFirstFrame(e.name) && !eng::Resources::contains(e.name))
-      jobs.push_back(soundJob(e));
+    if (madeAfterFirstFrame(e.name) && !eng::Resources::contains(e.name)) {
+      if (e.song)
+        for (auto& job : songJobs(e)) jobs.push_back(std::move(job));
+      else
+        jobs.push_back(soundJob(e));
+    }
   return jobs;
 }
 
@@ -755,7 +867,17 @@ std::vector<eng::PreparationJob> battlePreparation() {
       else
         jobs.push_back(soundJob(entry));
     }
-  if (!songs.empty()) jobs.push_back(soundsInTurn("synthesise the songs", std::move(songs)));
+  // A page renders them a part at a time on its one thread, one song after the other.
+  if (kSongsInParts)
+    for (const auto& song : songs) {
+      if (!song.song) {
+        jobs.push_back(soundJob(song));
+        continue;
+      }
+      for (auto& job : songJobs(song)) jobs.push_back(std::move(job));
+    }
+  else if (!songs.empty())
+    jobs.push_back(soundsInTurn("synthesise the songs", std::move(songs)));
   if (!eng::Resources::contains("Proyectile") || !eng::Resources::contains("MainEnemy"))
     jobs.push_back({"templates", [] {
                       return std::function<void()>([] {

@@ -15,16 +15,19 @@ bool installNotificationIcons(const std::string& folder) {
 std::string notificationIconPng() {
   // Painting the badge costs a tenth of a second at every start; the cache folder keeps the PNG
   // that this build painted.
-  std::string png;
-  if (auto cached = eng::storage::loadGenerated("reminder-icon_1", kGeneratorKey)) {
-    png = std::move(*cached);
-  } else {
-    const std::vector<uint8_t> bytes =
-        eng::encodePngWithAlpha(art::reminderIcon(kReminderIconPixels).pixels);
-    png.assign(bytes.begin(), bytes.end());
-    // Not kept: the next start paints it again, and nothing else is lost.
-    (void)eng::storage::storeGenerated("reminder-icon_1", kGeneratorKey, png);
-  }
+  if (auto cached = cachedNotificationIconPng()) return std::move(*cached);
+  return keepNotificationIconPng(art::reminderIcon(kReminderIconPixels));
+}
+
+std::optional<std::string> cachedNotificationIconPng() {
+  return eng::storage::loadGenerated("reminder-icon_1", kGeneratorKey);
+}
+
+std::string keepNotificationIconPng(const art::Picture& icon) {
+  const std::vector<uint8_t> bytes = eng::encodePngWithAlpha(icon.pixels);
+  std::string png(bytes.begin(), bytes.end());
+  // Not kept: the next start paints it again, and nothing else is lost.
+  (void)eng::storage::storeGenerated("reminder-icon_1", kGeneratorKey, png);
   return png;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The notification icons, painted by the game's art and written where the platform's notification
 // provider looks for them (<folder>/<name>.png).
+#include <optional>
 #include <string>
+
+#include "game/content/art/Art.h"
 
 namespace content {
 
@@ -14,5 +17,9 @@ bool installNotificationIcons(const std::string& folder);
 // folder when this build painted it before; touches nothing shared), then the file.
 std::string notificationIconPng();
 bool installNotificationIcon(const std::string& folder, const std::string& png);
+// notificationIconPng's two halves: the PNG this build kept, if any; the PNG of the icon painted
+// (art::reminderIcon(kReminderIconPixels)), kept for the next start.
+std::optional<std::string> cachedNotificationIconPng();
+std::string keepNotificationIconPng(const art::Picture& icon);
 
 }  // namespace content

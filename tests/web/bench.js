@@ -3,8 +3,8 @@
 // - the first frame ("vantorel-first-frame") and the menu answering a tap: the page taps "Tap to
 //   play" as soon as it shows, and the menu answers when the page has handled that tap (it hides
 //   "Tap to play"), on a first visit and on a return visit served by the service worker;
-// - the longest main-thread task from navigation until the menu answers, on the first visit, from
-//   a Chromium trace of the page;
+// - the longest main-thread task from navigation until the menu answers, and in the 5 s after it
+//   answers, on the first visit, from a Chromium trace of the page;
 // - a battle's frames from a trace of 8 s of battle after its first second: the 95th percentile of
 //   the main thread's work a frame, the longest task, and the browser's own commit of a frame.
 // With --phone, as a slow phone on a mobile network: the CPU four times slower, 1.6 Mbit/s down,
@@ -143,6 +143,16 @@ function longestTaskBefore(trace) {
   return Math.max(0, ...tasks.map((t) => t.dur / 1000));
 }
 
+// The longest task that started in the AFTER_ANSWER_MS after the menu answered: the rest of the
+// start (the music, the pictures made later, the reminder's icon, the writes of what was made).
+const AFTER_ANSWER_MS = 5000;
+function longestTaskAfter(trace) {
+  const {main, marked} = mainThreadEvents(trace, 'bench-answered');
+  if (!marked) return NaN;
+  const tasks = tasksOf(main).filter((t) => t.ts > marked.ts && t.ts <= marked.ts + AFTER_ANSWER_MS * 1000);
+  return Math.max(0, ...tasks.map((t) => t.dur / 1000));
+}
+
 // The main thread's work a frame: the task that runs the frame's animation-frame callback and every
 // task after it until the next frame's; and the longest task. Also the browser's own commit of each
 // frame and, inside it, the read of the canvas back into memory that a compositor drawing without a
@@ -188,7 +198,7 @@ function summary(values, unit = 'ms', digits = 0) {
 }
 
 const browser = await launch();
-const figures = sites.map(() => ({frame: [], answer: [], longest: [], againFrame: [], againAnswer: [], p95: [], game: [],
+const figures = sites.map(() => ({frame: [], answer: [], longest: [], afterAnswer: [], againFrame: [], againAnswer: [], p95: [], game: [],
   battleLongest: [], commit: [], readBack: []}));
 try {
   for (let i = 0; i < runs; i++) {
@@ -201,10 +211,12 @@ try {
       await browser.startTracing(page, {categories: TRACE_CATEGORIES});
       await page.goto(site);
       const first = await answerTimes(page);
+      await page.waitForTimeout(AFTER_ANSWER_MS);
       const trace = await browser.stopTracing();
       f.frame.push(first.frame);
       f.answer.push(first.answer);
       f.longest.push(longestTaskBefore(trace));
+      f.afterAnswer.push(longestTaskAfter(trace));
       // Wait for the service worker to hold every file before the return visit.
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.reload();
@@ -257,6 +269,7 @@ for (const [n, site] of sites.entries()) {
   console.log(`web-bench: menu answers a tap, first visit${profile}:  ${summary(f.answer)}`);
   console.log(`web-bench: menu answers a tap, return visit${profile}: ${summary(f.againAnswer)}`);
   console.log(`web-bench: longest main-thread task until the menu answers, first visit${profile}: ${summary(f.longest)}`);
+  console.log(`web-bench: longest main-thread task in the ${AFTER_ANSWER_MS / 1000} s after the menu answers, first visit${profile}: ${summary(f.afterAnswer)}`);
   if (battleSeconds > 0) {
     console.log(`web-bench: battle, main-thread work a frame, 95th percentile${profile}: ${summary(f.p95, 'ms', 1)}`);
     console.log(`web-bench: battle, the game's animation-frame callback, 95th percentile${profile}: ${summary(f.game, 'ms', 1)}`);

@@ -1,10 +1,13 @@
 // The step sequencer: patterns of notes per track, rendered into one loop that repeats seamlessly.
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
+#include "eng/coro.h"
 #include "eng/kit/synth.h"
 #include "eng/log.h"
 
@@ -189,31 +192,68 @@ void mixWrappedDucked(std::vector<float>& loop, std::span<const float> src, size
   }
 }
 
-// Runs the send bus through the reverb at half the sample rate (half the cost; the tail loses
-// nothing it would keep) round the loop, and adds the result to the mix.
-void addReverb(std::vector<float>& mix, const std::vector<float>& send, ReverbSettings settings) {
-  size_t n = mix.size(), half = (n + 1) / 2;
-  std::vector<float> low(half);
-  for (size_t k = 0; k < half; ++k)
-    low[k] = 0.5f * (send[2 * k] + (2 * k + 1 < n ? send[2 * k + 1] : send[0]));
-  settings.dry = 0;
-  Reverb reverb(settings, kRate / 2);
-  processLoop(low, reverb, samplesFor(2.0f));
-  for (size_t k = 0; k < half; ++k) {
-    mix[2 * k] += low[k];
-    if (2 * k + 1 < n) mix[2 * k + 1] += 0.5f * (low[k] + low[(k + 1) % half]);
+}  // namespace
+
+namespace {
+
+// Work that stops at each co_yield and goes on where it stopped when resumed.
+struct Steps {
+  struct promise_type {
+    std::exception_ptr failure;
+    Steps get_return_object() {
+      return Steps{coro::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always yield_value(int) noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { failure = std::current_exception(); }
+  };
+  explicit Steps(coro::coroutine_handle<promise_type> h) : h(h) {}
+  Steps(Steps&& o) noexcept : h(std::exchange(o.h, {})) {}
+  Steps(const Steps&) = delete;
+  ~Steps() {
+    if (h) h.destroy();
+  }
+  // Runs to the next stop; false once the work is over.
+  bool resume() {
+    if (!h || h.done()) return false;
+    h.resume();
+    if (h.promise().failure) std::rethrow_exception(std::exchange(h.promise().failure, {}));
+    return !h.done();
+  }
+  coro::coroutine_handle<promise_type> h;
+};
+
+// Samples of mixing or effects between two stops.
+constexpr size_t kChunk = 16384;
+
+// Runs fx over buffer (as process() does) a chunk between stops: the effect carries its state
+// from sample to sample, so the chunks give the samples of one pass.
+template <class Fx>
+Steps processInChunks(std::span<float> buffer, Fx& fx) {
+  for (size_t at = 0; at < buffer.size(); at += kChunk) {
+    process(buffer.subspan(at, std::min(kChunk, buffer.size() - at)), fx);
+    co_yield 0;
   }
 }
 
-}  // namespace
-
-std::vector<float> renderLoop(const Song& song) {
+// renderLoop's work, stopping after each note rendered and each chunk of mixing or effects.
+Steps renderSteps(const Song& song, std::vector<float>& mix) {
   size_t n = loopSamples(song);
-  std::vector<float> mix(n, 0.0f), send(n, 0.0f), echo;
-  if (n == 0) return mix;
+  // Buffers of the whole loop, some MB each: one between stops.
+  mix.assign(n, 0.0f);
+  std::vector<float> send, echo;
+  if (n == 0) co_return;
+  co_yield 0;
+  send.assign(n, 0.0f);
+  co_yield 0;
   bool anyEcho = false;
   for (const Track& t : song.tracks) anyEcho = anyEcho || t.echoSend > 0;
-  if (anyEcho) echo.assign(n, 0.0f);
+  if (anyEcho) {
+    echo.assign(n, 0.0f);
+    co_yield 0;
+  }
   float stepSeconds = 60.0f / (song.bpm * float(song.stepsPerBeat));
 
   std::vector<std::vector<PlacedNote>> placed;
@@ -223,6 +263,7 @@ std::vector<float> renderLoop(const Song& song) {
   std::vector<float> duck;
   if (song.duckSource >= 0 && size_t(song.duckSource) < song.tracks.size())
     duck = duckCurve(song, placed[size_t(song.duckSource)], n);
+  co_yield 0;
 
   std::vector<float> own;
   for (size_t t = 0; t < song.tracks.size(); ++t) {
@@ -242,11 +283,13 @@ std::vector<float> renderLoop(const Song& song) {
       float velocity = track.velocityAsGain ? 1.0f : note.velocity;
       auto key = std::make_tuple(note.pitch, note.length, velocity);
       auto it = rendered.find(key);
-      if (it == rendered.end())
+      if (it == rendered.end()) {
         it = rendered
                  .emplace(key, track.voice(noteHz(note.pitch), float(note.length) * stepSeconds,
                                            velocity))
                  .first;
+        co_yield 0;
+      }
       placements.push_back(
           {&it->second, stepSample(song, p.step), track.velocityAsGain ? note.velocity : 1.0f});
       noteSamples += it->second.size();
@@ -272,29 +315,126 @@ std::vector<float> renderLoop(const Song& song) {
     // Notes go straight to the buses unless the track needs its own buffer for an effect, or its
     // notes overlap so much that one pass over a track buffer is cheaper.
     bool separate = bool(track.effect) || noteSamples * buses.size() > n * (buses.size() + 1);
+    size_t sinceStop = 0;
     if (!separate) {
-      for (const Placement& p : placements) add(*p.samples, p.at, p.level);
+      for (const Placement& p : placements) {
+        add(*p.samples, p.at, p.level);
+        if ((sinceStop += p.samples->size() * buses.size()) >= kChunk) {
+          sinceStop = 0;
+          co_yield 0;
+        }
+      }
+      co_yield 0;
       continue;
     }
     own.assign(n, 0.0f);
-    for (const Placement& p : placements) mixWrapped(own, *p.samples, p.at, p.level);
+    co_yield 0;
+    for (const Placement& p : placements) {
+      mixWrapped(own, *p.samples, p.at, p.level);
+      if ((sinceStop += p.samples->size()) >= kChunk) {
+        sinceStop = 0;
+        co_yield 0;
+      }
+    }
     if (track.effect) track.effect(own);
-    add(own, 0, 1);
+    co_yield 0;
+    for (size_t at = 0; at < n; at += kChunk) {
+      add(std::span<const float>(own).subspan(at, std::min(kChunk, n - at)), at, 1);
+      co_yield 0;
+    }
   }
 
   if (anyEcho) {
     float delay = song.echo.steps * stepSeconds;
     Echo bus(delay, song.echo.feedback, 1, song.echo.damping, 0);
     float repeats = std::ceil(std::log(0.001f) / std::log(std::max(song.echo.feedback, 0.01f)));
-    processLoop(echo, bus, samplesFor(delay * repeats));
-    mixWrapped(mix, echo, 0);
+    // processLoop's work: the loop's tail first, so that it rings into the start.
+    size_t warmup = std::min(samplesFor(delay * repeats), n);
+    std::vector<float> tail(echo.end() - std::ptrdiff_t(warmup), echo.end());
+    for (Steps part = processInChunks(std::span<float>(tail), bus); part.resume();) co_yield 0;
+    for (Steps part = processInChunks(std::span<float>(echo), bus); part.resume();) co_yield 0;
+    for (size_t at = 0; at < n; at += kChunk) {
+      mixWrapped(mix, std::span<const float>(echo).subspan(at, std::min(kChunk, n - at)), at);
+      co_yield 0;
+    }
   }
 
   bool anySend = false;
   for (const Track& t : song.tracks) anySend = anySend || t.reverbSend > 0;
-  if (anySend) addReverb(mix, send, song.reverb);
-  master(mix, song.masterPeak);
-  return mix;
+  if (anySend) {
+    // addReverb's work: the send bus through the reverb at half the sample rate (half the cost;
+    // the tail loses nothing it would keep) round the loop, added to the mix.
+    ReverbSettings settings = song.reverb;
+    size_t half = (n + 1) / 2;
+    std::vector<float> low(half);
+    for (size_t at = 0; at < half; at += kChunk) {
+      for (size_t k = at, end = std::min(half, at + kChunk); k < end; ++k)
+        low[k] = 0.5f * (send[2 * k] + (2 * k + 1 < n ? send[2 * k + 1] : send[0]));
+      co_yield 0;
+    }
+    settings.dry = 0;
+    Reverb reverb(settings, kRate / 2);
+    size_t warmup = std::min(samplesFor(2.0f), half);
+    std::vector<float> tail(low.end() - std::ptrdiff_t(warmup), low.end());
+    for (Steps part = processInChunks(std::span<float>(tail), reverb); part.resume();) co_yield 0;
+    for (Steps part = processInChunks(std::span<float>(low), reverb); part.resume();) co_yield 0;
+    for (size_t at = 0; at < half; at += kChunk) {
+      for (size_t k = at, end = std::min(half, at + kChunk); k < end; ++k) {
+        mix[2 * k] += low[k];
+        if (2 * k + 1 < n) mix[2 * k + 1] += 0.5f * (low[k] + low[(k + 1) % half]);
+      }
+      co_yield 0;
+    }
+  }
+  // master's work: the peak of the whole loop, then the drive and the level.
+  float p = 0;
+  for (size_t at = 0; at < n; at += kChunk) {
+    p = std::max(p, peak(std::span<const float>(mix).subspan(at, std::min(kChunk, n - at))));
+    co_yield 0;
+  }
+  if (p <= 0) co_return;
+  const float drive = 1.25f;
+  float g = drive / p;
+  float after = song.masterPeak / softClip(drive);
+  for (size_t at = 0; at < n; at += kChunk) {
+    for (size_t i = at, end = std::min(n, at + kChunk); i < end; ++i)
+      mix[i] = softClip(mix[i] * g) * after;
+    co_yield 0;
+  }
+}
+
+}  // namespace
+
+struct LoopRenderer::State {
+  Song song;
+  std::vector<float> mix;
+  Steps steps;
+  bool done = false;
+  explicit State(Song s) : song(std::move(s)), steps(renderSteps(song, mix)) {}
+};
+
+LoopRenderer::LoopRenderer(Song song) : s_(std::make_unique<State>(std::move(song))) {}
+LoopRenderer::~LoopRenderer() = default;
+
+bool LoopRenderer::step(std::chrono::steady_clock::time_point until) {
+  if (s_->done) return true;
+  do {
+    if (!s_->steps.resume()) {
+      s_->done = true;
+      return true;
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+std::vector<float> LoopRenderer::take() {
+  step(std::chrono::steady_clock::time_point::max());
+  return std::move(s_->mix);
+}
+
+std::vector<float> renderLoop(const Song& song) {
+  LoopRenderer r(song);
+  return r.take();
 }
 
 }  // namespace eng::synth

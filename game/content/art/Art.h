@@ -82,6 +82,8 @@ Picture heart(bool full);
 Picture appIcon(int px);
 // The reminder notification's icon "icon_1", a round badge of px by px pixels.
 Picture reminderIcon(int px);
+// The same from the pictures it shows, boss(1) and plane(0), painted beforehand.
+Picture reminderIcon(int px, const Picture& chief, const Picture& hero);
 // The menu's share-the-game and privacy-page buttons.
 Picture shareIcon();
 Picture privacyIcon();

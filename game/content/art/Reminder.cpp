@@ -12,6 +12,10 @@ namespace art {
 using eng::kit::withAlpha;
 
 Picture reminderIcon(int px) {
+  return reminderIcon(px, boss(1), plane(0));
+}
+
+Picture reminderIcon(int px, const Picture& chief, const Picture& hero) {
   const int size = std::clamp(px, 16, 512);
   if (size != px)
     eng::logError("Reminder icon size " + std::to_string(px) + " is out of range, painting " +
@@ -24,7 +28,6 @@ Picture reminderIcon(int px) {
   c.save();
   c.clip(badge);
   // The chief looms at the top, dark against the sky.
-  Picture chief = boss(1);
   const float chiefScale = 1.5f / chief.pixels.width();
   c.drawImage(chief.pixels,
               eng::kit::Transform::translate(0, -0.55f) * eng::kit::Transform::scale(chiefScale) *
@@ -32,7 +35,6 @@ Picture reminderIcon(int px) {
                                                  -chief.pixels.height() / 2.0f),
               0.45f);
   c.glow(Path().circle({0, 0.3f}, 0.35f), withAlpha(hex(0x7fd8ff), 0.6f), 0.35f, 1);
-  Picture hero = plane(0);
   const float heroScale = 1.0f / hero.pixels.width();
   c.drawImage(hero.pixels, eng::kit::Transform::translate(0, 0.3f) *
                                eng::kit::Transform::scale(heroScale) *

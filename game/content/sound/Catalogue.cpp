@@ -6,9 +6,9 @@ namespace sound {
 std::span<const SoundEntry> allSounds() {
   // Longest first, so that generateAll's workers finish together.
   static const SoundEntry kAll[] = {
-      {"music_battle", &battleMusic, true},
-      {"music_boss", &bossMusic, true},
-      {"music_menu", &menuMusic, true},
+      {"music_battle", &battleMusic, true, &battleSong},
+      {"music_boss", &bossMusic, true, &bossSong},
+      {"music_menu", &menuMusic, true, &menuSong},
       {"sfx_explosion_two", &explosionTwo, false},
       {"sfx_loading", &loadingJingle, false},
       {"sfx_boss_flying", &bossFlying, false},

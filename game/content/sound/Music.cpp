@@ -88,7 +88,7 @@ Voice drum(Samples (*fn)(float, float, float)) {
 
 // A minor, 150 bpm, 16 bars (25.6 s): an intro half with the arpeggio driving, a counter-line,
 // then the main tune over a lifted progression that turns on E major back into the top.
-eng::SoundData battleMusic() {
+Song battleSong() {
   Song song;
   song.bpm = 150;
   song.bars = 16;
@@ -176,12 +176,16 @@ eng::SoundData battleMusic() {
   melody.order = {-1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
   song.tracks = {kick, snare, hats, open, cymbal, rise, bass, pads, arp, melody};
-  return toSound(renderLoop(song));
+  return song;
+}
+
+eng::SoundData battleMusic() {
+  return toSound(renderLoop(battleSong()));
 }
 
 // E minor, 160 bpm, 16 bars (24 s): galloping distorted bass, tremolo strings on the flat second,
 // brass stabs, and a theme that climbs to the dominant and hangs there into the loop.
-eng::SoundData bossMusic() {
+Song bossSong() {
   Song song;
   song.bpm = 160;
   song.bars = 16;
@@ -277,12 +281,16 @@ eng::SoundData bossMusic() {
   theme.order = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 6, 7};
 
   song.tracks = {kick, snare, hats, toms, hit, cymbal, bass, strings, stabs, ostinato, theme};
-  return toSound(renderLoop(song));
+  return song;
+}
+
+eng::SoundData bossMusic() {
+  return toSound(renderLoop(bossSong()));
 }
 
 // C major, 96 bpm, 8 bars (20 s): electric piano chords, a soft pad, an echoing pluck and a bell
 // tune over a brushed groove.
-eng::SoundData menuMusic() {
+Song menuSong() {
   Song song;
   song.bpm = 96;
   song.bars = 8;
@@ -346,7 +354,11 @@ eng::SoundData menuMusic() {
   tune.order = {0, 1, 2, 3, 4, 5, 6, 7};
 
   song.tracks = {kick, rim, shake, bass, keys, pads, arp, tune};
-  return toSound(renderLoop(song));
+  return song;
+}
+
+eng::SoundData menuMusic() {
+  return toSound(renderLoop(menuSong()));
 }
 
 }  // namespace sound

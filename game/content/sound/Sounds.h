@@ -6,12 +6,20 @@
 
 #include "eng/sound_data.h"
 
+namespace eng::synth {
+struct Song;
+}
+
 namespace sound {
 
 // Music, looping.
 eng::SoundData battleMusic();  // energetic, for the waves
 eng::SoundData bossMusic();    // tense, while a boss fights
 eng::SoundData menuMusic();    // calm, under the menus
+// The songs the music is rendered from (eng::synth::LoopRenderer renders one a part at a time).
+eng::synth::Song battleSong();
+eng::synth::Song bossSong();
+eng::synth::Song menuSong();
 
 // Effects, played once.
 eng::SoundData laser();          // the plane's shot
@@ -28,6 +36,7 @@ struct SoundEntry {
   const char* name;  // resource name of the clip
   eng::SoundData (*make)();
   bool loop;
+  eng::synth::Song (*song)() = nullptr;  // for music: what make() renders
 };
 
 // All of the above with the names their clips are registered under.

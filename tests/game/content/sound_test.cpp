@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "eng/kit/synth.h"
 #include "game/content/sound/Sounds.h"
@@ -55,4 +57,24 @@ TEST(Sounds, SameSamplesOnEveryRunAndEveryThread) {
     if (name != "music_boss" && name != "sfx_explosion_two") continue;
     EXPECT_EQ(entries[i].make().samples, made[i].samples) << name;
   }
+}
+
+// The page renders the music a part at a time between its frames: the same samples, bit for bit.
+TEST(Sounds, MusicRenderedInPartsIsTheMusicInOneGo) {
+  int songs = 0;
+  for (const auto& e : sound::allSounds()) {
+    if (!e.song) continue;
+    SCOPED_TRACE(e.name);
+    ++songs;
+    const std::vector<float> whole = e.make().samples;
+    eng::synth::LoopRenderer parts(e.song());
+    int steps = 1;
+    // A part whose time is up already is one note or one chunk of mixing.
+    while (!parts.step(std::chrono::steady_clock::now())) ++steps;
+    const std::vector<float> got = parts.take();
+    ASSERT_EQ(got.size(), whole.size());
+    EXPECT_EQ(std::memcmp(got.data(), whole.data(), got.size() * sizeof(float)), 0);
+    EXPECT_GT(steps, 50);
+  }
+  EXPECT_EQ(songs, 3);
 }

@@ -7,11 +7,13 @@
 // a build yields the same samples on every run. The per-sample pieces are inline because voices
 // call them millions of times while the game's sounds are generated.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -628,5 +630,23 @@ size_t stepSample(const Song& s, long step);
 // ring past the end come back in at the start. Notes beyond the loop are dropped with a log line.
 // Each distinct note of a track is rendered once and reused, so repeated patterns cost little.
 std::vector<float> renderLoop(const Song& song);
+
+// renderLoop a part at a time, for a thread that must be given back often: each step renders
+// until `until` (a note, or some thousands of samples of mixing or effects, at least) and says
+// whether the loop is done. The samples are renderLoop's.
+class LoopRenderer {
+ public:
+  explicit LoopRenderer(Song song);
+  ~LoopRenderer();
+  LoopRenderer(const LoopRenderer&) = delete;
+  LoopRenderer& operator=(const LoopRenderer&) = delete;
+  bool step(std::chrono::steady_clock::time_point until);
+  // The loop, finished first where it is not yet.
+  std::vector<float> take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 }  // namespace eng::synth
