@@ -234,7 +234,14 @@ bool GameApp::startStep(std::chrono::steady_clock::time_point until) {
 }
 
 void GameApp::firstFrameShown() {
-  impl_->engine.prepareSoon(content::menuAfterFirstFrame());
+  // A page's sound device opens in a task of its own, before the rest of the work for later.
+  auto* audio = impl_->audio.get();
+  std::vector<eng::PreparationJob> later = {
+      {"open the sound device", [audio]() -> std::function<void()> {
+         return [audio] { audio->waitUntilOpen(); };
+       }}};
+  for (auto& job : content::menuAfterFirstFrame()) later.push_back(std::move(job));
+  impl_->engine.prepareSoon(std::move(later));
 }
 
 float GameApp::startShare() const {

@@ -126,7 +126,8 @@ class Audio {
   // does not hold up the first frame. The device runs silent (keeping time) until the card plays;
   // a missing card is logged, once, by the first update() after the probe gave up.
   static std::unique_ptr<Audio> openInBackground();
-  // Waits for a background probe to finish (tests; at once for any other device).
+  // Waits for a background probe to finish (tests; at once for any other device). Where there is
+  // no thread to probe on (a page), the card opens here, and only here.
   void waitUntilOpen();
   // A device that makes no sound but moves its voices on with update(), so isPlaying stays true
   // for exactly a clip's length.

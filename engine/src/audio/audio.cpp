@@ -97,14 +97,17 @@ class SdlBackend final : public Audio::Backend {
     std::string error;
     if (!open(error)) failure_ = "No audio device, the game runs without sound: " + error;
 #else
-    // No thread to open it on: the page opens it on its second frame, so the first one is on the
-    // screen sooner. Nothing is lost: a page cannot sound before the player's first tap anyway.
-    openOnPoll_ = 2;
+    // No thread to open it on: the page opens it when it waits for it (waitUntilOpen, after its
+    // first frame, in a task of its own), so no task of its start holds the opening too. Nothing
+    // is lost: a page cannot sound before the player's first tap anyway.
+    openWhenWaited_ = true;
 #endif
   }
 
-  void poll() override {
-    if (openOnPoll_ == 0 || --openOnPoll_ > 0) return;
+  void wait() override {
+    if (probe_.joinable()) probe_.join();
+    if (!openWhenWaited_) return;
+    openWhenWaited_ = false;
     std::string error;
     if (!open(error)) failure_ = "No audio device, the game runs without sound: " + error;
   }
@@ -126,9 +129,6 @@ class SdlBackend final : public Audio::Backend {
     std::lock_guard pauseLock(pauseMutex_);
     paused_ = paused;
     if (ready_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
-  }
-  void wait() override {
-    if (probe_.joinable()) probe_.join();
   }
   std::string takeFailure() override {
     std::lock_guard l(mutex_);
@@ -152,7 +152,7 @@ class SdlBackend final : public Audio::Backend {
   std::mutex pauseMutex_;  // paused_ and the device's pause state
   std::thread probe_;
   std::atomic<bool> ready_{false};
-  int openOnPoll_ = 0;  // polls left before the device opens; 0 when it opened already
+  bool openWhenWaited_ = false;  // a page's device, not opened yet
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
   bool paused_ = false;
