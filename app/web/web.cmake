@@ -127,21 +127,22 @@ add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/index.html
   DEPENDS ${web_dir}/index.html ${web_dir}/page.css ${web_dir}/inline-style.js
   COMMENT "Putting the stylesheet into the page"
   VERBATIM)
-# With the closure compiler (below), the page's scripts go out without their comments and spaces
-# and with their inner names shortened (its simple mode, which keeps every global and property
-# name, so the scripts still reach one another and the game); the tree keeps the readable source.
-find_program(VANTOREL_CLOSURE google-closure-compiler
-             PATHS ${PROJECT_SOURCE_DIR}/tools/web/closure/node_modules/.bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+# The page's scripts go out minified (app/web/minify.js, with Debian's terser: comments, spaces
+# and inner names, never a global or a property, so the scripts still reach one another and the
+# game); the tree keeps the readable source.
+find_path(VANTOREL_TERSER terser/package.json PATHS /usr/share/nodejs NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT VANTOREL_TERSER)
+  message(STATUS "terser not found (apt-get install node-terser): the site's scripts are not minified")
+endif()
+set(minify ${CMAKE_COMMAND} -E env NODE_PATH=${VANTOREL_TERSER} ${VANTOREL_NODE} ${web_dir}/minify.js)
 foreach(f ${page_files})
   if(f STREQUAL "index.html")
     continue()
   endif()
-  if(VANTOREL_CLOSURE AND f MATCHES "\\.js$")
+  if(VANTOREL_TERSER AND f MATCHES "\\.js$")
     add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/${f}
-      COMMAND ${VANTOREL_CLOSURE} --compilation_level SIMPLE_OPTIMIZATIONS --language_in ECMASCRIPT_NEXT
-              --language_out NO_TRANSPILE --emit_use_strict=true --warning_level QUIET
-              --js ${web_dir}/${f} --js_output_file ${VANTOREL_SITE_DIR}/${f}
-      DEPENDS ${web_dir}/${f}
+      COMMAND ${minify} ${web_dir}/${f} ${VANTOREL_SITE_DIR}/${f}
+      DEPENDS ${web_dir}/${f} ${web_dir}/minify.js
       COMMENT "Minifying ${f}"
       VERBATIM)
   else()
@@ -168,30 +169,11 @@ add_custom_command(OUTPUT ${VANTOREL_SITE_DIR}/sw.js
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${VANTOREL_SITE_DIR}/sw.js)
 
-# emscripten's script is passed through the closure compiler (from npm, tools/web/closure, which
-# scripts/web-build installs): a third of its download. Every name the page's scripts, pre.js and
-# the game's inline JavaScript spell is kept (closure-names.js); without the compiler the script
-# stays as emscripten writes it.
-if(VANTOREL_CLOSURE)
-  set(closure_externs ${PROJECT_BINARY_DIR}/closure-externs.js)
-  file(GLOB_RECURSE inline_js_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/src/*.cpp
-       ${PROJECT_SOURCE_DIR}/game/*.cpp ${web_dir}/*.cpp)
-  set(closure_name_sources ${web_dir}/pre.js)
-  foreach(f index.html page.js upright.js replay.js services.js services-sw.js)
-    list(APPEND closure_name_sources ${web_dir}/${f})
-  endforeach()
-  add_custom_command(OUTPUT ${closure_externs}
-    COMMAND ${VANTOREL_NODE} ${web_dir}/closure-names.js ${closure_externs} ${closure_name_sources}
-            ${PROJECT_SOURCE_DIR}/engine/src ${PROJECT_SOURCE_DIR}/game ${web_dir}
-    DEPENDS ${web_dir}/closure-names.js ${closure_name_sources} ${inline_js_sources}
-    COMMENT "Listing the names the closure compiler keeps"
+# emscripten's script is minified after each link as well: a sixth of its download.
+if(VANTOREL_TERSER)
+  add_custom_command(TARGET vantorel POST_BUILD
+    COMMAND ${minify} $<TARGET_FILE:vantorel> $<TARGET_FILE:vantorel>
+    COMMENT "Minifying vantorel.js"
     VERBATIM)
-  add_custom_target(web_closure_externs DEPENDS ${closure_externs})
-  add_dependencies(vantorel web_closure_externs)
-  target_link_options(vantorel PRIVATE --closure 1 "SHELL:--closure-args=--externs=${closure_externs}")
-  set_property(TARGET vantorel APPEND PROPERTY LINK_DEPENDS ${closure_externs})
-  set_target_properties(vantorel PROPERTIES
-    CXX_LINKER_LAUNCHER "env;NODE_PATH=/usr/share/nodejs;EM_CLOSURE_COMPILER=${VANTOREL_CLOSURE}")
-else()
-  message(STATUS "The closure compiler is not installed (scripts/web-build installs it): vantorel.js is not minified")
+  set_property(TARGET vantorel APPEND PROPERTY LINK_DEPENDS ${web_dir}/minify.js)
 endif()
