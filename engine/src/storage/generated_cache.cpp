@@ -97,10 +97,7 @@ WriteOutcome writeStored(const std::string& name, std::string_view bytes) {
   return {};
 }
 #else
-ReadOutcome readStored(const std::string& name, uint64_t) {
-  return readFile(pathOf(name));
-}
-
+// Reading is done by mapping the file (useGenerated, mapGenerated).
 WriteOutcome writeStored(const std::string& name, std::string_view bytes) {
   return writeFileAtomic(pathOf(name), bytes);
 }
@@ -109,6 +106,20 @@ WriteOutcome writeStored(const std::string& name, std::string_view bytes) {
 }  // namespace
 
 namespace {
+#ifndef __EMSCRIPTEN__
+// A stored file opened for reading, or -1 when it is not a regular file: opening without blocking
+// keeps a pipe left in its place from holding the start.
+int openRegular(const std::string& path, struct stat& st) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+#endif
+
 // The payload of a stored file's bytes, or nothing when they are not one of this key's.
 std::optional<std::string_view> payloadOf(std::string_view file, uint64_t key) {
   if (file.size() < kHeader) return std::nullopt;
@@ -137,11 +148,11 @@ bool useGenerated(const std::string& name, uint64_t key,
 #ifndef __EMSCRIPTEN__
   // Mapped rather than read: the file's pages are the system's, so reading a picture costs no
   // private memory but the picture itself.
-  int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
+  int fd = openRegular(pathOf(name), st);
+  if (fd < 0) return false;
   void* m = MAP_FAILED;
-  if (fstat(fd, &st) == 0 && st.st_size > 0)
+  if (st.st_size > 0)
     m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (m == MAP_FAILED) return false;
@@ -159,11 +170,11 @@ bool useGenerated(const std::string& name, uint64_t key,
 
 std::shared_ptr<const MappedGenerated> mapGenerated(const std::string& name, uint64_t key) {
 #ifndef __EMSCRIPTEN__
-  int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
   struct stat st {};
+  int fd = openRegular(pathOf(name), st);
+  if (fd < 0) return nullptr;
   void* m = MAP_FAILED;
-  if (fstat(fd, &st) == 0 && st.st_size > 0)
+  if (st.st_size > 0)
     m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (m == MAP_FAILED) return nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,18 @@ TEST_F(GeneratedCache, AMappingHoldsItsBytesAfterTheFileIsStoredAgain) {
   std::string damaged = read();
   damaged[damaged.size() - 3] ^= 1;
   write(damaged);
+  EXPECT_EQ(eng::storage::mapGenerated("art", 42), nullptr);
+}
+
+// Only a regular file is read: a pipe or a folder put in the cache's place reads as absent at once
+// instead of holding the start until something writes into it.
+TEST_F(GeneratedCache, WhatIsNotAFileReadsAsAbsentAtOnce) {
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+  EXPECT_EQ(eng::storage::loadGenerated("art", 42), std::nullopt);
+  EXPECT_EQ(eng::storage::mapGenerated("art", 42), nullptr);
+  fs::remove(file());
+  fs::create_directory(file());
+  EXPECT_EQ(eng::storage::loadGenerated("art", 42), std::nullopt);
   EXPECT_EQ(eng::storage::mapGenerated("art", 42), nullptr);
 }
 
