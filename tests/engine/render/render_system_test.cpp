@@ -484,7 +484,9 @@ TEST(LabelSizes, ALabelChangingSizeIsDrawnFromALargerTextureUntilItHoldsASize) {
   EXPECT_EQ(popped.made, (std::vector<int>{1, 1, 1, 0, 0, 0, 1, 0}));
   for (size_t i = 1; i < popped.inked.size(); ++i) {
     EXPECT_GT(popped.inked[i], popped.inked[0]) << "frame " << i << " shows the label at its size";
-    if (i >= 3 && i <= 5) EXPECT_LT(popped.inked[i], popped.inked[i - 1] + 10) << "frame " << i;
+    if (i >= 3 && i <= 5) {
+      EXPECT_LT(popped.inked[i], popped.inked[i - 1] + 10) << "frame " << i;
+    }
   }
   const Run plain = draw({25});
   ASSERT_EQ(plain.last.width(), popped.last.width());

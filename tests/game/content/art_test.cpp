@@ -166,8 +166,11 @@ TEST(Art, BackgroundPreviewsAreTheirPicturesAtHalfSize) {
     EXPECT_FLOAT_EQ(preview.pixels.height() / preview.pixelsPerUnit, 10.0f) << i;
     const double own = meanDifference(preview.pixels, full[i]);
     EXPECT_LT(own, 8.0) << "background " << i;
-    for (int j = 0; j < art::kBackgrounds; ++j)
-      if (j != i) EXPECT_GT(meanDifference(preview.pixels, full[j]), own * 3) << i << " vs " << j;
+    for (int j = 0; j < art::kBackgrounds; ++j) {
+      if (j != i) {
+        EXPECT_GT(meanDifference(preview.pixels, full[j]), own * 3) << i << " vs " << j;
+      }
+    }
   }
 }
 
