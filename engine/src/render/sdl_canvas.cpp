@@ -43,6 +43,22 @@ SDL_FRect wholePixels(const SDL_FRect& r) {
   const float x0 = std::round(r.x), y0 = std::round(r.y);
   return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
 }
+
+// Drops the scaled copies `drop` picks, with their textures.
+template <class Copies, class Pick>
+void eraseScaledCopies(Copies& copies, size_t& withTexture, Pick drop) {
+  for (auto it = copies.begin(); it != copies.end();) {
+    if (drop(*it)) {
+      if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        --withTexture;
+      }
+      it = copies.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 }  // namespace
 
 SDL_Color toSdl(Color c) {
@@ -106,17 +122,9 @@ SDL_Texture* SdlCanvas::scaledCopy(SDL_Texture* tex, const SDL_Rect* src, SDL_FR
 }
 
 void SdlCanvas::dropScaledCopies(bool all) {
-  for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (all || frame_ - it->second.lastUsed > kEvictEvery) {
-      if (it->second.texture) {
-        SDL_DestroyTexture(it->second.texture);
-        --scaledCopies_;
-      }
-      it = scaled_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  eraseScaledCopies(scaled_, scaledCopies_, [&](const auto& entry) {
+    return all || frame_ - entry.second.lastUsed > kEvictEvery;
+  });
 }
 
 void SdlCanvas::releaseTextures() {
@@ -192,17 +200,9 @@ void SdlCanvas::evict(uint64_t spritesUsedBefore, uint64_t textsUsedBefore) {
   // A copy is known by its picture's texture, whose address a new texture may take: the copies
   // of the pictures that went go too (labels have none).
   if (!gone.empty()) {
-    for (auto it = scaled_.begin(); it != scaled_.end();) {
-      if (std::find(gone.begin(), gone.end(), it->first.texture) != gone.end()) {
-        if (it->second.texture) {
-          SDL_DestroyTexture(it->second.texture);
-          --scaledCopies_;
-        }
-        it = scaled_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    eraseScaledCopies(scaled_, scaledCopies_, [&](const auto& entry) {
+      return std::find(gone.begin(), gone.end(), entry.first.texture) != gone.end();
+    });
   }
   // A software driver keeps textures in the process's heap: what it freed goes back to the
   // system, or the pictures of the scene before stay resident for good. OpenGL drivers free a

@@ -143,22 +143,44 @@ std::optional<std::string> loadGenerated(const std::string& name, uint64_t key) 
   return out;
 }
 
+#ifndef __EMSCRIPTEN__
+namespace {
+// A stored file mapped whole, with the payload it holds for `key`; nothing when it is absent,
+// not a regular file, or not one of this key's.
+struct CheckedMapping {
+  void* base;
+  size_t length;
+  std::string_view payload;
+};
+std::optional<CheckedMapping> mapChecked(const std::string& name, uint64_t key) {
+  struct stat st {};
+  int fd = openRegular(pathOf(name), st);
+  if (fd < 0) return std::nullopt;
+  void* m = MAP_FAILED;
+  if (st.st_size > 0)
+    m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (m == MAP_FAILED) return std::nullopt;
+  const size_t length = size_t(st.st_size);
+  auto payload = payloadOf({static_cast<const char*>(m), length}, key);
+  if (!payload) {
+    munmap(m, length);
+    return std::nullopt;
+  }
+  return CheckedMapping{m, length, *payload};
+}
+}  // namespace
+#endif
+
 bool useGenerated(const std::string& name, uint64_t key,
                   const std::function<bool(std::string_view)>& use) {
 #ifndef __EMSCRIPTEN__
   // Mapped rather than read: the file's pages are the system's, so reading a picture costs no
   // private memory but the picture itself.
-  struct stat st {};
-  int fd = openRegular(pathOf(name), st);
-  if (fd < 0) return false;
-  void* m = MAP_FAILED;
-  if (st.st_size > 0)
-    m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);
-  if (m == MAP_FAILED) return false;
-  auto payload = payloadOf({static_cast<const char*>(m), size_t(st.st_size)}, key);
-  const bool used = payload && use(*payload);
-  munmap(m, size_t(st.st_size));
+  auto mapped = mapChecked(name, key);
+  if (!mapped) return false;
+  const bool used = use(mapped->payload);
+  munmap(mapped->base, mapped->length);
   return used;
 #else
   ReadOutcome r = readStored(name, key);
@@ -170,20 +192,10 @@ bool useGenerated(const std::string& name, uint64_t key,
 
 std::shared_ptr<const MappedGenerated> mapGenerated(const std::string& name, uint64_t key) {
 #ifndef __EMSCRIPTEN__
-  struct stat st {};
-  int fd = openRegular(pathOf(name), st);
-  if (fd < 0) return nullptr;
-  void* m = MAP_FAILED;
-  if (st.st_size > 0)
-    m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);
-  if (m == MAP_FAILED) return nullptr;
-  const size_t length = size_t(st.st_size);
-  auto payload = payloadOf({static_cast<const char*>(m), length}, key);
-  if (!payload) {
-    munmap(m, length);
-    return nullptr;
-  }
+  auto mapped = mapChecked(name, key);
+  if (!mapped) return nullptr;
+  void* m = mapped->base;
+  const size_t length = mapped->length;
   // A later store replaces the file by renaming a new one over it, so these pages never change.
   madvise(m, length, MADV_DONTNEED);
   struct Mapping : MappedGenerated {
@@ -192,7 +204,7 @@ std::shared_ptr<const MappedGenerated> mapGenerated(const std::string& name, uin
     Mapping(std::string_view b, void* m, size_t n) : MappedGenerated{b}, base(m), length(n) {}
     ~Mapping() { munmap(base, length); }
   };
-  return std::make_shared<Mapping>(*payload, m, length);
+  return std::make_shared<Mapping>(mapped->payload, m, length);
 #else
   (void)name;
   (void)key;
