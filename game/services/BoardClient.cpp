@@ -195,8 +195,13 @@ void BoardClient::sendNext() {
 }
 
 void BoardClient::fetchToday() {
-  if (fetching_) return;
+  // A list asked for before a run was taken may come back without it: ask once more after it.
+  if (fetching_) {
+    fetchAgain_ = true;
+    return;
+  }
   fetching_ = true;
+  fetchAgain_ = false;
   const std::string date = todayDate();
   BoardCall call;
   call.url = root_ + "/api/boards/daily/" + date;
@@ -204,6 +209,7 @@ void BoardClient::fetchToday() {
   transport_->send(std::move(call), [this, date](BoardReply reply) {
     fetching_ = false;
     boardAnswered(date, reply);
+    if (fetchAgain_) fetchToday();
   });
 }
 

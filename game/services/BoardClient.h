@@ -124,6 +124,7 @@ class BoardClient final : public eng::System {
   BoardQueue queue_;
   Status status_ = Status::Unknown;
   bool sending_ = false, fetching_ = false;
+  bool fetchAgain_ = false;  // asked for while a list was on its way
   int64_t nextTry_ = 0;  // WallClock seconds
   int64_t wait_ = kFirstWait;
   bool lastUnanswered_ = false;

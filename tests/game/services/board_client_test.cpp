@@ -303,6 +303,28 @@ TEST_F(Board, TodaysBoardAndTheOwnPlace) {
   EXPECT_EQ(client->statusLine(), "The board cannot be reached");
 }
 
+// The panel opened while a run was on its way asks for the list first; that list may come back
+// without the run, so the run's acceptance asks for it again once it is in.
+TEST_F(Board, AListAskedForBeforeTheRunWasTakenIsAskedForAgain) {
+  const std::string today = "2027-01-04";
+  client->refresh();
+  client->submit(runScoring(300, *dailySeed(today)));
+  client->poll();
+  ASSERT_EQ(fake->open(Get), 1);
+  fake->answer(Post, 200, accepted("mine", 1, "daily-" + today));
+  client->poll();
+  EXPECT_EQ(fake->open(Get), 1) << "one list at a time";
+  fake->answer(Get, 200, R"({"entries":[]})");
+  client->poll();
+  ASSERT_EQ(fake->open(Get), 1) << "the list that came back before the run was in is asked for again";
+  fake->answer(Get, 200, R"({"entries":[
+      {"place":1,"name":"Ace","score":300,"stars":1,"level":2,"id":"mine","date":"2027-01-04"}]})");
+  client->poll();
+  ASSERT_TRUE(client->ownPlace());
+  EXPECT_EQ(client->ownPlace()->seen, BoardClient::Place::Seen::Now);
+  EXPECT_EQ(fake->open(Get), 0);
+}
+
 TEST(BoardAddress, NamesAndAddresses) {
   const std::pair<const char*, const char*> addresses[] = {
       {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/board"},
